@@ -1,0 +1,1 @@
+int ov_placeholder_cc;  // removed as soon as the runtime sources land
