@@ -233,6 +233,74 @@ OV_API int ms_time_cmp(const MS_TM *a, const MS_TM *b);
 /* END runtime */
 
 /* BEGIN ex_data */
+/* Per-object application data. An object type embeds a CRYPTO_EX_SLOTS record and belongs to a
+ * class; applications ask for a slot index in that class (optionally with callbacks that run
+ * when objects of the class are created, copied or freed) and then read and write their slot. */
+typedef struct crypto_ex_data_st CRYPTO_EX_SLOTS;
+struct crypto_ex_data_st {
+  PTR_STACK *sk; /* the values; null until the first one is stored */
+};
+
+/* new/free receive (parent object, current value, slots, index, argl, argp); dup receives
+ * (destination slots, source slots, a void ** to the value it may replace, index, argl, argp). */
+typedef int CRYPTO_EX_new(void *parent, void *ptr, CRYPTO_EX_SLOTS *ad, int idx, long argl,
+                          void *argp);
+typedef void CRYPTO_EX_free(void *parent, void *ptr, CRYPTO_EX_SLOTS *ad, int idx, long argl,
+                            void *argp);
+typedef int CRYPTO_EX_dup(CRYPTO_EX_SLOTS *to, CRYPTO_EX_SLOTS *from, void *from_d, int idx,
+                          long argl, void *argp);
+
+/* The callbacks of one slot index. */
+typedef struct crypto_ex_data_func_st {
+  long argl;
+  void *argp;
+  CRYPTO_EX_new *new_func;
+  CRYPTO_EX_free *free_func;
+  CRYPTO_EX_dup *dup_func;
+} EX_CALLBACK_SET;
+
+/* The built-in classes; applications get more from CRYPTO_ex_data_new_class, from 100 on. */
+#define CRYPTO_EX_INDEX_BIO 0
+#define CRYPTO_EX_INDEX_SSL 1
+#define CRYPTO_EX_INDEX_SSL_CTX 2
+#define CRYPTO_EX_INDEX_SSL_SESSION 3
+#define CRYPTO_EX_INDEX_X509_STORE 4
+#define CRYPTO_EX_INDEX_X509_STORE_CTX 5
+#define CRYPTO_EX_INDEX_RSA 6
+#define CRYPTO_EX_INDEX_DSA 7
+#define CRYPTO_EX_INDEX_DH 8
+#define CRYPTO_EX_INDEX_ENGINE 9
+#define CRYPTO_EX_INDEX_X509 10
+#define CRYPTO_EX_INDEX_UI 11
+#define CRYPTO_EX_INDEX_ECDSA 12
+#define CRYPTO_EX_INDEX_ECDH 13
+#define CRYPTO_EX_INDEX_STORE 15
+#define CRYPTO_EX_INDEX_USER 100
+
+/* The replaceable implementation; it can be set only while none has been selected. */
+typedef struct st_CRYPTO_EX_DATA_IMPL CRYPTO_EX_DATA_IMPLEMENTATION;
+struct st_CRYPTO_EX_DATA_IMPL {
+  int (*int_new_class)(void);
+  void (*int_cleanup)(void);
+  int (*int_get_new_index)(int class_index, long argl, void *argp, CRYPTO_EX_new *new_func,
+                           CRYPTO_EX_dup *dup_func, CRYPTO_EX_free *free_func);
+  int (*int_new_ex_data)(int class_index, void *obj, CRYPTO_EX_SLOTS *ad);
+  int (*int_dup_ex_data)(int class_index, CRYPTO_EX_SLOTS *to, CRYPTO_EX_SLOTS *from);
+  void (*int_free_ex_data)(int class_index, void *obj, CRYPTO_EX_SLOTS *ad);
+};
+
+OV_API const CRYPTO_EX_DATA_IMPLEMENTATION *CRYPTO_get_ex_data_implementation(void);
+OV_API int CRYPTO_set_ex_data_implementation(const CRYPTO_EX_DATA_IMPLEMENTATION *impl);
+OV_API int CRYPTO_ex_data_new_class(void);
+OV_API int CRYPTO_get_ex_new_index(int class_index, long argl, void *argp,
+                                   CRYPTO_EX_new *new_func, CRYPTO_EX_dup *dup_func,
+                                   CRYPTO_EX_free *free_func);
+OV_API int CRYPTO_new_ex_data(int class_index, void *obj, CRYPTO_EX_SLOTS *ad);
+OV_API int CRYPTO_dup_ex_data(int class_index, CRYPTO_EX_SLOTS *to, CRYPTO_EX_SLOTS *from);
+OV_API void CRYPTO_free_ex_data(int class_index, void *obj, CRYPTO_EX_SLOTS *ad);
+OV_API int CRYPTO_set_ex_data(CRYPTO_EX_SLOTS *ad, int idx, void *val);
+OV_API void *CRYPTO_get_ex_data(const CRYPTO_EX_SLOTS *ad, int idx);
+OV_API void CRYPTO_cleanup_all_ex_data(void);
 /* END ex_data */
 
 #ifdef __cplusplus

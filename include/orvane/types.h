@@ -20,24 +20,76 @@ struct CRYPTO_dynlock_value;
 /* END runtime */
 
 /* BEGIN bio */
+typedef struct bio_st BIO;
+typedef struct bio_method_st BIO_METHOD_TABLE;
 /* END bio */
 
 /* BEGIN digests-rand */
+typedef struct env_md_st EVP_MD;
+typedef struct env_md_ctx_st EVP_MD_CTX;
+typedef struct hmac_ctx_st HMAC_CTX;
+typedef struct rand_meth_st RAND_METHOD_TABLE;
 /* END digests-rand */
 
 /* BEGIN ciphers */
+typedef struct DES_ks DES_key_schedule;
+typedef struct aes_key_st AES_KEY;
+typedef struct rc2_key_st RC2_KEY;
+typedef struct rc4_key_st RC4_KEY;
+typedef struct bf_key_st BF_KEY;
+typedef struct cast_key_st CAST_KEY;
+typedef struct idea_key_st IDEA_KEY_SCHEDULE;
 /* END ciphers */
 
 /* BEGIN bn */
+typedef struct bignum_st BIGNUM;
+typedef struct bignum_ctx BN_CTX;
+typedef struct bn_mont_ctx_st BN_MONT_CTX;
+typedef struct bn_recp_ctx_st BN_RECP_CTX;
+typedef struct bn_blinding_st BN_BLINDING;
+typedef struct bn_gencb_st BN_GENCB;
 /* END bn */
 
 /* BEGIN objects */
+typedef struct asn1_object_st ASN1_OBJECT;
+typedef struct obj_name_st OBJ_NAME;
+typedef struct added_obj_st ADDED_OBJECT_ENTRY;
+typedef struct name_funcs_st OBJ_NAME_TYPE_FUNCS;
 /* END objects */
 
 /* BEGIN asn1 */
+typedef struct asn1_string_st ASN1_STRING;
+typedef struct asn1_string_st ASN1_INTEGER;
+typedef struct asn1_string_st ASN1_ENUMERATED;
+typedef struct asn1_string_st ASN1_BIT_STRING;
+typedef struct asn1_string_st ASN1_OCTET_STRING;
+typedef struct asn1_string_st ASN1_PRINTABLESTRING;
+typedef struct asn1_string_st ASN1_T61STRING;
+typedef struct asn1_string_st ASN1_IA5STRING;
+typedef struct asn1_string_st ASN1_GENERALSTRING;
+typedef struct asn1_string_st ASN1_UNIVERSALSTRING;
+typedef struct asn1_string_st ASN1_BMPSTRING;
+typedef struct asn1_string_st ASN1_UTCTIME;
+typedef struct asn1_string_st ASN1_TIME;
+typedef struct asn1_string_st ASN1_GENERALIZEDTIME;
+typedef struct asn1_string_st ASN1_VISIBLESTRING;
+typedef struct asn1_string_st ASN1_UTF8STRING;
+typedef int ASN1_BOOLEAN;
+typedef int ASN1_NULL;
+typedef struct asn1_type_st ASN1_TYPE;
+typedef struct asn1_item_st ASN1_ITEM;
+typedef struct asn1_template_st ASN1_TEMPLATE;
+typedef struct asn1_tag_cache_st ASN1_TAG_CACHE;
+typedef struct asn1_cached_encoding_st ASN1_CACHED_ENCODING;
+typedef struct asn1_value_st ASN1_VALUE;
 /* END asn1 */
 
 /* BEGIN conf-engine-ui-dso */
+typedef struct ui_st UI;
+typedef struct ui_method_st UI_METHOD;
+typedef struct ui_string_st UI_STRING;
+typedef struct dso_st DSO;
+typedef struct dso_meth_st DSO_METHOD;
 /* END conf-engine-ui-dso */
 
 /* BEGIN pkey */

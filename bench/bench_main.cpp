@@ -1,0 +1,147 @@
+// bench/bench_main.cpp: runs every figure for every library in one process, alternating the
+// libraries inside each repetition so that frequency drift and noise hit all of them alike.
+// Prints a table (MB/s median and spread per library, best peer, ratio ours/best) and, with
+// --quick, also one machine-readable line per figure: "name ours best ratio".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+#include "bench/bench.h"
+
+namespace bench {
+
+std::vector<Figure>& figures() {
+  static std::vector<Figure> list;
+  return list;
+}
+
+void add(const std::string& figure, size_t bytes, const std::string& who, RunFn run) {
+  auto& list = figures();
+  for (auto& f : list) {
+    if (f.name == figure) {
+      f.impls.push_back({who, std::move(run)});
+      return;
+    }
+  }
+  list.push_back({figure, bytes, {{who, std::move(run)}}});
+}
+
+namespace {
+alignas(64) uint8_t g_in[kMaxBuf];
+alignas(64) uint8_t g_out[kMaxBuf + 64];
+alignas(64) uint8_t g_key[32];
+alignas(64) uint8_t g_iv[16];
+}  // namespace
+
+uint8_t* input() { return g_in; }
+uint8_t* output() { return g_out; }
+const uint8_t* key() { return g_key; }
+const uint8_t* iv() { return g_iv; }
+
+}  // namespace bench
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// MB/s (10^6 bytes per second) of one timed batch lasting at least `seconds`.
+double measure(const bench::Impl& impl, size_t bytes, double seconds) {
+  size_t iters = 1;
+  for (;;) {
+    auto t0 = Clock::now();
+    for (size_t i = 0; i < iters; ++i) impl.run();
+    double dt = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (dt >= seconds) return static_cast<double>(bytes) * static_cast<double>(iters) / dt / 1e6;
+    iters = dt <= 0 ? iters * 16 : std::max(iters * 2, static_cast<size_t>(iters * seconds * 1.2 / dt));
+  }
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool is_ours(const std::string& who) { return who.rfind("orvane", 0) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  std::string filter;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strncmp(argv[i], "--filter=", 9) == 0) filter = argv[i] + 9;
+    else {
+      std::fprintf(stderr, "usage: %s [--quick] [--filter=TEXT]\n", argv[0]);
+      return 2;
+    }
+  }
+  std::mt19937 rng(2026);
+  uint8_t* in = bench::input();
+  auto* k = const_cast<uint8_t*>(bench::key());
+  auto* iv = const_cast<uint8_t*>(bench::iv());
+  for (size_t i = 0; i < bench::kMaxBuf; ++i) in[i] = static_cast<uint8_t>(rng());
+  // Key bytes with odd parity, so that checked DES key setup accepts them.
+  for (size_t i = 0; i < 32; ++i) {
+    uint8_t b = static_cast<uint8_t>(rng() & 0xfe);
+    k[i] = static_cast<uint8_t>(b | (__builtin_parity(b) ^ 1));
+  }
+  for (size_t i = 0; i < 16; ++i) iv[i] = static_cast<uint8_t>(rng());
+
+  bench::register_orvane(false);
+  bench::register_orvane(true);
+  bench::register_nettle();
+  bench::register_gcrypt();
+  bench::register_cryptopp();
+  bench::register_mbedtls();
+
+  const int reps = quick ? 3 : 7;
+  const double seconds = quick ? 0.05 : 0.2;
+  std::printf("%-34s %12s %12s %12s %-10s %7s\n", "figure (MB/s, median)", "orvane", "portable", "best peer",
+              "(who)", "ratio");
+  std::vector<std::string> summary;
+  for (auto& fig : bench::figures()) {
+    if (!filter.empty() && fig.name.find(filter) == std::string::npos) continue;
+    std::map<std::string, std::vector<double>> samples;
+    for (int r = 0; r < reps; ++r) {
+      // Alternate the order each repetition.
+      for (size_t k = 0; k < fig.impls.size(); ++k) {
+        const auto& impl = fig.impls[(r % 2) ? fig.impls.size() - 1 - k : k];
+        samples[impl.who].push_back(measure(impl, fig.bytes, seconds));
+      }
+    }
+    double ours = 0, portable = 0, best = 0, spread = 0;
+    std::string best_who = "-";
+    for (auto& [who, v] : samples) {
+      double m = median(v);
+      if (who == "orvane") {
+        ours = m;
+        spread = (*std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end())) / m;
+      } else if (who == "orvane-portable") {
+        portable = m;
+      } else if (!is_ours(who) && m > best) {
+        best = m;
+        best_who = who;
+      }
+    }
+    double ratio = best > 0 ? ours / best : 0;
+    std::printf("%-34s %12.1f %12.1f %12.1f %-10s %7.2f  (spread %.0f%%)\n", fig.name.c_str(), ours, portable,
+                best, best_who.c_str(), ratio, spread * 100);
+    std::fflush(stdout);
+    std::string key = fig.name;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %.1f %.1f %.2f", key.c_str(), ours, best, ratio);
+    summary.push_back(line);
+  }
+  if (quick) {
+    std::printf("\n# summary: name ours best ratio\n");
+    for (auto& s : summary) std::printf("%s\n", s.c_str());
+  }
+  return 0;
+}

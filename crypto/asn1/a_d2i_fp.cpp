@@ -1,0 +1,163 @@
+// crypto/asn1/a_d2i_fp.cpp: reading exactly one DER/BER value from a BIO or stdio stream.
+// The reader follows the headers as bytes arrive: the buffer grows in bounded steps as data
+// actually comes in (a header may announce 2 GiB that never arrive), every size is checked for
+// overflow, and indefinite-length streams are capped in size and nesting.
+// SPDX-License-Identifier: Apache-2.0
+#include <climits>
+
+#include <orvane/bio.h>
+#include <orvane/buffer.h>
+
+#include "crypto/asn1/asn1_local.h"
+
+namespace ov::asn1 {
+
+namespace {
+
+constexpr int kHeaderWant = 8;                // bytes read ahead to parse a header
+constexpr int kMinStep = 16 * 1024;           // smallest growth step for content
+constexpr long kMaxIndefinite = 64L << 20;    // total size cap of an indefinite-length value
+
+// Grows b to hold at least want bytes.
+bool grow_to(BUF_MEM* b, long want) {
+  if (want > INT_MAX) return false;
+  if (b->max >= want) return true;
+  return BUF_MEM_grow_clean(b, static_cast<int>(want)) != 0;
+}
+
+// Reads until at least need bytes are buffered or the stream ends; returns false on a read
+// error with nothing read.
+void fill_header(BIO* in, BUF_MEM* b, long* len, long need) {
+  while (*len < need) {
+    if (!grow_to(b, need)) return;
+    const int i = BIO_read(in, b->data + *len, static_cast<int>(need - *len));
+    if (i <= 0) return;
+    *len += i;
+  }
+}
+
+}  // namespace
+
+// Reads one value into a new BUF_MEM; returns its length, or -1.
+long d2i_read_bio(BIO* in, BUF_MEM** pb) {
+  BUF_MEM* b = BUF_MEM_new();
+  if (b == nullptr) {
+    OV_ERR_R(ASN1, ASN1_D2I_READ_BIO, ERR_R_MALLOC_FAILURE);
+    return -1;
+  }
+  ERR_clear_error();
+  long len = 0;  // bytes buffered
+  long off = 0;  // bytes of the value parsed so far
+  int eos = 0;   // open indefinite-length constructions
+  for (;;) {
+    if (len - off < kHeaderWant) fill_header(in, b, &len, off + kHeaderWant);
+    if (len - off <= 0) {
+      OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
+      goto err;
+    }
+    Header h;
+    const HeaderStatus st = parse_header(reinterpret_cast<unsigned char*>(b->data) + off,
+                                         len - off, &h);
+    if (st != HeaderStatus::kOk) {
+      if (st == HeaderStatus::kIncomplete)
+        OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
+      else
+        OV_ERR(ASN1, ASN1_D2I_READ_BIO, HEADER_TOO_LONG);
+      goto err;
+    }
+    off += h.header_len;
+    if (h.indefinite) {
+      if (++eos > kMaxDepth) {
+        OV_ERR(ASN1, ASN1_D2I_READ_BIO, NESTED_TOO_DEEP);
+        goto err;
+      }
+    } else if (eos > 0 && h.length == 0 && h.tag == V_ASN1_EOC && h.aclass == 0 &&
+               !h.constructed) {
+      if (--eos == 0) break;
+    } else {
+      // Content: read exactly what the header announced, growing as the bytes arrive.
+      long want = h.length;
+      if (want > LONG_MAX - off) {
+        OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
+        goto err;
+      }
+      while (len < off + want) {
+        long step = off + want - len;
+        const long cap = len > kMinStep ? len : kMinStep;
+        if (step > cap) step = cap;
+        if (len + step > INT_MAX || !grow_to(b, len + step)) {
+          OV_ERR_R(ASN1, ASN1_D2I_READ_BIO, ERR_R_MALLOC_FAILURE);
+          goto err;
+        }
+        const int i = BIO_read(in, b->data + len, static_cast<int>(step));
+        if (i <= 0) {
+          OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
+          goto err;
+        }
+        len += i;
+      }
+      off += want;
+      if (eos == 0) break;
+    }
+    if (eos > 0 && off > kMaxIndefinite) {
+      OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
+      goto err;
+    }
+  }
+  if (off > INT_MAX) {
+    OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
+    goto err;
+  }
+  *pb = b;
+  return off;
+err:
+  BUF_MEM_free(b);
+  return -1;
+}
+
+}  // namespace ov::asn1
+
+extern "C" OV_API void* ASN1_d2i_bio(void* (*xnew)(void), d2i_of_void* d2i, BIO* in,
+                                     void** pval) {
+  (void)xnew;
+  BUF_MEM* b = nullptr;
+  const long len = ov::asn1::d2i_read_bio(in, &b);
+  if (len < 0) return nullptr;
+  const unsigned char* p = reinterpret_cast<unsigned char*>(b->data);
+  void* ret = d2i(pval, &p, len);
+  BUF_MEM_free(b);
+  return ret;
+}
+
+extern "C" OV_API void* ASN1_item_d2i_bio(const ASN1_ITEM* it, BIO* in, void* pval) {
+  BUF_MEM* b = nullptr;
+  const long len = ov::asn1::d2i_read_bio(in, &b);
+  if (len < 0) return nullptr;
+  const unsigned char* p = reinterpret_cast<unsigned char*>(b->data);
+  void* ret = ASN1_item_d2i(static_cast<ASN1_VALUE**>(pval), &p, len, it);
+  BUF_MEM_free(b);
+  return ret;
+}
+
+extern "C" OV_API void* ASN1_d2i_fp(void* (*xnew)(void), d2i_of_void* d2i, FILE* in,
+                                    void** pval) {
+  BIO* b = BIO_new_fp(in, BIO_NOCLOSE);
+  if (b == nullptr) {
+    OV_ERR_R(ASN1, ASN1_D2I_FP, ERR_R_BUF_LIB);
+    return nullptr;
+  }
+  void* ret = ASN1_d2i_bio(xnew, d2i, b, pval);
+  BIO_free(b);
+  return ret;
+}
+
+extern "C" OV_API void* ASN1_item_d2i_fp(const ASN1_ITEM* it, FILE* in, void* pval) {
+  BIO* b = BIO_new_fp(in, BIO_NOCLOSE);
+  if (b == nullptr) {
+    OV_ERR_R(ASN1, ASN1_ITEM_D2I_FP, ERR_R_BUF_LIB);
+    return nullptr;
+  }
+  void* ret = ASN1_item_d2i_bio(it, b, pval);
+  BIO_free(b);
+  return ret;
+}

@@ -1,0 +1,264 @@
+// crypto/des/des_cbc.cpp: the chaining modes of single DES, triple DES and DESX: CBC (updating
+// and non-updating), PCBC, DESX-CBC, triple-DES CBC and CBCM, and the CBC-MAC DES_cbc_cksum.
+// A final partial block is zero-padded and written whole when encrypting; when decrypting the
+// whole ciphertext block is read and only the partial number of bytes is written.
+#include <cstring>
+
+#include "crypto/des/des_local.h"
+
+namespace ov::des {
+
+void cbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* ks, uint8_t* iv,
+         bool enc) {
+  uint32_t c0, c1;
+  load_block(iv, c0, c1);
+  long l = length;
+  if (enc) {
+    for (; l > 0; l -= 8, in += 8, out += 8) {
+      uint32_t p0, p1;
+      if (l >= 8) {
+        load_block(in, p0, p1);
+      } else {
+        load_partial(in, static_cast<size_t>(l), p0, p1);
+      }
+      c0 ^= p0;
+      c1 ^= p1;
+      crypt_block(c0, c1, ks, true);
+      store_block(c0, c1, out);
+    }
+  } else {
+    for (; l > 0; l -= 8, in += 8, out += 8) {
+      uint32_t x0, x1;
+      load_block(in, x0, x1);
+      uint32_t p0 = x0, p1 = x1;
+      crypt_block(p0, p1, ks, false);
+      p0 ^= c0;
+      p1 ^= c1;
+      if (l >= 8) {
+        store_block(p0, p1, out);
+      } else {
+        store_partial(p0, p1, out, static_cast<size_t>(l));
+      }
+      c0 = x0;
+      c1 = x1;
+    }
+  }
+  store_block(c0, c1, iv);
+}
+
+void pcbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* ks, uint8_t* iv,
+          bool enc) {
+  uint32_t v0, v1;
+  load_block(iv, v0, v1);
+  for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
+    uint32_t a0, a1;
+    if (enc) {
+      if (l >= 8) {
+        load_block(in, a0, a1);
+      } else {
+        load_partial(in, static_cast<size_t>(l), a0, a1);
+      }
+      uint32_t c0 = a0 ^ v0, c1 = a1 ^ v1;
+      crypt_block(c0, c1, ks, true);
+      store_block(c0, c1, out);
+      v0 = a0 ^ c0;
+      v1 = a1 ^ c1;
+    } else {
+      load_block(in, a0, a1);
+      uint32_t p0 = a0, p1 = a1;
+      crypt_block(p0, p1, ks, false);
+      p0 ^= v0;
+      p1 ^= v1;
+      if (l >= 8) {
+        store_block(p0, p1, out);
+      } else {
+        store_partial(p0, p1, out, static_cast<size_t>(l));
+      }
+      v0 = p0 ^ a0;
+      v1 = p1 ^ a1;
+    }
+  }
+  store_block(v0, v1, iv);
+}
+
+}  // namespace ov::des
+
+using namespace ov::des;
+
+extern "C" OV_API void DES_cbc_encrypt(const unsigned char* input, unsigned char* output,
+                                       long length, DES_key_schedule* schedule, DES_cblock* ivec,
+                                       int enc) {
+  uint8_t iv[8];
+  std::memcpy(iv, *ivec, 8);  // this form leaves the caller's IV as it was
+  cbc(input, output, length, schedule, iv, enc != 0);
+}
+
+extern "C" OV_API void DES_ncbc_encrypt(const unsigned char* input, unsigned char* output,
+                                        long length, DES_key_schedule* schedule, DES_cblock* ivec,
+                                        int enc) {
+  cbc(input, output, length, schedule, *ivec, enc != 0);
+}
+
+extern "C" OV_API void DES_pcbc_encrypt(const unsigned char* input, unsigned char* output,
+                                        long length, DES_key_schedule* schedule, DES_cblock* ivec,
+                                        int enc) {
+  // The caller's IV is left unchanged; the encrypted descriptor streams rely on that.
+  uint8_t iv[8];
+  std::memcpy(iv, *ivec, 8);
+  pcbc(input, output, length, schedule, iv, enc != 0);
+}
+
+extern "C" OV_API void DES_xcbc_encrypt(const unsigned char* input, unsigned char* output,
+                                        long length, DES_key_schedule* schedule, DES_cblock* ivec,
+                                        const_DES_cblock* inw, const_DES_cblock* outw, int enc) {
+  uint32_t in0, in1, out0, out1, c0, c1;
+  load_block(*inw, in0, in1);
+  load_block(*outw, out0, out1);
+  load_block(*ivec, c0, c1);
+  const uint8_t* in = input;
+  uint8_t* out = output;
+  for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
+    uint32_t a0, a1;
+    if (enc) {
+      if (l >= 8) {
+        load_block(in, a0, a1);
+      } else {
+        load_partial(in, static_cast<size_t>(l), a0, a1);
+      }
+      a0 ^= c0 ^ in0;
+      a1 ^= c1 ^ in1;
+      crypt_block(a0, a1, schedule, true);
+      c0 = a0 ^ out0;
+      c1 = a1 ^ out1;
+      store_block(c0, c1, out);
+    } else {
+      load_block(in, a0, a1);
+      uint32_t p0 = a0 ^ out0, p1 = a1 ^ out1;
+      crypt_block(p0, p1, schedule, false);
+      p0 ^= in0 ^ c0;
+      p1 ^= in1 ^ c1;
+      if (l >= 8) {
+        store_block(p0, p1, out);
+      } else {
+        store_partial(p0, p1, out, static_cast<size_t>(l));
+      }
+      c0 = a0;
+      c1 = a1;
+    }
+  }
+  store_block(c0, c1, *ivec);
+}
+
+extern "C" OV_API void DES_ede3_cbc_encrypt(const unsigned char* input, unsigned char* output,
+                                            long length, DES_key_schedule* ks1,
+                                            DES_key_schedule* ks2, DES_key_schedule* ks3,
+                                            DES_cblock* ivec, int enc) {
+  uint32_t c0, c1;
+  load_block(*ivec, c0, c1);
+  const uint8_t* in = input;
+  uint8_t* out = output;
+  for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
+    uint32_t a0, a1;
+    if (enc) {
+      if (l >= 8) {
+        load_block(in, a0, a1);
+      } else {
+        load_partial(in, static_cast<size_t>(l), a0, a1);
+      }
+      c0 ^= a0;
+      c1 ^= a1;
+      crypt3_block(c0, c1, ks1, ks2, ks3, true);
+      store_block(c0, c1, out);
+    } else {
+      load_block(in, a0, a1);
+      uint32_t p0 = a0, p1 = a1;
+      crypt3_block(p0, p1, ks1, ks2, ks3, false);
+      p0 ^= c0;
+      p1 ^= c1;
+      if (l >= 8) {
+        store_block(p0, p1, out);
+      } else {
+        store_partial(p0, p1, out, static_cast<size_t>(l));
+      }
+      c0 = a0;
+      c1 = a1;
+    }
+  }
+  store_block(c0, c1, *ivec);
+}
+
+// CBCM: ivec1 runs an OFB mask register under ks3; each block goes through E(ks1), D(ks2),
+// E(ks1) with the mask XORed between the stages, chained CBC-style through ivec2.
+extern "C" OV_API void DES_ede3_cbcm_encrypt(const unsigned char* in, unsigned char* out,
+                                             long length, DES_key_schedule* ks1,
+                                             DES_key_schedule* ks2, DES_key_schedule* ks3,
+                                             DES_cblock* ivec1, DES_cblock* ivec2, int enc) {
+  uint32_t m0, m1, c0, c1;
+  load_block(*ivec1, m0, m1);
+  load_block(*ivec2, c0, c1);
+  for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
+    crypt_block(m0, m1, ks3, true);
+    uint32_t a0, a1;
+    if (enc) {
+      if (l >= 8) {
+        load_block(in, a0, a1);
+      } else {
+        load_partial(in, static_cast<size_t>(l), a0, a1);
+      }
+      a0 ^= c0;
+      a1 ^= c1;
+      crypt_block(a0, a1, ks1, true);
+      a0 ^= m0;
+      a1 ^= m1;
+      crypt_block(a0, a1, ks2, false);
+      a0 ^= m0;
+      a1 ^= m1;
+      crypt_block(a0, a1, ks1, true);
+      c0 = a0;
+      c1 = a1;
+      store_block(c0, c1, out);
+    } else {
+      load_block(in, a0, a1);
+      uint32_t p0 = a0, p1 = a1;
+      crypt_block(p0, p1, ks1, false);
+      p0 ^= m0;
+      p1 ^= m1;
+      crypt_block(p0, p1, ks2, true);
+      p0 ^= m0;
+      p1 ^= m1;
+      crypt_block(p0, p1, ks1, false);
+      p0 ^= c0;
+      p1 ^= c1;
+      if (l >= 8) {
+        store_block(p0, p1, out);
+      } else {
+        store_partial(p0, p1, out, static_cast<size_t>(l));
+      }
+      c0 = a0;
+      c1 = a1;
+    }
+  }
+  store_block(m0, m1, *ivec1);
+  store_block(c0, c1, *ivec2);
+}
+
+extern "C" OV_API DES_LONG DES_cbc_cksum(const unsigned char* input, DES_cblock* output,
+                                         long length, DES_key_schedule* schedule,
+                                         const_DES_cblock* ivec) {
+  uint32_t c0, c1;
+  load_block(*ivec, c0, c1);
+  const uint8_t* in = input;
+  for (long l = length; l > 0; l -= 8, in += 8) {
+    uint32_t a0, a1;
+    if (l >= 8) {
+      load_block(in, a0, a1);
+    } else {
+      load_partial(in, static_cast<size_t>(l), a0, a1);
+    }
+    c0 ^= a0;
+    c1 ^= a1;
+    crypt_block(c0, c1, schedule, true);
+  }
+  if (output != nullptr) store_block(c0, c1, *output);
+  return c1;  // the MAC's last four bytes, most significant first
+}

@@ -1,0 +1,220 @@
+// crypto/evp/digest.cpp: the algorithm-neutral digest layer: EVP_MD_CTX life cycle, init, update,
+// final, copy, the one-shot EVP_Digest and the descriptor accessors. A finished context keeps
+// its descriptor and its (zeroed) private block, so the next init reuses the block.
+#include <orvane/crypto.h>
+#include <orvane/err.h>
+#include <orvane/evp.h>
+
+#include <cstring>
+
+#include "crypto/internal/err_put.h"
+#include "crypto/internal/mem.h"
+
+namespace ov::evp {
+namespace {
+
+// Implementation providers. The ENGINE tables come with the engine framework; until then no
+// engine can exist, so a caller-given engine cannot be initialised and no NID has a default
+// engine. These four hooks are the only places the digest layer talks to engines.
+[[nodiscard]] bool engine_take_functional_ref(struct engine_st* e) {
+  (void)e;
+  return false;
+}
+void engine_release(struct engine_st* e) { (void)e; }
+// The default engine registered for a digest NID (with a functional reference), or null.
+struct engine_st* engine_default_for_digest(int nid) {
+  (void)nid;
+  return nullptr;
+}
+// The engine's own descriptor for a NID, or null.
+const EVP_MD* engine_digest(struct engine_st* e, int nid) {
+  (void)e;
+  (void)nid;
+  return nullptr;
+}
+
+void free_state(EVP_MD_CTX* ctx) {
+  if (ctx->digest == nullptr || ctx->digest->ctx_size == 0 || ctx->md_data == nullptr) return;
+  if ((ctx->flags & EVP_MD_CTX_FLAG_REUSE) == 0) {
+    ORVANE_cleanse(ctx->md_data, static_cast<size_t>(ctx->digest->ctx_size));
+    OV_FREE(ctx->md_data);
+  }
+  ctx->md_data = nullptr;
+}
+
+}  // namespace
+}  // namespace ov::evp
+
+extern "C" OV_API void EVP_MD_CTX_init(EVP_MD_CTX* ctx) { std::memset(ctx, 0, sizeof(*ctx)); }
+
+extern "C" OV_API EVP_MD_CTX* EVP_MD_CTX_create(void) {
+  auto* ctx = static_cast<EVP_MD_CTX*>(OV_MALLOC(sizeof(EVP_MD_CTX)));
+  if (ctx != nullptr) EVP_MD_CTX_init(ctx);
+  return ctx;
+}
+
+extern "C" OV_API int EVP_MD_CTX_cleanup(EVP_MD_CTX* ctx) {
+  if (ctx->digest != nullptr && ctx->digest->cleanup != nullptr &&
+      (ctx->flags & EVP_MD_CTX_FLAG_CLEANED) == 0)
+    ctx->digest->cleanup(ctx);
+  ov::evp::free_state(ctx);
+  if (ctx->engine != nullptr) ov::evp::engine_release(ctx->engine);
+  std::memset(ctx, 0, sizeof(*ctx));
+  return 1;
+}
+
+extern "C" OV_API void EVP_MD_CTX_destroy(EVP_MD_CTX* ctx) {
+  if (ctx == nullptr) return;
+  EVP_MD_CTX_cleanup(ctx);
+  OV_FREE(ctx);
+}
+
+extern "C" OV_API int EVP_DigestInit_ex(EVP_MD_CTX* ctx, const EVP_MD* type,
+                                        struct engine_st* impl) {
+  ctx->flags &= ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_CLEANED);
+  // An engine-provided digest that is asked to restart keeps its engine and descriptor.
+  const bool keep = ctx->engine != nullptr && ctx->digest != nullptr &&
+                    (type == nullptr || type->type == ctx->digest->type);
+  if (!keep) {
+    if (type != nullptr) {
+      if (ctx->engine != nullptr) ov::evp::engine_release(ctx->engine);
+      ctx->engine = nullptr;
+      if (impl != nullptr) {
+        if (!ov::evp::engine_take_functional_ref(impl)) {
+          OV_ERR(EVP, EVP_DIGESTINIT_EX, INITIALIZATION_ERROR);
+          return 0;
+        }
+      } else {
+        // The ENGINE tables are asked first; the built-in descriptor serves otherwise.
+        impl = ov::evp::engine_default_for_digest(type->type);
+      }
+      if (impl != nullptr) {
+        const EVP_MD* d = ov::evp::engine_digest(impl, type->type);
+        if (d == nullptr) {
+          ov::evp::engine_release(impl);
+          OV_ERR(EVP, EVP_DIGESTINIT_EX, INITIALIZATION_ERROR);
+          return 0;
+        }
+        type = d;
+        ctx->engine = impl;
+      }
+    } else if (ctx->digest == nullptr) {
+      OV_ERR(EVP, EVP_DIGESTINIT_EX, NO_DIGEST_SET);
+      return 0;
+    } else {
+      type = ctx->digest;
+    }
+    if (ctx->digest != type) {
+      ov::evp::free_state(ctx);
+      ctx->digest = type;
+      if (type->ctx_size != 0) {
+        ctx->md_data = OV_MALLOC(type->ctx_size);
+        if (ctx->md_data == nullptr) {
+          // Leave no descriptor without its state block behind.
+          ctx->digest = nullptr;
+          OV_ERR_R(EVP, EVP_DIGESTINIT_EX, ERR_R_MALLOC_FAILURE);
+          return 0;
+        }
+      }
+    }
+  }
+  return ctx->digest->init(ctx);
+}
+
+extern "C" OV_API int EVP_DigestInit(EVP_MD_CTX* ctx, const EVP_MD* type) {
+  EVP_MD_CTX_init(ctx);
+  return EVP_DigestInit_ex(ctx, type, nullptr);
+}
+
+extern "C" OV_API int EVP_DigestUpdate(EVP_MD_CTX* ctx, const void* d, size_t cnt) {
+  return ctx->digest->update(ctx, d, cnt);
+}
+
+extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
+  ORVANE_assert(ctx->digest->md_size <= EVP_MAX_MD_SIZE);
+  const int ret = ctx->digest->final(ctx, md);
+  if (s != nullptr) *s = static_cast<unsigned int>(ctx->digest->md_size);
+  if (ctx->digest->cleanup != nullptr) {
+    ctx->digest->cleanup(ctx);
+    ctx->flags |= EVP_MD_CTX_FLAG_CLEANED;
+  }
+  if (ctx->md_data != nullptr && ctx->digest->ctx_size != 0)
+    ORVANE_cleanse(ctx->md_data, static_cast<size_t>(ctx->digest->ctx_size));
+  return ret;
+}
+
+extern "C" OV_API int EVP_DigestFinal(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
+  const int ret = EVP_DigestFinal_ex(ctx, md, s);
+  EVP_MD_CTX_cleanup(ctx);
+  return ret;
+}
+
+extern "C" OV_API int EVP_MD_CTX_copy_ex(EVP_MD_CTX* out, const EVP_MD_CTX* in) {
+  if (in == nullptr || in->digest == nullptr) {
+    OV_ERR(EVP, EVP_MD_CTX_COPY_EX, INPUT_NOT_INITIALIZED);
+    return 0;
+  }
+  if (in->engine != nullptr && !ov::evp::engine_take_functional_ref(in->engine)) {
+    OV_ERR_R(EVP, EVP_MD_CTX_COPY_EX, ERR_R_ENGINE_LIB);
+    return 0;
+  }
+  // With the same descriptor the destination's block is kept and overwritten, so a context
+  // copied into per message (HMAC) never allocates.
+  void* kept = nullptr;
+  if (out->digest == in->digest && out->md_data != nullptr) {
+    kept = out->md_data;
+    out->flags |= EVP_MD_CTX_FLAG_REUSE;
+  }
+  EVP_MD_CTX_cleanup(out);
+  std::memcpy(out, in, sizeof(*out));
+  // The destination owns its block, whatever the source's flags said.
+  out->flags &= ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
+  const int size = out->digest->ctx_size;
+  if (size != 0) {
+    out->md_data = kept != nullptr ? kept : OV_MALLOC(size);
+    if (out->md_data == nullptr) {
+      // Never leave the source's block in the destination: both would free it.
+      if (out->engine != nullptr) ov::evp::engine_release(out->engine);
+      std::memset(out, 0, sizeof(*out));
+      OV_ERR_R(EVP, EVP_MD_CTX_COPY_EX, ERR_R_MALLOC_FAILURE);
+      return 0;
+    }
+    std::memcpy(out->md_data, in->md_data, static_cast<size_t>(size));
+  } else {
+    out->md_data = nullptr;
+  }
+  if (out->digest->copy != nullptr) return out->digest->copy(out, in);
+  return 1;
+}
+
+extern "C" OV_API int EVP_MD_CTX_copy(EVP_MD_CTX* out, const EVP_MD_CTX* in) {
+  EVP_MD_CTX_init(out);
+  return EVP_MD_CTX_copy_ex(out, in);
+}
+
+extern "C" OV_API int EVP_Digest(const void* data, size_t count, unsigned char* md,
+                                 unsigned int* size, const EVP_MD* type, struct engine_st* impl) {
+  EVP_MD_CTX ctx;
+  EVP_MD_CTX_init(&ctx);
+  EVP_MD_CTX_set_flags(&ctx, EVP_MD_CTX_FLAG_ONESHOT);
+  const int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count) &&
+                  EVP_DigestFinal_ex(&ctx, md, size);
+  EVP_MD_CTX_cleanup(&ctx);
+  return ret;
+}
+
+extern "C" OV_API void EVP_MD_CTX_set_flags(EVP_MD_CTX* ctx, int flags) {
+  ctx->flags |= static_cast<unsigned long>(flags);
+}
+extern "C" OV_API void EVP_MD_CTX_clear_flags(EVP_MD_CTX* ctx, int flags) {
+  ctx->flags &= ~static_cast<unsigned long>(flags);
+}
+extern "C" OV_API int EVP_MD_CTX_test_flags(const EVP_MD_CTX* ctx, int flags) {
+  return static_cast<int>(ctx->flags & static_cast<unsigned long>(flags));
+}
+
+extern "C" OV_API int EVP_MD_type(const EVP_MD* md) { return md->type; }
+extern "C" OV_API int EVP_MD_pkey_type(const EVP_MD* md) { return md->pkey_type; }
+extern "C" OV_API int EVP_MD_size(const EVP_MD* md) { return md->md_size; }
+extern "C" OV_API int EVP_MD_block_size(const EVP_MD* md) { return md->block_size; }
+extern "C" OV_API const EVP_MD* EVP_MD_CTX_md(const EVP_MD_CTX* ctx) { return ctx->digest; }

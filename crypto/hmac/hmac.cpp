@@ -1,0 +1,114 @@
+// crypto/hmac/hmac.cpp: HMAC (RFC 2104) over any EVP digest. The inner and outer contexts keep
+// the absorbed padded key, so HMAC_Init_ex(ctx, null, 0, null, null) starts the next message
+// with two state copies and no allocation. Every step reports failure, so a failed digest step
+// can never yield a tag.
+#include <orvane/crypto.h>
+#include <orvane/hmac.h>
+
+#include <cstring>
+
+#include "crypto/internal/mem.h"
+
+namespace ov::hmac {
+namespace {
+
+// Absorbs one block of (key XOR pad) into ctx; the padded copy is wiped afterwards.
+[[nodiscard]] bool absorb_padded_key(EVP_MD_CTX* ctx, const HMAC_CTX* h, uint8_t pad,
+                                     const EVP_MD* md, struct engine_st* impl) {
+  SecretArray<HMAC_MAX_MD_CBLOCK> buf;
+  for (size_t i = 0; i < HMAC_MAX_MD_CBLOCK; ++i) buf[i] = static_cast<uint8_t>(h->key[i] ^ pad);
+  return EVP_DigestInit_ex(ctx, md, impl) &&
+         EVP_DigestUpdate(ctx, buf.data(), static_cast<size_t>(EVP_MD_block_size(md)));
+}
+
+unsigned char g_static_md[EVP_MAX_MD_SIZE];
+
+}  // namespace
+}  // namespace ov::hmac
+
+// Besides the three digest contexts, the key and digest are cleared, so a null key on a fresh
+// context means the empty key rather than whatever bytes the caller's memory held.
+extern "C" OV_API void HMAC_CTX_init(HMAC_CTX* ctx) {
+  std::memset(ctx, 0, sizeof(*ctx));
+  EVP_MD_CTX_init(&ctx->i_ctx);
+  EVP_MD_CTX_init(&ctx->o_ctx);
+  EVP_MD_CTX_init(&ctx->md_ctx);
+}
+
+extern "C" OV_API void HMAC_CTX_cleanup(HMAC_CTX* ctx) {
+  EVP_MD_CTX_cleanup(&ctx->i_ctx);
+  EVP_MD_CTX_cleanup(&ctx->o_ctx);
+  EVP_MD_CTX_cleanup(&ctx->md_ctx);
+  ORVANE_cleanse(ctx->key, sizeof(ctx->key));
+  std::memset(ctx, 0, sizeof(*ctx));  // the record is left empty, as after HMAC_CTX_init
+}
+
+extern "C" OV_API int HMAC_Init_ex(HMAC_CTX* ctx, const void* key, int len, const EVP_MD* md,
+                                   struct engine_st* impl) {
+  bool reset = false;
+  if (md != nullptr) {
+    reset = true;
+    ctx->md = md;
+  } else {
+    md = ctx->md;
+  }
+  if (md == nullptr) return 0;  // no digest given now or before
+
+  if (key != nullptr) {
+    reset = true;
+    const int j = EVP_MD_block_size(md);
+    ORVANE_assert(j <= (int)sizeof(ctx->key));
+    if (j < len) {
+      if (!EVP_DigestInit_ex(&ctx->md_ctx, md, impl) ||
+          !EVP_DigestUpdate(&ctx->md_ctx, key, static_cast<size_t>(len)) ||
+          !EVP_DigestFinal_ex(&ctx->md_ctx, ctx->key, &ctx->key_length))
+        return 0;
+    } else {
+      ORVANE_assert(len >= 0 && len <= (int)sizeof(ctx->key));
+      std::memcpy(ctx->key, key, static_cast<size_t>(len));
+      ctx->key_length = static_cast<unsigned int>(len);
+    }
+    if (ctx->key_length != HMAC_MAX_MD_CBLOCK)
+      std::memset(ctx->key + ctx->key_length, 0, HMAC_MAX_MD_CBLOCK - ctx->key_length);
+  }
+
+  if (reset) {
+    if (!ov::hmac::absorb_padded_key(&ctx->i_ctx, ctx, 0x36, md, impl) ||
+        !ov::hmac::absorb_padded_key(&ctx->o_ctx, ctx, 0x5c, md, impl))
+      return 0;
+  }
+  return EVP_MD_CTX_copy_ex(&ctx->md_ctx, &ctx->i_ctx);
+}
+
+extern "C" OV_API int HMAC_Init(HMAC_CTX* ctx, const void* key, int len, const EVP_MD* md) {
+  if (key != nullptr && md != nullptr) HMAC_CTX_init(ctx);
+  return HMAC_Init_ex(ctx, key, len, md, nullptr);
+}
+
+extern "C" OV_API int HMAC_Update(HMAC_CTX* ctx, const unsigned char* data, size_t len) {
+  if (ctx->md_ctx.digest == nullptr) return 0;
+  return EVP_DigestUpdate(&ctx->md_ctx, data, len);
+}
+
+extern "C" OV_API int HMAC_Final(HMAC_CTX* ctx, unsigned char* md, unsigned int* len) {
+  if (ctx->md_ctx.digest == nullptr) return 0;
+  ov::SecretArray<EVP_MAX_MD_SIZE> inner;
+  unsigned int i = 0;
+  return EVP_DigestFinal_ex(&ctx->md_ctx, inner.data(), &i) &&
+         EVP_MD_CTX_copy_ex(&ctx->md_ctx, &ctx->o_ctx) &&
+         EVP_DigestUpdate(&ctx->md_ctx, inner.data(), i) &&
+         EVP_DigestFinal_ex(&ctx->md_ctx, md, len);
+}
+
+// Returns null when any step fails, so no caller can mistake a failure for a tag.
+extern "C" OV_API unsigned char* HMAC(const EVP_MD* evp_md, const void* key, int key_len,
+                                      const unsigned char* d, size_t n, unsigned char* md,
+                                      unsigned int* md_len) {
+  if (md == nullptr) md = ov::hmac::g_static_md;
+  HMAC_CTX c;
+  HMAC_CTX_init(&c);
+  const bool ok = HMAC_Init_ex(&c, key, key_len, evp_md, nullptr) && HMAC_Update(&c, d, n) &&
+                  HMAC_Final(&c, md, md_len);
+  HMAC_CTX_cleanup(&c);
+  return ok ? md : nullptr;
+}

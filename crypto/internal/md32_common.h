@@ -1,0 +1,132 @@
+// crypto/internal/md32_common.h: the update and final steps shared by the 64-byte-block hashes
+// (MD4, MD5, RIPEMD-160, SHA-0, SHA-1, SHA-224/256). Each algorithm supplies a traits record:
+//   using Ctx;                       state record with Nl, Nh, data[16], num
+//   static constexpr bool kBigEndian; byte order of words and of the length field
+//   static void host_block(Ctx*, const uint32_t* words, size_t n);  reads packed words
+//   static void data_block(Ctx*, const uint8_t* bytes, size_t n);   reads message bytes
+// Whole blocks are compressed straight from the caller's memory; only partial blocks are
+// buffered, packed into words as they arrive so that host_block needs no byte shuffling.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace ov::md32 {
+
+inline uint32_t load_be32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
+}
+inline uint32_t load_le32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+inline void store_be32(uint8_t* p, uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+}
+inline void store_le32(uint8_t* p, uint32_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+}
+inline uint64_t load_be64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+inline void store_be64(uint8_t* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// Swaps words [first, last] between their packed value and their message-byte layout when the
+// algorithm's word order differs from the host's (an involution, so it serves both ways).
+template <bool kBigEndian>
+inline void flip_words(uint32_t* w, size_t first, size_t last) {
+  constexpr bool kSame = (std::endian::native == std::endian::big) == kBigEndian;
+  if constexpr (!kSame) {
+    for (size_t i = first; i <= last; ++i) w[i] = __builtin_bswap32(w[i]);
+  }
+}
+
+// Writes n bytes into the block buffer at byte position pos (pos + n <= 64), keeping the
+// touched words packed.
+template <bool kBigEndian>
+inline void pack(uint32_t* words, size_t pos, const uint8_t* in, size_t n) {
+  if (n == 0) return;
+  const size_t first = pos / 4, last = (pos + n - 1) / 4;
+  flip_words<kBigEndian>(words, first, last);
+  std::memcpy(reinterpret_cast<uint8_t*>(words) + pos, in, n);
+  flip_words<kBigEndian>(words, first, last);
+}
+
+template <typename T>
+inline int update(typename T::Ctx* c, const void* data_, size_t len) {
+  if (len == 0) return 1;
+  const auto* data = static_cast<const uint8_t*>(data_);
+  const uint32_t l = c->Nl + (static_cast<uint32_t>(len) << 3);
+  if (l < c->Nl) c->Nh += 1;  // the low word wrapped
+  c->Nh += static_cast<uint32_t>(len >> 29);
+  c->Nl = l;
+
+  // Masked so that a corrupted count can never address outside the buffer.
+  size_t n = c->num & 63;
+  if (n != 0) {
+    if (n + len < 64) {
+      pack<T::kBigEndian>(c->data, n, data, len);
+      c->num = static_cast<uint32_t>(n + len);
+      return 1;
+    }
+    const size_t take = 64 - n;
+    pack<T::kBigEndian>(c->data, n, data, take);
+    T::host_block(c, c->data, 1);
+    data += take;
+    len -= take;
+    c->num = 0;
+  }
+  if (len >= 64) {
+    const size_t blocks = len / 64;
+    T::data_block(c, data, blocks);
+    data += blocks * 64;
+    len -= blocks * 64;
+  }
+  if (len != 0) pack<T::kBigEndian>(c->data, 0, data, len);
+  c->num = static_cast<uint32_t>(len);
+  return 1;
+}
+
+// Pads the pending bytes, appends the 64-bit bit count and runs the last compression(s). The
+// buffer is turned into message bytes once and compressed with data_block.
+template <typename T>
+inline void finish(typename T::Ctx* c) {
+  const size_t n = c->num & 63;
+  auto* p = reinterpret_cast<uint8_t*>(c->data);
+  flip_words<T::kBigEndian>(c->data, 0, 15);
+  p[n] = 0x80;
+  if (n + 1 > 56) {
+    std::memset(p + n + 1, 0, 64 - (n + 1));
+    T::data_block(c, p, 1);
+    std::memset(p, 0, 56);
+  } else {
+    std::memset(p + n + 1, 0, 56 - (n + 1));
+  }
+  if constexpr (T::kBigEndian) {
+    store_be32(p + 56, c->Nh);
+    store_be32(p + 60, c->Nl);
+  } else {
+    store_le32(p + 56, c->Nl);
+    store_le32(p + 60, c->Nh);
+  }
+  T::data_block(c, p, 1);
+  flip_words<T::kBigEndian>(c->data, 0, 15);
+  c->num = 0;
+}
+
+}  // namespace ov::md32

@@ -1,0 +1,32 @@
+// crypto/sha/sha_local.h: the SHA compression entries and the one selector that picks the
+// SHA-NI routines or the portable ones. Entries take (state, pointer, number of blocks);
+// "host" entries read packed words, "data" entries read message bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <orvane/sha.h>
+
+namespace ov::sha {
+
+// True when SHA-1 and SHA-256 run on the SHA extensions. Decided once per process: the
+// processor must have SHA, SSE4.1 and SSSE3, and the environment variable
+// "ORVANE_DIGEST_PORTABLE" must not be set (tests use it to cover the portable routines).
+bool use_shani();
+
+void sha_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num);
+void sha_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);
+void sha1_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num);
+void sha1_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);
+void sha256_block_host_order(SHA256_CTX* c, const uint32_t* w, size_t num);
+void sha256_block_data_order(SHA256_CTX* c, const uint8_t* p, size_t num);
+void sha512_block(SHA512_CTX* c, const uint8_t* p, size_t num);
+
+// SHA-NI kernels over a plain state array; kBytes selects message bytes over packed words.
+void sha1_shani_bytes(uint32_t state[5], const uint8_t* p, size_t num);
+void sha1_shani_words(uint32_t state[5], const uint32_t* w, size_t num);
+void sha256_shani_bytes(uint32_t state[8], const uint8_t* p, size_t num);
+void sha256_shani_words(uint32_t state[8], const uint32_t* w, size_t num);
+
+}  // namespace ov::sha

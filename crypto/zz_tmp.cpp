@@ -1,1 +1,0 @@
-int ov_placeholder_cc;  // removed as soon as the runtime sources land

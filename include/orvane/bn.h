@@ -1,0 +1,229 @@
+/* include/orvane/bn.h: BIGNUM, the multi-precision signed integer, its scratch pool BN_CTX, the
+ * basic arithmetic, the conversions and the exported 32-bit word kernels.
+ * A BIGNUM is a little-endian array of 32-bit words with a separate sign; after every operation
+ * the most significant used word is non-zero and zero is never negative. */
+#ifndef ORVANE_BN_H
+#define ORVANE_BN_H
+
+#include <orvane/ovconf.h>
+#include <orvane/types.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One word of a BIGNUM and the double word that holds a product of two words. */
+typedef uint32_t BN_ULONG;
+typedef uint64_t BN_ULLONG;
+
+#define BN_BITS 64
+#define BN_BYTES 4
+#define BN_BITS2 32
+#define BN_BITS4 16
+#define BN_MASK2 (0xffffffffU)
+#define BN_MASK2l (0xffffU)
+#define BN_MASK2h (0xffff0000U)
+#define BN_MASK2h1 (0xffff8000U)
+#define BN_TBIT (0x80000000U)
+#define BN_DEC_CONV (1000000000U)
+#define BN_DEC_NUM 9
+
+/* The most words a BIGNUM may grow to. */
+#define BN_MAX_WORDS 0xffffff
+
+#define BN_FLG_MALLOCED 0x01    /* the record itself came from BN_new */
+#define BN_FLG_STATIC_DATA 0x02 /* the word array is not owned: never freed or grown */
+#define BN_FLG_CONSTTIME 0x04   /* constant-time processing requested */
+#define BN_FLG_EXP_CONSTTIME BN_FLG_CONSTTIME
+#define BN_FLG_FREE 0x8000 /* BN_free was called on an embedded record */
+
+struct bignum_st {
+  BN_ULONG *d; /* the magnitude, least significant word first */
+  int top;     /* words in use; 0 means the value 0 */
+  int dmax;    /* words allocated */
+  int neg;     /* 1 when negative */
+  int flags;
+};
+
+#define BN_set_flags(b, n) ((b)->flags |= (n))
+#define BN_get_flags(b, n) ((b)->flags & (n))
+/* Makes dest a borrowed view of b with extra flags; dest must not be freed or grown. */
+#define BN_with_flags(dest, b, n)                                                   \
+  ((dest)->d = (b)->d, (dest)->top = (b)->top, (dest)->dmax = (b)->dmax,            \
+   (dest)->neg = (b)->neg,                                                          \
+   (dest)->flags = (((dest)->flags & BN_FLG_MALLOCED) | ((b)->flags & ~BN_FLG_MALLOCED) | \
+                    BN_FLG_STATIC_DATA | (n)))
+
+#define BN_num_bytes(a) ((BN_num_bits(a) + 7) / 8)
+#define BN_abs_is_word(a, w) \
+  ((((a)->top == 1) && ((a)->d[0] == (BN_ULONG)(w))) || (((w) == 0) && ((a)->top == 0)))
+#define BN_is_zero(a) ((a)->top == 0)
+#define BN_is_one(a) (BN_abs_is_word((a), 1) && !(a)->neg)
+#define BN_is_word(a, w) (BN_abs_is_word((a), (w)) && (!(w) || !(a)->neg))
+#define BN_is_odd(a) (((a)->top > 0) && ((a)->d[0] & 1))
+#define BN_is_negative(a) ((a)->neg != 0)
+#define BN_one(a) (BN_set_word((a), 1))
+#define BN_zero(a) (BN_set_word((a), 0))
+#define BN_mod(rem, m, d, ctx) BN_div(NULL, (rem), (m), (d), (ctx))
+
+/* Growth to a number of words or of bits; a null result means the growth failed (an error is
+ * queued). The bit form refuses counts beyond the word limit before rounding up. */
+#define bn_wexpand(a, words) (((words) <= (a)->dmax) ? (a) : bn_expand2((a), (words)))
+#define bn_expand(a, bits)                                                       \
+  (((bits) > BN_MAX_WORDS * BN_BITS2)                                            \
+       ? bn_expand2((a), BN_MAX_WORDS + 1)                                       \
+       : ((((bits) + BN_BITS2 - 1) / BN_BITS2) <= (a)->dmax)                     \
+             ? (a)                                                               \
+             : bn_expand2((a), ((bits) + BN_BITS2 - 1) / BN_BITS2))
+/* Reduces top past leading zero words (and clears the sign of zero). */
+#define bn_correct_top(a)                                           \
+  do {                                                              \
+    while ((a)->top > 0 && (a)->d[(a)->top - 1] == 0) (a)->top--;   \
+    if ((a)->top == 0) (a)->neg = 0;                                \
+  } while (0)
+#define bn_fix_top(a) bn_correct_top(a)
+
+/* Life cycle. */
+OV_API BIGNUM *BN_new(void);
+OV_API void BN_init(BIGNUM *a);
+OV_API void BN_free(BIGNUM *a);
+OV_API void BN_clear_free(BIGNUM *a);
+OV_API void BN_clear(BIGNUM *a);
+OV_API BIGNUM *BN_copy(BIGNUM *a, const BIGNUM *b);
+OV_API BIGNUM *BN_dup(const BIGNUM *a);
+OV_API void BN_swap(BIGNUM *a, BIGNUM *b);
+OV_API BIGNUM *bn_expand2(BIGNUM *a, int words);
+OV_API BIGNUM *bn_dup_expand(const BIGNUM *a, int words);
+OV_API int BN_set_word(BIGNUM *a, BN_ULONG w);
+OV_API BN_ULONG BN_get_word(const BIGNUM *a);
+OV_API void BN_set_negative(BIGNUM *a, int n);
+OV_API int BN_num_bits_word(BN_ULONG l);
+OV_API int BN_num_bits(const BIGNUM *a);
+OV_API char *BN_options(void);
+OV_API void BN_set_params(int mult, int high, int low, int mont);
+OV_API int BN_get_params(int which);
+OV_API const BIGNUM *BN_value_one(void);
+
+/* Comparison and bits. */
+OV_API int BN_ucmp(const BIGNUM *a, const BIGNUM *b);
+OV_API int BN_cmp(const BIGNUM *a, const BIGNUM *b);
+OV_API int bn_cmp_words(const BN_ULONG *a, const BN_ULONG *b, int n);
+OV_API int bn_cmp_part_words(const BN_ULONG *a, const BN_ULONG *b, int cl, int dl);
+OV_API int BN_set_bit(BIGNUM *a, int n);
+OV_API int BN_clear_bit(BIGNUM *a, int n);
+OV_API int BN_is_bit_set(const BIGNUM *a, int n);
+OV_API int BN_mask_bits(BIGNUM *a, int n);
+
+/* Arithmetic. */
+OV_API int BN_add(BIGNUM *r, const BIGNUM *a, const BIGNUM *b);
+OV_API int BN_sub(BIGNUM *r, const BIGNUM *a, const BIGNUM *b);
+OV_API int BN_uadd(BIGNUM *r, const BIGNUM *a, const BIGNUM *b);
+OV_API int BN_usub(BIGNUM *r, const BIGNUM *a, const BIGNUM *b);
+OV_API int BN_mul(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, BN_CTX *ctx);
+OV_API int BN_sqr(BIGNUM *r, const BIGNUM *a, BN_CTX *ctx);
+OV_API int BN_div(BIGNUM *dv, BIGNUM *rem, const BIGNUM *num, const BIGNUM *divisor, BN_CTX *ctx);
+OV_API int BN_lshift(BIGNUM *r, const BIGNUM *a, int n);
+OV_API int BN_rshift(BIGNUM *r, const BIGNUM *a, int n);
+OV_API int BN_lshift1(BIGNUM *r, const BIGNUM *a);
+OV_API int BN_rshift1(BIGNUM *r, const BIGNUM *a);
+OV_API int BN_add_word(BIGNUM *a, BN_ULONG w);
+OV_API int BN_sub_word(BIGNUM *a, BN_ULONG w);
+OV_API int BN_mul_word(BIGNUM *a, BN_ULONG w);
+OV_API BN_ULONG BN_div_word(BIGNUM *a, BN_ULONG w);
+OV_API BN_ULONG BN_mod_word(const BIGNUM *a, BN_ULONG w);
+
+/* Scratch pool. Records from BN_CTX_get belong to the pool: never free them. */
+OV_API BN_CTX *BN_CTX_new(void);
+OV_API void BN_CTX_init(BN_CTX *ctx);
+OV_API void BN_CTX_free(BN_CTX *ctx);
+OV_API void BN_CTX_start(BN_CTX *ctx);
+OV_API BIGNUM *BN_CTX_get(BN_CTX *ctx);
+OV_API void BN_CTX_end(BN_CTX *ctx);
+
+/* Conversions and printing. Strings returned by BN_bn2hex and BN_bn2dec are freed with
+ * CRYPTO_free. */
+OV_API BIGNUM *BN_bin2bn(const unsigned char *s, int len, BIGNUM *ret);
+OV_API int BN_bn2bin(const BIGNUM *a, unsigned char *to);
+OV_API char *BN_bn2hex(const BIGNUM *a);
+OV_API char *BN_bn2dec(const BIGNUM *a);
+OV_API int BN_hex2bn(BIGNUM **bn, const char *str);
+OV_API int BN_dec2bn(BIGNUM **bn, const char *str);
+OV_API int BN_bn2mpi(const BIGNUM *a, unsigned char *to);
+OV_API BIGNUM *BN_mpi2bn(const unsigned char *s, int len, BIGNUM *ret);
+OV_API int BN_print(struct bio_st *bio, const BIGNUM *a);
+OV_API int BN_print_fp(FILE *fp, const BIGNUM *a);
+
+/* Word kernels over little-endian word arrays of num words. */
+OV_API BN_ULONG bn_mul_add_words(BN_ULONG *rp, const BN_ULONG *ap, int num, BN_ULONG w);
+OV_API BN_ULONG bn_mul_words(BN_ULONG *rp, const BN_ULONG *ap, int num, BN_ULONG w);
+OV_API void bn_sqr_words(BN_ULONG *rp, const BN_ULONG *ap, int num);
+OV_API BN_ULONG bn_div_words(BN_ULONG h, BN_ULONG l, BN_ULONG d);
+OV_API BN_ULONG bn_add_words(BN_ULONG *rp, const BN_ULONG *ap, const BN_ULONG *bp, int num);
+OV_API BN_ULONG bn_sub_words(BN_ULONG *rp, const BN_ULONG *ap, const BN_ULONG *bp, int num);
+OV_API BN_ULONG bn_sub_part_words(BN_ULONG *r, const BN_ULONG *a, const BN_ULONG *b, int cl,
+                                  int dl);
+OV_API void bn_mul_comba4(BN_ULONG *r, const BN_ULONG *a, const BN_ULONG *b);
+OV_API void bn_mul_comba8(BN_ULONG *r, const BN_ULONG *a, const BN_ULONG *b);
+OV_API void bn_sqr_comba4(BN_ULONG *r, const BN_ULONG *a);
+OV_API void bn_sqr_comba8(BN_ULONG *r, const BN_ULONG *a);
+
+OV_API void ERR_load_BN_strings(void);
+
+/* Function codes. */
+#define BN_F_BN_BLINDING_CONVERT_EX 100
+#define BN_F_BN_BLINDING_INVERT_EX 101
+#define BN_F_BN_BLINDING_NEW 102
+#define BN_F_BN_BLINDING_UPDATE 103
+#define BN_F_BN_BN2DEC 104
+#define BN_F_BN_BN2HEX 105
+#define BN_F_BN_CTX_NEW 106
+#define BN_F_BN_DIV 107
+#define BN_F_BN_EXPAND2 108
+#define BN_F_BN_MOD_EXP_MONT 109
+#define BN_F_BN_MOD_INVERSE 110
+#define BN_F_BN_MPI2BN 112
+#define BN_F_BN_NEW 113
+#define BN_F_BN_USUB 115
+#define BN_F_BN_CTX_GET 116
+#define BN_F_BN_MOD_EXP_MONT_WORD 117
+#define BN_F_BN_MOD_EXP2_MONT 118
+#define BN_F_BN_MOD_LSHIFT_QUICK 119
+#define BN_F_BN_EXPAND_INTERNAL 120
+#define BN_F_BN_MOD_SQRT 121
+#define BN_F_BN_RAND_RANGE 122
+#define BN_F_BN_EXP 123
+#define BN_F_BN_MOD_EXP_MONT_CONSTTIME 124
+#define BN_F_BN_MOD_EXP_RECP 125
+#define BN_F_BN_MOD_EXP_SIMPLE 126
+#define BN_F_BNRAND 127
+#define BN_F_BN_BLINDING_CREATE_PARAM 128
+#define BN_F_BN_CTX_START 129
+#define BN_F_BN_DIV_RECP 130
+#define BN_F_BN_MOD_INVERSE_NO_BRANCH 139
+
+/* Reason codes. */
+#define BN_R_ARG2_LT_ARG3 100
+#define BN_R_BAD_RECIPROCAL 101
+#define BN_R_CALLED_WITH_EVEN_MODULUS 102
+#define BN_R_DIV_BY_ZERO 103
+#define BN_R_ENCODING_ERROR 104
+#define BN_R_EXPAND_ON_STATIC_BIGNUM_DATA 105
+#define BN_R_INVALID_LENGTH 106
+#define BN_R_NOT_INITIALIZED 107
+#define BN_R_NO_INVERSE 108
+#define BN_R_TOO_MANY_TEMPORARY_VARIABLES 109
+#define BN_R_INPUT_NOT_REDUCED 110
+#define BN_R_NOT_A_SQUARE 111
+#define BN_R_P_IS_NOT_PRIME 112
+#define BN_R_TOO_MANY_ITERATIONS 113
+#define BN_R_BIGNUM_TOO_LONG 114
+#define BN_R_INVALID_RANGE 115
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVANE_BN_H */

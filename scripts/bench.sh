@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# scripts/bench.sh [--quick] [--filter=TEXT]: installs the peer libraries (nettle, libgcrypt,
+# Crypto++, mbedTLS), builds in Release and compares our figures with theirs in one run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" bench
+"$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=OFF \
+  -DOV_BUILD_BENCH=ON
+cmake --build "$root/build-bench" --target orvane_bench orvane >/dev/null
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores"
+exec "$root/build-bench/bench/orvane_bench" "$@"

@@ -1,0 +1,62 @@
+// tests/bn/bn_helpers.h: small helpers shared by the bignum tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <orvane/bn.h>
+#include <orvane/crypto.h>
+#include <orvane/err.h>
+
+#include <memory>
+#include <string>
+
+namespace ov::test {
+
+struct BnDeleter {
+  void operator()(BIGNUM* p) const { BN_free(p); }
+};
+using BnPtr = std::unique_ptr<BIGNUM, BnDeleter>;
+struct CtxDeleter {
+  void operator()(BN_CTX* p) const { BN_CTX_free(p); }
+};
+using CtxPtr = std::unique_ptr<BN_CTX, CtxDeleter>;
+
+inline BnPtr bn_new() { return BnPtr(BN_new()); }
+
+// A BIGNUM from signed hex text ("-1F", "0"); fails the test when the text is not all consumed.
+inline BnPtr bn_hex(const std::string& s) {
+  BIGNUM* r = nullptr;
+  const int n = BN_hex2bn(&r, s.c_str());
+  EXPECT_EQ(n, static_cast<int>(s.size())) << "cannot parse " << s;
+  if (r == nullptr) r = BN_new();
+  return BnPtr(r);
+}
+
+// Signed hex text without leading zero digits, the form the vector files use.
+inline std::string bn_text(const BIGNUM* a) {
+  char* h = BN_bn2hex(a);
+  if (h == nullptr) return "<null>";
+  std::string s(h);
+  CRYPTO_free(h);
+  const bool neg = !s.empty() && s[0] == '-';
+  std::string digits = neg ? s.substr(1) : s;
+  size_t z = 0;
+  while (z + 1 < digits.size() && digits[z] == '0') ++z;
+  return (neg ? "-" : "") + digits.substr(z);
+}
+
+// The record invariants every operation must leave: a non-zero top word, no negative zero.
+inline ::testing::AssertionResult bn_well_formed(const BIGNUM* a) {
+  if (a->top < 0 || a->top > a->dmax) return ::testing::AssertionFailure() << "top out of range";
+  if (a->top > 0 && a->d[a->top - 1] == 0) return ::testing::AssertionFailure() << "top word is 0";
+  if (a->top == 0 && a->neg) return ::testing::AssertionFailure() << "negative zero";
+  return ::testing::AssertionSuccess();
+}
+
+// The reason code of the most recent queued error, and the queue cleared.
+inline int last_reason() {
+  const unsigned long e = ERR_peek_last_error();
+  ERR_clear_error();
+  return ERR_GET_REASON(e);
+}
+
+}  // namespace ov::test

@@ -1,0 +1,115 @@
+// tests/cipher_prims/prims_util_test.cpp: vector-file readers and the oracle runner (no tests of
+// its own; named so that the test binary picks it up).
+#include "tests/cipher_prims/prims_util.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tests/support/vectors.h"
+
+namespace ov::test::prims {
+
+std::vector<uint8_t> RspCase::bytes(const std::string& k) const {
+  auto it = f.find(k);
+  if (it == f.end()) {
+    ADD_FAILURE() << where << ": missing " << k;
+    return {};
+  }
+  return ov::test::from_hex(it->second);
+}
+
+static std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::vector<RspCase> load_rsp(const std::string& path) {
+  std::vector<RspCase> out;
+  std::ifstream in(path);
+  if (!in) {
+    ADD_FAILURE() << "cannot open " << path;
+    return out;
+  }
+  std::string line, section;
+  RspCase cur;
+  int n = 0;
+  auto flush = [&] {
+    if (!cur.f.empty()) out.push_back(cur);
+    cur = RspCase{};
+  };
+  while (std::getline(in, line)) {
+    ++n;
+    line = trim(line);
+    if (line.empty()) {
+      flush();
+      continue;
+    }
+    if (line[0] == '#') continue;
+    if (line[0] == '[') {
+      flush();
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (cur.f.empty()) {
+      cur.where = path.substr(path.rfind('/') + 1) + ":" + std::to_string(n);
+      cur.section = section;
+    }
+    cur.f[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+  }
+  flush();
+  return out;
+}
+
+std::vector<std::vector<std::vector<uint8_t>>> load_cryptopp_lines(const std::string& name) {
+  std::vector<std::vector<std::vector<uint8_t>>> out;
+  std::ifstream in(std::string(kCryptoppData) + name);
+  if (!in) {
+    ADD_FAILURE() << "cannot open " << name;
+    return out;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ss(line);
+    std::vector<std::vector<uint8_t>> fields;
+    std::string w;
+    while (ss >> w) fields.push_back(ov::test::from_hex(w));
+    if (!fields.empty()) out.push_back(fields);
+  }
+  return out;
+}
+
+bool run_oracle(const std::vector<std::string>& requests, std::vector<std::string>* replies) {
+  const std::string script = std::string(OV_SOURCE_DIR) + "/tests/cipher_prims/oracle.py";
+  char tmpl[] = "/tmp/ov_prims_oracle_XXXXXX";
+  const int fd = mkstemp(tmpl);
+  if (fd < 0) return false;
+  FILE* f = fdopen(fd, "w");
+  for (const auto& r : requests) std::fprintf(f, "%s\n", r.c_str());
+  std::fclose(f);
+  std::string out;
+  const int rc = ov::test::run_command("/usr/bin/python3 " + script + " < " + tmpl, &out);
+  std::remove(tmpl);
+  if (rc != 0) return false;
+  replies->clear();
+  std::istringstream ss(out);
+  std::string line;
+  while (std::getline(ss, line)) replies->push_back(line);
+  return true;
+}
+
+std::vector<uint8_t> random_bytes(size_t n, uint32_t seed) {
+  std::mt19937 g(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(g());
+  return v;
+}
+
+}  // namespace ov::test::prims
