@@ -19,13 +19,13 @@ namespace ov::ex {
 namespace {
 
 // The callback sets of one class: element i of `meth` belongs to slot index i.
-struct ClassRecord {
+struct EX_CLASS_RECORD {
   int class_index;
   PTR_STACK* meth;
   int meth_num;  // indices handed out so far
 };
 
-LHASH* ex_data = nullptr;           // ClassRecord by class number; guarded by the lock
+LHASH* ex_data = nullptr;           // EX_CLASS_RECORD by class number; guarded by the lock
 int ex_class = CRYPTO_EX_INDEX_USER;  // next application class; guarded by the lock
 std::atomic<const CRYPTO_EX_DATA_IMPLEMENTATION*> impl{nullptr};
 
@@ -47,28 +47,28 @@ class Lock {
 #define OV_EX_READ_LOCK() ::ov::ex::Lock ov_ex_lock(CRYPTO_READ, __FILE__, __LINE__)
 
 unsigned long class_hash(const void* p) {
-  return static_cast<unsigned long>(static_cast<const ClassRecord*>(p)->class_index);
+  return static_cast<unsigned long>(static_cast<const EX_CLASS_RECORD*>(p)->class_index);
 }
 int class_cmp(const void* a, const void* b) {
-  return static_cast<const ClassRecord*>(a)->class_index -
-         static_cast<const ClassRecord*>(b)->class_index;
+  return static_cast<const EX_CLASS_RECORD*>(a)->class_index -
+         static_cast<const EX_CLASS_RECORD*>(b)->class_index;
 }
 
 // Looks the class up, creating the table and the record on first mention. Null (with the error
 // pushed) only when memory runs out.
-ClassRecord* def_get_class(int class_index) {
-  ClassRecord* found = nullptr;
+EX_CLASS_RECORD* def_get_class(int class_index) {
+  EX_CLASS_RECORD* found = nullptr;
   {
     OV_EX_WRITE_LOCK();
     if (ex_data == nullptr) ex_data = lh_new(class_hash, class_cmp);
     if (ex_data == nullptr) return nullptr;
-    ClassRecord key{class_index, nullptr, 0};
-    found = static_cast<ClassRecord*>(lh_retrieve(ex_data, &key));
+    EX_CLASS_RECORD key{class_index, nullptr, 0};
+    found = static_cast<EX_CLASS_RECORD*>(lh_retrieve(ex_data, &key));
     if (found == nullptr) {
-      auto* rec = static_cast<ClassRecord*>(OV_MALLOC(sizeof(ClassRecord)));
+      auto* rec = static_cast<EX_CLASS_RECORD*>(OV_MALLOC(sizeof(EX_CLASS_RECORD)));
       PTR_STACK* meth = rec != nullptr ? sk_new_null() : nullptr;
       if (meth != nullptr) {
-        *rec = ClassRecord{class_index, meth, 0};
+        *rec = EX_CLASS_RECORD{class_index, meth, 0};
         lh_insert(ex_data, rec);
         if (ex_data->error == 0) found = rec;
       }
@@ -85,7 +85,7 @@ ClassRecord* def_get_class(int class_index) {
 void free_callback_set(void* p) { OV_FREE(p); }
 
 void free_class(void* p) {
-  auto* rec = static_cast<ClassRecord*>(p);
+  auto* rec = static_cast<EX_CLASS_RECORD*>(p);
   sk_pop_free(rec->meth, free_callback_set);
   OV_FREE(rec);
 }
@@ -103,7 +103,7 @@ class CallbackSnapshot {
   }
 
   // Copies min(class count, limit) pointers; false when the copy cannot be allocated.
-  [[nodiscard]] bool take(const ClassRecord* rec, int limit) {
+  [[nodiscard]] bool take(const EX_CLASS_RECORD* rec, int limit) {
     OV_EX_READ_LOCK();
     n_ = sk_num(rec->meth);
     if (limit >= 0 && limit < n_) n_ = limit;
@@ -152,7 +152,7 @@ void int_cleanup() {
   lh_free(table);
 }
 
-int def_add_index(ClassRecord* rec, long argl, void* argp, CRYPTO_EX_new* new_func,
+int def_add_index(EX_CLASS_RECORD* rec, long argl, void* argp, CRYPTO_EX_new* new_func,
                   CRYPTO_EX_dup* dup_func, CRYPTO_EX_free* free_func) {
   auto* set = static_cast<EX_CALLBACK_SET*>(OV_MALLOC(sizeof(EX_CALLBACK_SET)));
   if (set == nullptr) {
@@ -179,13 +179,13 @@ int def_add_index(ClassRecord* rec, long argl, void* argp, CRYPTO_EX_new* new_fu
 
 int int_get_new_index(int class_index, long argl, void* argp, CRYPTO_EX_new* new_func,
                       CRYPTO_EX_dup* dup_func, CRYPTO_EX_free* free_func) {
-  ClassRecord* rec = def_get_class(class_index);
+  EX_CLASS_RECORD* rec = def_get_class(class_index);
   if (rec == nullptr) return -1;
   return def_add_index(rec, argl, argp, new_func, dup_func, free_func);
 }
 
 int int_new_ex_data(int class_index, void* obj, CRYPTO_EX_SLOTS* ad) {
-  ClassRecord* rec = def_get_class(class_index);
+  EX_CLASS_RECORD* rec = def_get_class(class_index);
   if (rec == nullptr) return 0;
   ad->sk = nullptr;
   CallbackSnapshot sets;
@@ -203,7 +203,7 @@ int int_new_ex_data(int class_index, void* obj, CRYPTO_EX_SLOTS* ad) {
 
 int int_dup_ex_data(int class_index, CRYPTO_EX_SLOTS* to, CRYPTO_EX_SLOTS* from) {
   if (from->sk == nullptr) return 1;
-  ClassRecord* rec = def_get_class(class_index);
+  EX_CLASS_RECORD* rec = def_get_class(class_index);
   if (rec == nullptr) return 0;
   CallbackSnapshot sets;
   if (!sets.take(rec, sk_num(from->sk))) {
@@ -230,7 +230,7 @@ void int_free_ex_data(int class_index, void* obj, CRYPTO_EX_SLOTS* ad) {
   // After CRYPTO_cleanup_all_ex_data the classes are gone: no callbacks are left to run, but the
   // value list is still ours to release.
   if (have_table) {
-    ClassRecord* rec = def_get_class(class_index);
+    EX_CLASS_RECORD* rec = def_get_class(class_index);
     if (rec == nullptr) return;
     CallbackSnapshot sets;
     if (!sets.take(rec, -1)) {

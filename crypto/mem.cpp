@@ -1,6 +1,7 @@
 // crypto/mem.cpp: allocation through replaceable hook sets. The hooks freeze at the first
 // allocation (and the debug hooks at the first allocation made while one is installed), so an
 // application sets them before anything is allocated; nothing here allocates at load time.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,12 +9,14 @@
 
 namespace ov::mem {
 
-extern unsigned char cleanse_ctr;  // crypto/mem_clr.cpp
+extern std::atomic<unsigned char> cleanse_ctr;  // crypto/mem_clr.cpp
 
 namespace {
 
-int allow_customize = 1;
-int allow_customize_debug = 1;
+// Cleared by the first allocation, which may come from any thread: atomic, so that concurrent
+// first allocations do not race (relaxed: the hooks themselves are set before threads start).
+std::atomic<bool> allow_customize{true};
+std::atomic<bool> allow_customize_debug{true};
 
 CRYPTO_malloc_fn* malloc_func = std::malloc;
 CRYPTO_realloc_fn* realloc_func = std::realloc;
@@ -38,14 +41,17 @@ CRYPTO_get_debug_options_fn* get_debug_options_func = nullptr;
 // Blocks above 2 KiB carry the cleanse counter in their first byte, so the counter (and with
 // it every wipe) stays observable to the compiler.
 void touch_counter(void* ret, int num) {
-  if (ret != nullptr && num > 2048) *static_cast<volatile unsigned char*>(ret) = cleanse_ctr;
+  if (ret != nullptr && num > 2048)
+    *static_cast<volatile unsigned char*>(ret) = cleanse_ctr.load(std::memory_order_relaxed);
 }
 
 void* allocate(CRYPTO_malloc_ex_fn* slot, int num, const char* file, int line) {
   if (num <= 0) return nullptr;
-  allow_customize = 0;
+  if (allow_customize.load(std::memory_order_relaxed))
+    allow_customize.store(false, std::memory_order_relaxed);
   if (malloc_debug_func != nullptr) {
-    allow_customize_debug = 0;
+    if (allow_customize_debug.load(std::memory_order_relaxed))
+      allow_customize_debug.store(false, std::memory_order_relaxed);
     malloc_debug_func(nullptr, num, file, line, 0);
   }
   void* ret = slot(static_cast<size_t>(num), file, line);
@@ -112,7 +118,7 @@ extern "C" OV_API void* CRYPTO_remalloc(void* p, int num, const char*, int) {
 
 extern "C" OV_API int CRYPTO_set_mem_functions(CRYPTO_malloc_fn* m, CRYPTO_realloc_fn* r,
                                                CRYPTO_free_fn* f) {
-  if (!allow_customize || m == nullptr || r == nullptr || f == nullptr) return 0;
+  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || r == nullptr || f == nullptr) return 0;
   malloc_func = m;
   malloc_ex_func = default_malloc_ex;
   realloc_func = r;
@@ -126,7 +132,7 @@ extern "C" OV_API int CRYPTO_set_mem_functions(CRYPTO_malloc_fn* m, CRYPTO_reall
 
 extern "C" OV_API int CRYPTO_set_mem_ex_functions(CRYPTO_malloc_ex_fn* m, CRYPTO_realloc_ex_fn* r,
                                                   CRYPTO_free_fn* f) {
-  if (!allow_customize || m == nullptr || r == nullptr || f == nullptr) return 0;
+  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || r == nullptr || f == nullptr) return 0;
   malloc_func = nullptr;
   malloc_ex_func = m;
   realloc_func = nullptr;
@@ -139,7 +145,7 @@ extern "C" OV_API int CRYPTO_set_mem_ex_functions(CRYPTO_malloc_ex_fn* m, CRYPTO
 }
 
 extern "C" OV_API int CRYPTO_set_locked_mem_functions(CRYPTO_malloc_fn* m, CRYPTO_free_fn* f) {
-  if (!allow_customize || m == nullptr || f == nullptr) return 0;
+  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || f == nullptr) return 0;
   malloc_locked_func = m;
   malloc_locked_ex_func = default_malloc_locked_ex;
   free_locked_func = f;
@@ -148,7 +154,7 @@ extern "C" OV_API int CRYPTO_set_locked_mem_functions(CRYPTO_malloc_fn* m, CRYPT
 
 extern "C" OV_API int CRYPTO_set_locked_mem_ex_functions(CRYPTO_malloc_ex_fn* m,
                                                          CRYPTO_free_fn* f) {
-  if (!allow_customize || m == nullptr || f == nullptr) return 0;
+  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || f == nullptr) return 0;
   malloc_locked_func = nullptr;
   malloc_locked_ex_func = m;
   free_locked_func = f;
@@ -160,7 +166,7 @@ extern "C" OV_API int CRYPTO_set_mem_debug_functions(CRYPTO_malloc_debug_fn* m,
                                                      CRYPTO_free_debug_fn* f,
                                                      CRYPTO_set_debug_options_fn* so,
                                                      CRYPTO_get_debug_options_fn* go) {
-  if (!allow_customize_debug) return 0;
+  if (!allow_customize_debug.load(std::memory_order_relaxed)) return 0;
   malloc_debug_func = m;
   realloc_debug_func = r;
   free_debug_func = f;

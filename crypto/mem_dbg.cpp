@@ -41,7 +41,7 @@ struct Mem {
 int mh_mode = CRYPTO_MEM_CHECK_OFF;
 unsigned long num_disable = 0;
 unsigned long disabling_thread = 0;
-long options = V_CRYPTO_MDEBUG_TIME | V_CRYPTO_MDEBUG_THREAD;
+long options = 0;  // V_CRYPTO_MDEBUG_TIME and V_CRYPTO_MDEBUG_THREAD add fields to the report
 unsigned long order = 0;
 LHASH* mh = nullptr;    // Mem records by address
 LHASH* amih = nullptr;  // newest AppInfo of each thread

@@ -42,34 +42,40 @@ BIO_METHOD_TABLE collector = {0x60 | BIO_TYPE_SOURCE_SINK, "demo collector", col
                               collect_puts, nullptr, collect_ctrl, collect_create,
                               collect_destroy, nullptr};
 
-// A filter that upper-cases letters on their way to the next BIO.
-int upper_write(BIO* b, const char* d, int n) {
+// A filter that starts every line with "| " on its way to the next BIO; num remembers whether
+// the next byte begins a line.
+int marker_write(BIO* b, const char* d, int n) {
   if (b->next_bio == nullptr || n <= 0) return 0;
-  std::string t(d, static_cast<size_t>(n));
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string t;
+  for (int i = 0; i < n; i++) {
+    if (b->num) t += "| ";
+    t += d[i];
+    b->num = d[i] == '\n';
+  }
   BIO_clear_retry_flags(b);
-  const int r = BIO_write(b->next_bio, t.data(), n);
+  const int r = BIO_write(b->next_bio, t.data(), static_cast<int>(t.size()));
   BIO_copy_next_retry(b);
-  return r;
+  return r > 0 ? n : r;
 }
-int upper_puts(BIO* b, const char* s) { return upper_write(b, s, static_cast<int>(std::string(s).size())); }
-long upper_ctrl(BIO* b, int cmd, long larg, void* parg) {
+int marker_puts(BIO* b, const char* s) { return marker_write(b, s, static_cast<int>(std::string(s).size())); }
+long marker_ctrl(BIO* b, int cmd, long larg, void* parg) {
   if (cmd == BIO_CTRL_DUP || cmd == BIO_CTRL_PUSH || cmd == BIO_CTRL_POP) return 1;
   return BIO_ctrl(b->next_bio, cmd, larg, parg);
 }
-int upper_create(BIO* b) {
+int marker_create(BIO* b) {
   b->init = 1;
+  b->num = 1;
   return 1;
 }
-int upper_destroy(BIO*) { return 1; }
-BIO_METHOD_TABLE upper = {0x61 | BIO_TYPE_FILTER, "demo upper-case filter", upper_write, nullptr,
-                          upper_puts, nullptr, upper_ctrl, upper_create, upper_destroy, nullptr};
+int marker_destroy(BIO*) { return 1; }
+BIO_METHOD_TABLE marker = {0x61 | BIO_TYPE_FILTER, "demo line-marking filter", marker_write, nullptr,
+                          marker_puts, nullptr, marker_ctrl, marker_create, marker_destroy, nullptr};
 
 std::string& text_of(BIO* b) { return *static_cast<std::string*>(b->ptr); }
 
 int demo_bio() {
   BIO* sink = BIO_new(&collector);
-  BIO* filter = BIO_new(&upper);
+  BIO* filter = BIO_new(&marker);
   BIO* trace = BIO_new(&collector);
   if (sink == nullptr || filter == nullptr || trace == nullptr) return 1;
   BIO* chain = BIO_push(filter, sink);

@@ -1,6 +1,7 @@
 // apps/demo/demo_digests.cpp: the digests at work: a file (this program itself) hashed with every
 // built-in digest through the EVP layer, names looked up in the registry, an HMAC tag, and
 // random bytes from the seeded generator. Also "orvane dgst [-name] file" for any file.
+// SPDX-License-Identifier: Apache-2.0
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -18,15 +18,15 @@ constexpr int kHeaderWant = 8;                // bytes read ahead to parse a hea
 constexpr int kMinStep = 16 * 1024;           // smallest growth step for content
 constexpr long kMaxIndefinite = 64L << 20;    // total size cap of an indefinite-length value
 
-// Grows b to hold at least want bytes.
+// Grows b to hold at least want bytes. b->length always covers every byte read so far: the
+// buffer clears the bytes between its length and a new length when it grows.
 bool grow_to(BUF_MEM* b, long want) {
   if (want > INT_MAX) return false;
-  if (b->max >= want) return true;
+  if (b->length >= want) return true;
   return BUF_MEM_grow_clean(b, static_cast<int>(want)) != 0;
 }
 
-// Reads until at least need bytes are buffered or the stream ends; returns false on a read
-// error with nothing read.
+// Reads until at least need bytes are buffered or the stream ends.
 void fill_header(BIO* in, BUF_MEM* b, long* len, long need) {
   while (*len < need) {
     if (!grow_to(b, need)) return;

@@ -15,6 +15,18 @@ namespace ov::asn1 {
 
 namespace {
 
+bool depth_failure() {
+  const unsigned long e = ERR_peek_last_error();
+  return ERR_GET_LIB(e) == ERR_LIB_ASN1 && ERR_GET_REASON(e) == ASN1_R_NESTED_TOO_DEEP;
+}
+
+// Adds the generic error of a failure found further down. A depth failure is reported once, not
+// once per level, so that it stays on the (bounded) error queue.
+void nested_error(int func, int line) {
+  if (depth_failure()) return;
+  ERR_put_error(ERR_LIB_ASN1, func, ERR_R_NESTED_ASN1_ERROR, __FILE__, line);
+}
+
 void cache_clear(ASN1_TAG_CACHE* ctx) {
   if (ctx != nullptr) ctx->valid = 0;
 }
@@ -144,7 +156,7 @@ bool collect(Gathered* buf, const unsigned char** in, long len, bool inf) {
     }
     Tlen t;
     if (check_tlen(&t, &p, len, -1, 0, false, nullptr) <= 0) {
-      OV_ERR_R(ASN1, ASN1_COLLECT, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_COLLECT, __LINE__);
       return false;
     }
     if (t.constructed) {
@@ -185,7 +197,7 @@ bool find_end(const unsigned char** in, long len, bool inf) {
     const unsigned char* q = p;
     Tlen t;
     if (check_tlen(&t, &p, len, -1, 0, false, nullptr) <= 0) {
-      OV_ERR_R(ASN1, ASN1_FIND_END, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_FIND_END, __LINE__);
       return false;
     }
     if (t.indefinite)
@@ -335,7 +347,7 @@ int d2i_ex_primitive(ASN1_VALUE** pval, const unsigned char** in, long inlen,
     const unsigned char* p = *in;
     Tlen peek;
     if (check_tlen(&peek, &p, inlen, -1, 0, false, ctx) <= 0) {
-      OV_ERR_R(ASN1, ASN1_D2I_EX_PRIMITIVE, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_D2I_EX_PRIMITIVE, __LINE__);
       return 0;
     }
     utype = peek.aclass != V_ASN1_UNIVERSAL ? V_ASN1_OTHER : peek.tag;
@@ -348,7 +360,7 @@ int d2i_ex_primitive(ASN1_VALUE** pval, const unsigned char** in, long inlen,
   Tlen t;
   const int r = check_tlen(&t, &p, inlen, tag, aclass, opt, ctx);
   if (r == 0) {
-    OV_ERR_R(ASN1, ASN1_D2I_EX_PRIMITIVE, ERR_R_NESTED_ASN1_ERROR);
+    nested_error(ASN1_F_ASN1_D2I_EX_PRIMITIVE, __LINE__);
     return 0;
   }
   if (r == -1) return -1;
@@ -366,7 +378,7 @@ int d2i_ex_primitive(ASN1_VALUE** pval, const unsigned char** in, long inlen,
     // Held as its complete encoding, header included.
     cont = *in;
     if (!find_end(&p, t.len, t.indefinite)) {
-      OV_ERR_R(ASN1, ASN1_D2I_EX_PRIMITIVE, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_D2I_EX_PRIMITIVE, __LINE__);
       return 0;
     }
     len = p - cont;
@@ -430,7 +442,7 @@ int sequence_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const AS
   Tlen t;
   const int r = check_tlen(&t, &p, len, tag, aclass, opt, ctx);
   if (r == 0) {
-    OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+    nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
     return 0;
   }
   if (r == -1) return -1;
@@ -447,7 +459,7 @@ int sequence_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const AS
   }
   if (*pval == nullptr) {
     if (!item_ex_new(pval, it, combine)) {
-      OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
       return 0;
     }
   } else {
@@ -478,7 +490,7 @@ int sequence_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const AS
     const int ret = template_ex_d2i(pseqval, &p, len, seqtt, isopt, ctx, depth);
     if (ret == 0) {
       *errtt = seqtt;
-      OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
       return 0;
     }
     if (ret == -1) {
@@ -534,7 +546,7 @@ int choice_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const ASN1
     }
     set_choice_selector(pval, -1, it);
   } else if (!item_ex_new(pval, it, combine)) {
-    OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+    nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
     return 0;
   }
   const unsigned char* p = *in;
@@ -545,7 +557,7 @@ int choice_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const ASN1
     if (ret == -1) continue;
     if (ret > 0) break;
     *errtt = tt;
-    OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+    nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
     return 0;
   }
   if (i == it->tcount) {
@@ -582,7 +594,7 @@ int item_body_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const A
       const unsigned char* p = *in;
       Tlen t;
       if (check_tlen(&t, &p, len, -1, 0, true, ctx) <= 0) {
-        OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+        nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
         return 0;
       }
       if (t.aclass != V_ASN1_UNIVERSAL) {
@@ -612,7 +624,7 @@ int item_body_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const A
         Tlen t;
         const int r = check_tlen(&t, &p, len, exptag, expclass, true, ctx);
         if (r == 0) {
-          OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+          nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
           return 0;
         }
         if (r == -1) return -1;
@@ -621,7 +633,7 @@ int item_body_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const A
       cache_clear(ctx);
       ASN1_VALUE* v = cf->asn1_d2i(pval, &p, len);
       if (v == nullptr) {
-        OV_ERR_R(ASN1, ASN1_ITEM_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+        nested_error(ASN1_F_ASN1_ITEM_EX_D2I, __LINE__);
         return 0;
       }
       *pval = v;
@@ -655,7 +667,7 @@ int template_noexp_d2i(ASN1_VALUE** val, const unsigned char** in, long len,
     Tlen t;
     const int r = check_tlen(&t, &p, len, sktag, skaclass, opt, ctx);
     if (r == 0) {
-      OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
       return 0;
     }
     if (r == -1) return -1;
@@ -689,7 +701,7 @@ int template_noexp_d2i(ASN1_VALUE** val, const unsigned char** in, long len,
       }
       ASN1_VALUE* elem = nullptr;
       if (item_ex_d2i(&elem, &p, sklen, eit, -1, 0, false, ctx, false, depth) <= 0) {
-        OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_NESTED_ASN1_ERROR);
+        nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
         goto err;
       }
       sklen -= p - q;
@@ -710,21 +722,21 @@ int template_noexp_d2i(ASN1_VALUE** val, const unsigned char** in, long len,
                               opt, ctx, true, depth);
     if (r == 0) {
       // The embedded record has already released its fields.
-      OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
       return 0;
     }
     if (r == -1) return -1;
   } else if (flags & ASN1_TPL_IMPLICIT) {
     const int r = item_ex_d2i(val, &p, len, tt->item(), tt->tag, aclass, opt, ctx, false, depth);
     if (r == 0) {
-      OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
       goto err;
     }
     if (r == -1) return -1;
   } else {
     const int r = item_ex_d2i(val, &p, len, tt->item(), -1, 0, opt, ctx, false, depth);
     if (r == 0) {
-      OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_NESTED_ASN1_ERROR);
+      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
       goto err;
     }
     if (r == -1) return -1;
@@ -748,7 +760,7 @@ int template_ex_d2i(ASN1_VALUE** val, const unsigned char** in, long inlen,
   Tlen t;
   const int r = check_tlen(&t, &p, inlen, tt->tag, aclass, opt, ctx);
   if (r == 0) {
-    OV_ERR_R(ASN1, ASN1_TEMPLATE_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+    nested_error(ASN1_F_ASN1_TEMPLATE_EX_D2I, __LINE__);
     return 0;
   }
   if (r == -1) return -1;
@@ -759,7 +771,7 @@ int template_ex_d2i(ASN1_VALUE** val, const unsigned char** in, long inlen,
   long len = t.len;
   const unsigned char* q = p;
   if (template_noexp_d2i(val, &p, len, tt, false, ctx, depth) <= 0) {
-    OV_ERR_R(ASN1, ASN1_TEMPLATE_EX_D2I, ERR_R_NESTED_ASN1_ERROR);
+    nested_error(ASN1_F_ASN1_TEMPLATE_EX_D2I, __LINE__);
     return 0;
   }
   len -= p - q;
@@ -793,7 +805,7 @@ int item_ex_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const ASN
   // Decoding never leaves a partly built value behind.
   cache_clear(ctx);
   item_ex_free(pval, it, combine);
-  add_field_data(errtt, it);
+  if (!depth_failure() || depth == kMaxDepth + 1) add_field_data(errtt, it);
   return 0;
 }
 

@@ -15,8 +15,6 @@
 #include "crypto/internal/mem.h"
 #include "crypto/internal/print.h"
 
-extern "C" int BIO_write(struct bio_st* b, const void* data, int len) __attribute__((weak));
-
 namespace ov::print {
 namespace {
 
@@ -28,7 +26,7 @@ constexpr int kFlagZero = 0x10;
 constexpr int kFlagUp = 0x20;
 constexpr int kFlagUnsigned = 0x40;
 
-enum class Length { kNone, kShort, kLong, kLongLong, kLongDouble, kSize };
+enum class Length { kNone, kChar, kShort, kLong, kLongLong, kLongDouble, kSize };
 
 constexpr size_t kLocalSize = 2048;  // printf form: texts up to this size need no heap
 constexpr size_t kGrowStep = 1024;
@@ -237,6 +235,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Reads a signed integer argument of the given length.
 int64_t signed_arg(va_list& args, Length len) {
   switch (len) {
+    case Length::kChar: return static_cast<signed char>(va_arg(args, int));
     case Length::kShort: return static_cast<short>(va_arg(args, int));
     case Length::kLong: return va_arg(args, long);
     case Length::kLongLong: return va_arg(args, long long);
@@ -249,6 +248,7 @@ int64_t signed_arg(va_list& args, Length len) {
 
 uint64_t unsigned_arg(va_list& args, Length len) {
   switch (len) {
+    case Length::kChar: return static_cast<unsigned char>(va_arg(args, unsigned int));
     case Length::kShort: return static_cast<unsigned short>(va_arg(args, unsigned int));
     case Length::kLong: return va_arg(args, unsigned long);
     case Length::kLongLong: return va_arg(args, unsigned long long);
@@ -267,6 +267,7 @@ double double_arg(va_list& args, Length len) {
 
 void store_count(va_list& args, Length len, size_t count) {
   switch (len) {
+    case Length::kChar: *va_arg(args, signed char*) = static_cast<signed char>(count); return;
     case Length::kShort: *va_arg(args, short*) = static_cast<short>(count); return;
     case Length::kLong: *va_arg(args, long*) = static_cast<long>(count); return;
     case Length::kLongLong: *va_arg(args, long long*) = static_cast<long long>(count); return;
@@ -341,7 +342,17 @@ void dopr(Out& out, bool growable, const char* format, va_list& args) {
         break;
       case State::kMod:
         switch (ch) {
-          case 'h': len = Length::kShort; ch = *format++; break;
+          case 'h':
+            // "hh" (char) is accepted like "z" below: otherwise the second 'h' would end the
+            // conversion and leave its argument to the next one.
+            if (*format == 'h') {
+              len = Length::kChar;
+              format++;
+            } else {
+              len = Length::kShort;
+            }
+            ch = *format++;
+            break;
           case 'l':
             if (*format == 'l') {
               len = Length::kLongLong;
@@ -420,10 +431,7 @@ void dopr(Out& out, bool growable, const char* format, va_list& args) {
 
 }  // namespace
 
-int bio_write(struct bio_st* bio, const char* text, int len) {
-  if (BIO_write == nullptr) return -1;  // the BIO core is always linked into the library
-  return BIO_write(bio, text, len);
-}
+int bio_write(struct bio_st* bio, const char* text, int len) { return BIO_write(bio, text, len); }
 
 int bio_puts(struct bio_st* bio, const char* text) {
   return bio_write(bio, text, static_cast<int>(strnlen(text, INT_MAX)));

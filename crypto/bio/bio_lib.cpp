@@ -66,8 +66,6 @@ BIO* dup_one(BIO* src) {
 
 }  // namespace
 
-int print_text(BIO* b, const char* text) { return BIO_printf(b, "%s", text); }
-
 }  // namespace ov::bio
 
 // Creation and release.

@@ -13,7 +13,4 @@ namespace ov::bio {
 // The class of a BIO's application data.
 inline constexpr int kExDataClass = CRYPTO_EX_INDEX_BIO;
 
-// Writes outside text through the "%s" format; returns what BIO_printf returns.
-int print_text(BIO* b, const char* text);
-
 }  // namespace ov::bio

@@ -253,8 +253,8 @@ long acpt_ctrl(BIO* b, int cmd, long num, void* ptr) {
 }
 
 BIO_METHOD_TABLE g_accept_method = {
-    BIO_TYPE_ACCEPT, "socket accept", acpt_write, acpt_read, acpt_puts, nullptr,
-    acpt_ctrl,       acpt_new,        acpt_free,  nullptr,
+    BIO_TYPE_ACCEPT, "socket accept", acpt_write, acpt_read, acpt_puts,
+    nullptr,         acpt_ctrl,       acpt_new,   acpt_free, nullptr,
 };
 
 }  // namespace

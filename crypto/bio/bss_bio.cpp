@@ -339,8 +339,8 @@ int bio_puts(BIO* bio, const char* str) {
 }
 
 BIO_METHOD_TABLE g_pair_method = {
-    BIO_TYPE_BIO, "BIO pair", bio_write, bio_read, bio_puts, nullptr,
-    bio_ctrl,     bio_new,    bio_free,  nullptr,
+    BIO_TYPE_BIO, "BIO pair", bio_write, bio_read, bio_puts,
+    nullptr,      bio_ctrl,   bio_new,   bio_free, nullptr,
 };
 
 // The zero-copy entry points need a paired half; each reports under its own function code.
@@ -364,8 +364,10 @@ extern "C" OV_API int BIO_new_bio_pair(BIO** bio1_p, size_t writebuf1, BIO** bio
   BIO* bio1 = BIO_new(BIO_s_bio());
   BIO* bio2 = bio1 != nullptr ? BIO_new(BIO_s_bio()) : nullptr;
   int ret = bio2 != nullptr;
-  if (ret && writebuf1 != 0) ret = writebuf1 <= INT_MAX && BIO_set_write_buf_size(bio1, static_cast<long>(writebuf1));
-  if (ret && writebuf2 != 0) ret = writebuf2 <= INT_MAX && BIO_set_write_buf_size(bio2, static_cast<long>(writebuf2));
+  if (ret && writebuf1 != 0)
+    ret = writebuf1 <= INT_MAX && BIO_set_write_buf_size(bio1, static_cast<long>(writebuf1));
+  if (ret && writebuf2 != 0)
+    ret = writebuf2 <= INT_MAX && BIO_set_write_buf_size(bio2, static_cast<long>(writebuf2));
   if (ret) ret = BIO_make_bio_pair(bio1, bio2);
   if (!ret) {
     if (bio1 != nullptr) BIO_free(bio1);

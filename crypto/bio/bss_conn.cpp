@@ -111,8 +111,7 @@ int conn_state(BIO* b, BioConnect* c) {
         break;
 
       case BIO_CONN_S_GET_PORT:
-        if (c->param_port == nullptr || BIO_get_port(c->param_port, &c->port) <= 0)
-          goto exit_loop;
+        if (c->param_port == nullptr || BIO_get_port(c->param_port, &c->port) <= 0) goto exit_loop;
         c->state = BIO_CONN_S_CREATE_SOCKET;
         break;
 
@@ -140,8 +139,8 @@ int conn_state(BIO* b, BioConnect* c) {
         }
         c->state = BIO_CONN_S_CONNECT;
         const int on = 1;
-        if (pf::sock_setopt(b->num, pf::opt_level_socket(), pf::opt_keepalive(), &on,
-                            sizeof(on)) < 0) {
+        if (pf::sock_setopt(b->num, pf::opt_level_socket(), pf::opt_keepalive(), &on, sizeof(on)) <
+            0) {
           ERR_put_error(ERR_LIB_SYS, SYS_F_SOCKET, pf::sock_last_error(), __FILE__, __LINE__);
           add_host_port_data(c);
           OV_ERR(BIO, CONN_STATE, KEEPALIVE);
@@ -161,8 +160,7 @@ int conn_state(BIO* b, BioConnect* c) {
             c->state = BIO_CONN_S_BLOCKED_CONNECT;
             b->retry_reason = BIO_RR_CONNECT;
           } else {
-            ERR_put_error(ERR_LIB_SYS, SYS_F_CONNECT, pf::sock_last_error(), __FILE__,
-                          __LINE__);
+            ERR_put_error(ERR_LIB_SYS, SYS_F_CONNECT, pf::sock_last_error(), __FILE__, __LINE__);
             add_host_port_data(c);
             OV_ERR(BIO, CONN_STATE, CONNECT_ERROR);
           }
@@ -422,8 +420,8 @@ long conn_callback_ctrl(BIO* b, int cmd, bio_info_cb* fp) {
 }
 
 BIO_METHOD_TABLE g_connect_method = {
-    BIO_TYPE_CONNECT, "socket connect", conn_write, conn_read,          conn_puts, nullptr,
-    conn_ctrl,        conn_new,         conn_free,  conn_callback_ctrl,
+    BIO_TYPE_CONNECT, "socket connect", conn_write, conn_read, conn_puts,
+    nullptr,          conn_ctrl,        conn_new,   conn_free, conn_callback_ctrl,
 };
 
 }  // namespace

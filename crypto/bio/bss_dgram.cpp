@@ -23,7 +23,7 @@ struct BioDgram {
   sockaddr_in peer;  // where writes go when not connected
   int peer_set;      // peer holds an address (learned or given)
   int connected;
-  int err;           // the last retryable socket error
+  int err;  // the last retryable socket error
   unsigned int mtu;
 };
 
@@ -83,8 +83,8 @@ int dgram_read(BIO* b, char* out, int outl) {
     sockaddr_in from{};
     unsigned len = sizeof(from);
     pf::sock_clear_error();
-    const int ret = static_cast<int>(
-        pf::sock_recvfrom(b->num, out, static_cast<size_t>(outl), &from, &len));
+    const int ret =
+        static_cast<int>(pf::sock_recvfrom(b->num, out, static_cast<size_t>(outl), &from, &len));
     BIO_clear_retry_flags(b);
     if (ret < 0) {
       if (dgram_should_retry(ret)) {
@@ -247,8 +247,8 @@ long dgram_ctrl(BIO* b, int cmd, long num, void* ptr) {
 }
 
 BIO_METHOD_TABLE g_dgram_method = {
-    BIO_TYPE_DGRAM, "datagram socket", dgram_write, dgram_read, dgram_puts, nullptr,
-    dgram_ctrl,     dgram_new,         dgram_free,  nullptr,
+    BIO_TYPE_DGRAM, "datagram socket", dgram_write, dgram_read, dgram_puts,
+    nullptr,        dgram_ctrl,        dgram_new,   dgram_free, nullptr,
 };
 
 }  // namespace

@@ -113,8 +113,8 @@ long fd_ctrl(BIO* b, int cmd, long num, void* ptr) {
 }
 
 BIO_METHOD_TABLE g_fd_method = {
-    BIO_TYPE_FD, "file descriptor", fd_write, fd_read, fd_puts, fd_gets,
-    fd_ctrl,     fd_new,            fd_free,  nullptr,
+    BIO_TYPE_FD, "file descriptor", fd_write, fd_read, fd_puts,
+    fd_gets,     fd_ctrl,           fd_new,   fd_free, nullptr,
 };
 
 }  // namespace

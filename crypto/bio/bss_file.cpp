@@ -176,8 +176,8 @@ long file_ctrl_checked(BIO* b, int cmd, long num, void* ptr) {
 }
 
 BIO_METHOD_TABLE g_file_method = {
-    BIO_TYPE_FILE,     "FILE pointer", file_write, file_read, file_puts, file_gets,
-    file_ctrl_checked, file_new,       file_free,  nullptr,
+    BIO_TYPE_FILE, "FILE pointer",    file_write, file_read, file_puts,
+    file_gets,     file_ctrl_checked, file_new,   file_free, nullptr,
 };
 
 }  // namespace

@@ -171,8 +171,8 @@ long mem_ctrl(BIO* b, int cmd, long num, void* ptr) {
 }
 
 BIO_METHOD_TABLE g_mem_method = {
-    BIO_TYPE_MEM, "memory buffer", mem_write, mem_read, mem_puts, mem_gets,
-    mem_ctrl,     mem_new,         mem_free,  nullptr,
+    BIO_TYPE_MEM, "memory buffer", mem_write, mem_read, mem_puts,
+    mem_gets,     mem_ctrl,        mem_new,   mem_free, nullptr,
 };
 
 }  // namespace

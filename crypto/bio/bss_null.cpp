@@ -39,8 +39,8 @@ long null_ctrl(BIO* /*b*/, int cmd, long /*num*/, void* /*ptr*/) {
 }
 
 BIO_METHOD_TABLE g_null_method = {
-    BIO_TYPE_NULL, "NULL",   null_write, null_read, null_puts, null_gets,
-    null_ctrl,     null_new, null_free,  nullptr,
+    BIO_TYPE_NULL, "NULL",    null_write, null_read, null_puts,
+    null_gets,     null_ctrl, null_new,   null_free, nullptr,
 };
 
 }  // namespace

@@ -87,8 +87,8 @@ long sock_ctrl(BIO* b, int cmd, long num, void* ptr) {
 }
 
 BIO_METHOD_TABLE g_socket_method = {
-    BIO_TYPE_SOCKET, "socket", sock_write, sock_read, sock_puts, nullptr,
-    sock_ctrl,       sock_new, sock_free,  nullptr,
+    BIO_TYPE_SOCKET, "socket",  sock_write, sock_read, sock_puts,
+    nullptr,         sock_ctrl, sock_new,   sock_free, nullptr,
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // crypto/dso/dso_dlfcn.cpp: the dynamic-loader method, this platform's default. Names without
-// a '/' become "lib<name>.so"; merging joins a relative first spec onto the second as a
-// directory, and keeps an absolute first spec as it is.
+// a '/' become "lib<name>.so"; merging joins a relative first name onto the second as a
+// directory, and keeps an absolute first name as it is.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
@@ -137,7 +137,7 @@ char* copy_or_report(const char* s, int func) {
   return c;
 }
 
-// spec1 is a file name, spec2 a directory: "dir/file", unless spec1 is already absolute.
+// The first name is a file, the second a directory: "dir/file", unless the file name is absolute.
 char* dlfcn_merger(DSO* /*dso*/, const char* filespec1, const char* filespec2) {
   constexpr int f = DSO_F_DLFCN_MERGER;
   if (filespec1 == nullptr && filespec2 == nullptr) {
@@ -183,17 +183,8 @@ DSO_METHOD g_dlfcn_method = {
     nullptr,  // finish
 };
 
-DSO_METHOD g_null_method = {
-    "NULL shared library method", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,
-};
-
 }  // namespace
 }  // namespace ov::dso
 
 extern "C" OV_API DSO_METHOD* DSO_METHOD_dlfcn(void) { return &ov::dso::g_dlfcn_method; }
 extern "C" OV_API DSO_METHOD* DSO_METHOD_orvane(void) { return &ov::dso::g_dlfcn_method; }
-extern "C" OV_API DSO_METHOD* DSO_METHOD_null(void) { return &ov::dso::g_null_method; }
-// The HP-UX shl_load and VMS methods do not exist on this platform.
-extern "C" OV_API DSO_METHOD* DSO_METHOD_dl(void) { return nullptr; }
-extern "C" OV_API DSO_METHOD* DSO_METHOD_vms(void) { return nullptr; }

@@ -252,7 +252,9 @@ extern "C" OV_API void DSO_set_default_method(DSO_METHOD* meth) { g_default_meth
 
 extern "C" OV_API DSO_METHOD* DSO_get_default_method(void) { return g_default_method; }
 
-extern "C" OV_API DSO_METHOD* DSO_get_method(DSO* dso) { return dso != nullptr ? dso->meth : nullptr; }
+extern "C" OV_API DSO_METHOD* DSO_get_method(DSO* dso) {
+  return dso != nullptr ? dso->meth : nullptr;
+}
 
 extern "C" OV_API DSO_METHOD* DSO_set_method(DSO* dso, DSO_METHOD* meth) {
   if (dso == nullptr) return nullptr;

@@ -1,6 +1,7 @@
 // crypto/evp/digest.cpp: the algorithm-neutral digest layer: EVP_MD_CTX life cycle, init, update,
 // final, copy, the one-shot EVP_Digest and the descriptor accessors. A finished context keeps
 // its descriptor and its (zeroed) private block, so the next init reuses the block.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>

@@ -1,5 +1,6 @@
 // crypto/evp/evp_digest_local.h: what the digest descriptors share: the object numbers they
 // carry and the hooks through which the ENGINE tables will be consulted.
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <orvane/evp.h>

@@ -1,4 +1,5 @@
 // crypto/evp/evp_err.cpp: error texts of the EVP library, registered by ERR_load_EVP_strings.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/evp.h>
 
 #define OV_ERR_TABLE_LIB ERR_LIB_EVP

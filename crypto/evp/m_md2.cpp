@@ -1,4 +1,5 @@
 // crypto/evp/m_md2.cpp: the EVP descriptor of MD2.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/md2.h>
 
 #include "crypto/evp/evp_digest_local.h"

@@ -1,4 +1,5 @@
 // crypto/evp/m_md4.cpp: the EVP descriptor of MD4.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/md4.h>
 
 #include "crypto/evp/evp_digest_local.h"

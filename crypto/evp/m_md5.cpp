@@ -1,4 +1,5 @@
 // crypto/evp/m_md5.cpp: the EVP descriptor of MD5.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/md5.h>
 
 #include "crypto/evp/evp_digest_local.h"

@@ -1,4 +1,5 @@
 // crypto/evp/m_null.cpp: the null digest: no state, no output; every step succeeds.
+// SPDX-License-Identifier: Apache-2.0
 #include "crypto/evp/evp_digest_local.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // crypto/evp/m_ripemd.cpp: the EVP descriptor of RIPEMD-160.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/ripemd.h>
 
 #include "crypto/evp/evp_digest_local.h"

@@ -1,4 +1,5 @@
 // crypto/evp/m_sha.cpp: the EVP descriptor of SHA-0 (type "SHA").
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/sha.h>
 
 #include "crypto/evp/evp_digest_local.h"

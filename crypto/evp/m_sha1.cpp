@@ -1,6 +1,7 @@
 // crypto/evp/m_sha1.cpp: the EVP descriptors of SHA-1 (also under its DSA and ECDSA names) and of
 // SHA-224/256/384/512. EVP_dss, EVP_dss1 and EVP_ecdsa compute SHA-1; only their NIDs and
 // signing functions differ from EVP_sha1.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/sha.h>
 
 #include "crypto/evp/evp_digest_local.h"

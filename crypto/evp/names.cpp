@@ -1,6 +1,7 @@
 // crypto/evp/names.cpp: the digest half of the name registry: adding a descriptor under the
 // names of its NIDs, looking one up by name (aliases followed), registering every built-in
 // digest with its aliases, and the registry's shutdown.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/evp.h>
 #include <orvane/objects.h>
 

@@ -2,6 +2,7 @@
 // the absorbed padded key, so HMAC_Init_ex(ctx, null, 0, null, null) starts the next message
 // with two state copies and no allocation. Every step reports failure, so a failed digest step
 // can never yield a tag.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/hmac.h>
 

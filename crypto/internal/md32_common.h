@@ -6,6 +6,7 @@
 //   static void data_block(Ctx*, const uint8_t* bytes, size_t n);   reads message bytes
 // Whole blocks are compressed straight from the caller's memory; only partial blocks are
 // buffered, packed into words as they arrive so that host_block needs no byte shuffling.
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <bit>

@@ -1,5 +1,6 @@
 // crypto/md2/md2_dgst.cpp: MD2 (RFC 1319): Init/Update/Final, the one-shot MD2 and the
 // compression step over 16-byte blocks. Checksum and state cells are int-wide.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/md2.h>
 

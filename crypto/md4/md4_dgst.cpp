@@ -1,6 +1,7 @@
 // crypto/md4/md4_dgst.cpp: MD4 (RFC 1320): Init/Update/Final/Transform, the one-shot MD4 and the
 // compression routine. Fully unrolled; one routine serves packed words and message bytes, which
 // share the little-endian word order.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/md4.h>
 

@@ -1,6 +1,7 @@
 // crypto/md5/md5_dgst.cpp: MD5 (RFC 1321): Init/Update/Final/Transform, the one-shot MD5 and the
 // compression routine. Fully unrolled; one routine serves packed words and message bytes, which
 // share the little-endian word order.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/md5.h>
 

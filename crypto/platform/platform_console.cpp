@@ -64,11 +64,12 @@ class PromptGuard {
  public:
   PromptGuard(int fd, bool echo) : fd_(fd) {
     g_caught_signal.store(0, std::memory_order_relaxed);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = record_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR so the prompt can end
-    for (size_t i = 0; i < kNumSignals; ++i) saved_ok_[i] = sigaction(kCancelSignals[i], &sa, &saved_[i]) == 0;
+    for (size_t i = 0; i < kNumSignals; ++i)
+      saved_ok_[i] = sigaction(kCancelSignals[i], &sa, &saved_[i]) == 0;
     if (!echo && ::tcgetattr(fd_, &tty_) == 0) {
       termios quiet = tty_;
       quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
@@ -78,7 +79,7 @@ class PromptGuard {
   PromptGuard(const PromptGuard&) = delete;
   PromptGuard& operator=(const PromptGuard&) = delete;
   ~PromptGuard() {
-    if (tty_saved_) ::tcsetattr(fd_, TCSAFLUSH, &tty_);
+    if (tty_saved_) ::tcsetattr(fd_, TCSANOW, &tty_);
     for (size_t i = 0; i < kNumSignals; ++i)
       if (saved_ok_[i]) sigaction(kCancelSignals[i], &saved_[i], nullptr);
   }
@@ -87,7 +88,7 @@ class PromptGuard {
   int fd_;
   termios tty_{};
   bool tty_saved_ = false;
-  struct sigaction saved_[kNumSignals]{};
+  struct sigaction saved_[kNumSignals] {};
   bool saved_ok_[kNumSignals]{};
 };
 

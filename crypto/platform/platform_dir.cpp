@@ -1,8 +1,5 @@
-// crypto/platform/platform_dir.cpp: directory listing over opendir/readdir, and the standard
-// error test of the fatal path.
+// crypto/platform/platform_dir.cpp: directory listing over opendir/readdir.
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -28,7 +25,5 @@ const char* dir_next(Dir* d) {
 void dir_close(Dir* d) {
   if (d != nullptr) closedir(reinterpret_cast<DIR*>(d));
 }
-
-bool has_stderr() { return fcntl(STDERR_FILENO, F_GETFD) != -1; }
 
 }  // namespace ov::platform

@@ -1,5 +1,6 @@
 // crypto/platform/platform_entropy.cpp: system randomness (getrandom(2), then /dev/urandom),
 // process identity and clocks for the random generator's poll, and the seed-file operations.
+// SPDX-License-Identifier: Apache-2.0
 #include "crypto/platform/platform_entropy.h"
 
 #include <errno.h>

@@ -1,6 +1,7 @@
 // crypto/platform/platform_entropy.h: the operating-system services behind the random
 // generator: system randomness, process identity and clocks for the entropy poll, and the file
 // operations of the seed file.
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstddef>

@@ -74,7 +74,9 @@ int sock_getopt(int s, int level, int name, void* val, unsigned* len) {
   return r;
 }
 
-int sock_ioctl(int s, long cmd, void* arg) { return ::ioctl(s, static_cast<unsigned long>(cmd), arg); }
+int sock_ioctl(int s, long cmd, void* arg) {
+  return ::ioctl(s, static_cast<unsigned long>(cmd), arg);
+}
 
 int sock_pending_error(int s, int* err) {
   int v = 0;

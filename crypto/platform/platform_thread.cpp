@@ -1,7 +1,5 @@
-// crypto/platform/platform_thread.cpp: thread identity for CRYPTO_thread_id's default and the
-// privileged-start test behind ORVANE_issetugid.
+// crypto/platform/platform_thread.cpp: thread identity for CRYPTO_thread_id's default.
 #include <pthread.h>
-#include <sys/auxv.h>
 
 #include "crypto/platform/platform.h"
 
@@ -11,7 +9,5 @@ unsigned long current_thread_id() {
   static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "pthread_t must fit the id");
   return static_cast<unsigned long>(pthread_self());
 }
-
-bool is_secure_exec() { return getauxval(AT_SECURE) != 0; }
 
 }  // namespace ov::platform

@@ -1,5 +1,6 @@
 // crypto/rand/rand_err.cpp: error texts of the random generator, registered by
 // ERR_load_RAND_strings.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/rand.h>
 
 #define OV_ERR_TABLE_LIB ERR_LIB_RAND

@@ -1,5 +1,6 @@
 // crypto/rand/rand_lib.cpp: the random generator's front end: method selection and the calls
 // that forward to the selected RAND_METHOD_TABLE.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/rand.h>
 
 #include <atomic>

@@ -1,6 +1,7 @@
 // crypto/rand/rand_poll.cpp: entropy gathering: the system poll that seeds the pool on first use,
 // window-event mixing and the screen poll. System randomness comes from getrandom(2) (or
 // /dev/urandom) and is credited in full; process identity and clocks are mixed in uncredited.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/rand.h>
 

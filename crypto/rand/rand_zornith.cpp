@@ -4,6 +4,7 @@
 // pair lets the thread holding that lock re-enter (the poll's adds inside a draw), so that
 // non-recursive application locks never deadlock. Every draw mixes in the process id, and a
 // change of process id (a fork) reseeds the pool, so parent and child never share output.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/rand.h>

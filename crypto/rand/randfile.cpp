@@ -1,5 +1,6 @@
 // crypto/rand/randfile.cpp: the seed file: loading it into the pool, writing 1024 fresh bytes
 // to it (created private, mode 0600, before anything is written) and its default name.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/rand.h>
 

@@ -1,5 +1,6 @@
 // crypto/sha/sha1_shani.cpp: the SHA-1 compression on the x86 SHA extensions (four rounds per
 // sha1rnds4). Compiled for those instructions only; sha_select.cpp decides whether it runs.
+// SPDX-License-Identifier: Apache-2.0
 #include "crypto/sha/sha_local.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -8,6 +9,8 @@
 #include <utility>
 
 #define OV_SHANI_TARGET __attribute__((target("sha,sse4.1,ssse3")))
+// The rounds must inline into one straight-line loop body whatever the optimisation level.
+#define OV_SHANI_INLINE OV_SHANI_TARGET inline __attribute__((always_inline))
 
 namespace ov::sha {
 namespace {
@@ -20,7 +23,7 @@ struct Sha1Regs {
 // Rounds 4i .. 4i+3. The message schedule runs three quads ahead: msg1 prepares, xor mixes
 // and msg2 completes the words of later quads.
 template <int I>
-OV_SHANI_TARGET inline void quad(Sha1Regs& r) {
+OV_SHANI_INLINE void quad(Sha1Regs& r) {
   __m128i& e_cur = (I % 2 == 0) ? r.e0 : r.e1;
   __m128i& e_next = (I % 2 == 0) ? r.e1 : r.e0;
   if constexpr (I == 0) {
@@ -29,14 +32,16 @@ OV_SHANI_TARGET inline void quad(Sha1Regs& r) {
     e_cur = _mm_sha1nexte_epu32(e_cur, r.m[I % 4]);
   }
   e_next = r.abcd;
-  if constexpr (I >= 3 && I <= 18) r.m[(I + 1) % 4] = _mm_sha1msg2_epu32(r.m[(I + 1) % 4], r.m[I % 4]);
+  if constexpr (I >= 3 && I <= 18)
+    r.m[(I + 1) % 4] = _mm_sha1msg2_epu32(r.m[(I + 1) % 4], r.m[I % 4]);
   r.abcd = _mm_sha1rnds4_epu32(r.abcd, e_cur, I / 5);
-  if constexpr (I >= 1 && I <= 16) r.m[(I + 3) % 4] = _mm_sha1msg1_epu32(r.m[(I + 3) % 4], r.m[I % 4]);
+  if constexpr (I >= 1 && I <= 16)
+    r.m[(I + 3) % 4] = _mm_sha1msg1_epu32(r.m[(I + 3) % 4], r.m[I % 4]);
   if constexpr (I >= 2 && I <= 17) r.m[(I + 2) % 4] = _mm_xor_si128(r.m[(I + 2) % 4], r.m[I % 4]);
 }
 
 template <int... I>
-OV_SHANI_TARGET inline void all_quads(Sha1Regs& r, std::integer_sequence<int, I...>) {
+OV_SHANI_INLINE void all_quads(Sha1Regs& r, std::integer_sequence<int, I...>) {
   (quad<I>(r), ...);
 }
 

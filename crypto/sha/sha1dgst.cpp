@@ -1,6 +1,7 @@
 // crypto/sha/sha1dgst.cpp: SHA-0 (FIPS 180) and SHA-1 (FIPS 180-1): Init/Update/Final/Transform,
 // the one-shots and the portable compression routine. SHA-0 differs only in its message
 // schedule, which lacks the one-bit rotation. SHA-1 uses the SHA-NI kernel when selected.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 
 #include "crypto/internal/md32_common.h"

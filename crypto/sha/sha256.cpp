@@ -1,6 +1,7 @@
 // crypto/sha/sha256.cpp: SHA-224 and SHA-256 (FIPS 180-2): Init/Update/Final/Transform, the
 // one-shots and the portable compression routine (fully unrolled). SHA-224 shares update and
 // final with SHA-256; only the initial values and the output length differ.
+// SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 
 #include "crypto/internal/md32_common.h"
@@ -33,12 +34,15 @@ inline uint32_t s0(uint32_t x) { return std::rotr(x, 7) ^ std::rotr(x, 18) ^ (x 
 inline uint32_t s1(uint32_t x) { return std::rotr(x, 17) ^ std::rotr(x, 19) ^ (x >> 10); }
 
 #define XUPD(i, i2, i7, i15) (X[i] += s1(X[i2]) + X[i7] + s0(X[i15]))
-#define ROUND(a, b, c, d, e, f, g, h, w, k)                            \
-  do {                                                                 \
-    const uint32_t t1 = h + S1(e) + ((g) ^ ((e) & ((f) ^ (g)))) + (k) + (w); \
-    const uint32_t t2 = S0(a) + (((a) & (b)) | ((c) & ((a) | (b))));  \
-    d += t1;                                                           \
-    h = t1 + t2;                                                       \
+// Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's b ^ c is the previous round's a ^ b:
+// "cur" keeps a ^ b for the next round, "prev" brings the last one in.
+#define ROUND(a, b, c, d, e, f, g, h, w, k, prev, cur)                     \
+  do {                                                                     \
+    const uint32_t t1 = h + S1(e) + ((g) ^ ((e) & ((f) ^ (g)))) + (k) + (w);  \
+    cur = (a) ^ (b);                                                       \
+    h = S0(a) + ((b) ^ ((cur) & (prev)));                                  \
+    d += t1;                                                               \
+    h += t1;                                                               \
   } while (0)
 
 template <bool kWords>
@@ -55,70 +59,71 @@ void compress(SHA256_CTX* ctx, const void* in, size_t blocks) {
     }
     uint32_t a = ctx->h[0], b = ctx->h[1], c = ctx->h[2], d = ctx->h[3];
     uint32_t e = ctx->h[4], f = ctx->h[5], g = ctx->h[6], h = ctx->h[7];
-    ROUND(a, b, c, d, e, f, g, h, X[0], K[0]);
-    ROUND(h, a, b, c, d, e, f, g, X[1], K[1]);
-    ROUND(g, h, a, b, c, d, e, f, X[2], K[2]);
-    ROUND(f, g, h, a, b, c, d, e, X[3], K[3]);
-    ROUND(e, f, g, h, a, b, c, d, X[4], K[4]);
-    ROUND(d, e, f, g, h, a, b, c, X[5], K[5]);
-    ROUND(c, d, e, f, g, h, a, b, X[6], K[6]);
-    ROUND(b, c, d, e, f, g, h, a, X[7], K[7]);
-    ROUND(a, b, c, d, e, f, g, h, X[8], K[8]);
-    ROUND(h, a, b, c, d, e, f, g, X[9], K[9]);
-    ROUND(g, h, a, b, c, d, e, f, X[10], K[10]);
-    ROUND(f, g, h, a, b, c, d, e, X[11], K[11]);
-    ROUND(e, f, g, h, a, b, c, d, X[12], K[12]);
-    ROUND(d, e, f, g, h, a, b, c, X[13], K[13]);
-    ROUND(c, d, e, f, g, h, a, b, X[14], K[14]);
-    ROUND(b, c, d, e, f, g, h, a, X[15], K[15]);
-    ROUND(a, b, c, d, e, f, g, h, XUPD(0, 14, 9, 1), K[16]);
-    ROUND(h, a, b, c, d, e, f, g, XUPD(1, 15, 10, 2), K[17]);
-    ROUND(g, h, a, b, c, d, e, f, XUPD(2, 0, 11, 3), K[18]);
-    ROUND(f, g, h, a, b, c, d, e, XUPD(3, 1, 12, 4), K[19]);
-    ROUND(e, f, g, h, a, b, c, d, XUPD(4, 2, 13, 5), K[20]);
-    ROUND(d, e, f, g, h, a, b, c, XUPD(5, 3, 14, 6), K[21]);
-    ROUND(c, d, e, f, g, h, a, b, XUPD(6, 4, 15, 7), K[22]);
-    ROUND(b, c, d, e, f, g, h, a, XUPD(7, 5, 0, 8), K[23]);
-    ROUND(a, b, c, d, e, f, g, h, XUPD(8, 6, 1, 9), K[24]);
-    ROUND(h, a, b, c, d, e, f, g, XUPD(9, 7, 2, 10), K[25]);
-    ROUND(g, h, a, b, c, d, e, f, XUPD(10, 8, 3, 11), K[26]);
-    ROUND(f, g, h, a, b, c, d, e, XUPD(11, 9, 4, 12), K[27]);
-    ROUND(e, f, g, h, a, b, c, d, XUPD(12, 10, 5, 13), K[28]);
-    ROUND(d, e, f, g, h, a, b, c, XUPD(13, 11, 6, 14), K[29]);
-    ROUND(c, d, e, f, g, h, a, b, XUPD(14, 12, 7, 15), K[30]);
-    ROUND(b, c, d, e, f, g, h, a, XUPD(15, 13, 8, 0), K[31]);
-    ROUND(a, b, c, d, e, f, g, h, XUPD(0, 14, 9, 1), K[32]);
-    ROUND(h, a, b, c, d, e, f, g, XUPD(1, 15, 10, 2), K[33]);
-    ROUND(g, h, a, b, c, d, e, f, XUPD(2, 0, 11, 3), K[34]);
-    ROUND(f, g, h, a, b, c, d, e, XUPD(3, 1, 12, 4), K[35]);
-    ROUND(e, f, g, h, a, b, c, d, XUPD(4, 2, 13, 5), K[36]);
-    ROUND(d, e, f, g, h, a, b, c, XUPD(5, 3, 14, 6), K[37]);
-    ROUND(c, d, e, f, g, h, a, b, XUPD(6, 4, 15, 7), K[38]);
-    ROUND(b, c, d, e, f, g, h, a, XUPD(7, 5, 0, 8), K[39]);
-    ROUND(a, b, c, d, e, f, g, h, XUPD(8, 6, 1, 9), K[40]);
-    ROUND(h, a, b, c, d, e, f, g, XUPD(9, 7, 2, 10), K[41]);
-    ROUND(g, h, a, b, c, d, e, f, XUPD(10, 8, 3, 11), K[42]);
-    ROUND(f, g, h, a, b, c, d, e, XUPD(11, 9, 4, 12), K[43]);
-    ROUND(e, f, g, h, a, b, c, d, XUPD(12, 10, 5, 13), K[44]);
-    ROUND(d, e, f, g, h, a, b, c, XUPD(13, 11, 6, 14), K[45]);
-    ROUND(c, d, e, f, g, h, a, b, XUPD(14, 12, 7, 15), K[46]);
-    ROUND(b, c, d, e, f, g, h, a, XUPD(15, 13, 8, 0), K[47]);
-    ROUND(a, b, c, d, e, f, g, h, XUPD(0, 14, 9, 1), K[48]);
-    ROUND(h, a, b, c, d, e, f, g, XUPD(1, 15, 10, 2), K[49]);
-    ROUND(g, h, a, b, c, d, e, f, XUPD(2, 0, 11, 3), K[50]);
-    ROUND(f, g, h, a, b, c, d, e, XUPD(3, 1, 12, 4), K[51]);
-    ROUND(e, f, g, h, a, b, c, d, XUPD(4, 2, 13, 5), K[52]);
-    ROUND(d, e, f, g, h, a, b, c, XUPD(5, 3, 14, 6), K[53]);
-    ROUND(c, d, e, f, g, h, a, b, XUPD(6, 4, 15, 7), K[54]);
-    ROUND(b, c, d, e, f, g, h, a, XUPD(7, 5, 0, 8), K[55]);
-    ROUND(a, b, c, d, e, f, g, h, XUPD(8, 6, 1, 9), K[56]);
-    ROUND(h, a, b, c, d, e, f, g, XUPD(9, 7, 2, 10), K[57]);
-    ROUND(g, h, a, b, c, d, e, f, XUPD(10, 8, 3, 11), K[58]);
-    ROUND(f, g, h, a, b, c, d, e, XUPD(11, 9, 4, 12), K[59]);
-    ROUND(e, f, g, h, a, b, c, d, XUPD(12, 10, 5, 13), K[60]);
-    ROUND(d, e, f, g, h, a, b, c, XUPD(13, 11, 6, 14), K[61]);
-    ROUND(c, d, e, f, g, h, a, b, XUPD(14, 12, 7, 15), K[62]);
-    ROUND(b, c, d, e, f, g, h, a, XUPD(15, 13, 8, 0), K[63]);
+    uint32_t m0 = b ^ c, m1;
+    ROUND(a, b, c, d, e, f, g, h, X[0], K[0], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, X[1], K[1], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, X[2], K[2], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, X[3], K[3], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, X[4], K[4], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, X[5], K[5], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, X[6], K[6], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, X[7], K[7], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, X[8], K[8], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, X[9], K[9], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, X[10], K[10], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, X[11], K[11], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, X[12], K[12], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, X[13], K[13], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, X[14], K[14], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, X[15], K[15], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, XUPD(0, 14, 9, 1), K[16], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, XUPD(1, 15, 10, 2), K[17], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, XUPD(2, 0, 11, 3), K[18], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, XUPD(3, 1, 12, 4), K[19], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, XUPD(4, 2, 13, 5), K[20], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, XUPD(5, 3, 14, 6), K[21], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, XUPD(6, 4, 15, 7), K[22], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, XUPD(7, 5, 0, 8), K[23], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, XUPD(8, 6, 1, 9), K[24], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, XUPD(9, 7, 2, 10), K[25], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, XUPD(10, 8, 3, 11), K[26], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, XUPD(11, 9, 4, 12), K[27], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, XUPD(12, 10, 5, 13), K[28], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, XUPD(13, 11, 6, 14), K[29], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, XUPD(14, 12, 7, 15), K[30], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, XUPD(15, 13, 8, 0), K[31], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, XUPD(0, 14, 9, 1), K[32], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, XUPD(1, 15, 10, 2), K[33], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, XUPD(2, 0, 11, 3), K[34], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, XUPD(3, 1, 12, 4), K[35], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, XUPD(4, 2, 13, 5), K[36], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, XUPD(5, 3, 14, 6), K[37], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, XUPD(6, 4, 15, 7), K[38], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, XUPD(7, 5, 0, 8), K[39], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, XUPD(8, 6, 1, 9), K[40], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, XUPD(9, 7, 2, 10), K[41], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, XUPD(10, 8, 3, 11), K[42], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, XUPD(11, 9, 4, 12), K[43], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, XUPD(12, 10, 5, 13), K[44], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, XUPD(13, 11, 6, 14), K[45], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, XUPD(14, 12, 7, 15), K[46], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, XUPD(15, 13, 8, 0), K[47], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, XUPD(0, 14, 9, 1), K[48], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, XUPD(1, 15, 10, 2), K[49], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, XUPD(2, 0, 11, 3), K[50], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, XUPD(3, 1, 12, 4), K[51], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, XUPD(4, 2, 13, 5), K[52], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, XUPD(5, 3, 14, 6), K[53], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, XUPD(6, 4, 15, 7), K[54], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, XUPD(7, 5, 0, 8), K[55], m1, m0);
+    ROUND(a, b, c, d, e, f, g, h, XUPD(8, 6, 1, 9), K[56], m0, m1);
+    ROUND(h, a, b, c, d, e, f, g, XUPD(9, 7, 2, 10), K[57], m1, m0);
+    ROUND(g, h, a, b, c, d, e, f, XUPD(10, 8, 3, 11), K[58], m0, m1);
+    ROUND(f, g, h, a, b, c, d, e, XUPD(11, 9, 4, 12), K[59], m1, m0);
+    ROUND(e, f, g, h, a, b, c, d, XUPD(12, 10, 5, 13), K[60], m0, m1);
+    ROUND(d, e, f, g, h, a, b, c, XUPD(13, 11, 6, 14), K[61], m1, m0);
+    ROUND(c, d, e, f, g, h, a, b, XUPD(14, 12, 7, 15), K[62], m0, m1);
+    ROUND(b, c, d, e, f, g, h, a, XUPD(15, 13, 8, 0), K[63], m1, m0);
     ctx->h[0] += a;
     ctx->h[1] += b;
     ctx->h[2] += c;

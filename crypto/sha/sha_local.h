@@ -1,6 +1,7 @@
 // crypto/sha/sha_local.h: the SHA compression entries and the one selector that picks the
 // SHA-NI routines or the portable ones. Entries take (state, pointer, number of blocks);
 // "host" entries read packed words, "data" entries read message bytes.
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@ namespace ov::sha {
 // processor must have SHA, SSE4.1 and SSSE3, and the environment variable
 // "ORVANE_DIGEST_PORTABLE" must not be set (tests use it to cover the portable routines).
 bool use_shani();
+// True when the portable SHA-384/512 routine may use its BMI2 build (same environment switch).
+bool use_bmi2();
 
 void sha_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num);
 void sha_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);
@@ -22,6 +25,8 @@ void sha1_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);
 void sha256_block_host_order(SHA256_CTX* c, const uint32_t* w, size_t num);
 void sha256_block_data_order(SHA256_CTX* c, const uint8_t* p, size_t num);
 void sha512_block(SHA512_CTX* c, const uint8_t* p, size_t num);
+void sha512_block_portable(SHA512_CTX* c, const uint8_t* p, size_t num);
+void sha512_block_bmi2(SHA512_CTX* c, const uint8_t* p, size_t num);
 
 // SHA-NI kernels over a plain state array; kBytes selects message bytes over packed words.
 void sha1_shani_bytes(uint32_t state[5], const uint8_t* p, size_t num);

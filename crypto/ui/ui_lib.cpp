@@ -33,8 +33,7 @@ void free_string_cb(void* p) { free_string(static_cast<UI_STRING*>(p)); }
 // Checks the common arguments and allocates a zeroed item; null with an error on failure.
 // The caller still owns the texts when this fails.
 UI_STRING* general_allocate_prompt(UI* ui, const char* prompt, int prompt_freeable,
-                                   enum UI_string_types type, int input_flags,
-                                   char* result_buf) {
+                                   enum UI_string_types type, int input_flags, char* result_buf) {
   if (prompt == nullptr || ui == nullptr) {
     OV_ERR_R(UI, GENERAL_ALLOCATE_PROMPT, ERR_R_PASSED_NULL_PARAMETER);
     return nullptr;
@@ -74,8 +73,8 @@ int push_string(UI* ui, UI_STRING* s) {
 int general_allocate_string(UI* ui, const char* prompt, int prompt_freeable,
                             enum UI_string_types type, int input_flags, char* result_buf,
                             int minsize, int maxsize, const char* test_buf) {
-  UI_STRING* s = general_allocate_prompt(ui, prompt, prompt_freeable, type, input_flags,
-                                         result_buf);
+  UI_STRING* s =
+      general_allocate_prompt(ui, prompt, prompt_freeable, type, input_flags, result_buf);
   if (s == nullptr) {
     if (prompt_freeable) OV_FREE(const_cast<char*>(prompt));
     return -1;
@@ -105,10 +104,11 @@ int general_allocate_boolean(UI* ui, const char* prompt, const char* action_desc
   // A character that means both yes and no is a caller mistake worth reporting, but the
   // question still works (the first match in the answer decides), so it is only a warning.
   for (const char* p = ok_chars; *p != '\0'; ++p) {
-    if (std::strchr(cancel_chars, *p) != nullptr) OV_ERR(UI, GENERAL_ALLOCATE_BOOLEAN, COMMON_OK_AND_CANCEL_CHARACTERS);
+    if (std::strchr(cancel_chars, *p) != nullptr)
+      OV_ERR(UI, GENERAL_ALLOCATE_BOOLEAN, COMMON_OK_AND_CANCEL_CHARACTERS);
   }
-  UI_STRING* s = general_allocate_prompt(ui, prompt, prompt_freeable, type, input_flags,
-                                         result_buf);
+  UI_STRING* s =
+      general_allocate_prompt(ui, prompt, prompt_freeable, type, input_flags, result_buf);
   if (s == nullptr) {
     release();
     return -1;
@@ -176,34 +176,32 @@ extern "C" OV_API int UI_dup_input_string(UI* ui, const char* prompt, int flags,
     copy = dup_or_report(prompt, UI_F_UI_DUP_INPUT_STRING);
     if (copy == nullptr) return 0;
   }
-  return general_allocate_string(ui, copy, 1, UIT_PROMPT, flags, result_buf, minsize,
-                                 maxsize, nullptr);
+  return general_allocate_string(ui, copy, 1, UIT_PROMPT, flags, result_buf, minsize, maxsize,
+                                 nullptr);
 }
 
-extern "C" OV_API int UI_add_verify_string(UI* ui, const char* prompt, int flags,
-                                           char* result_buf, int minsize, int maxsize,
-                                           const char* test_buf) {
+extern "C" OV_API int UI_add_verify_string(UI* ui, const char* prompt, int flags, char* result_buf,
+                                           int minsize, int maxsize, const char* test_buf) {
   return general_allocate_string(ui, prompt, 0, UIT_VERIFY, flags, result_buf, minsize, maxsize,
                                  test_buf);
 }
 
-extern "C" OV_API int UI_dup_verify_string(UI* ui, const char* prompt, int flags,
-                                           char* result_buf, int minsize, int maxsize,
-                                           const char* test_buf) {
+extern "C" OV_API int UI_dup_verify_string(UI* ui, const char* prompt, int flags, char* result_buf,
+                                           int minsize, int maxsize, const char* test_buf) {
   char* copy = nullptr;
   if (prompt != nullptr) {
     copy = dup_or_report(prompt, UI_F_UI_DUP_VERIFY_STRING);
     if (copy == nullptr) return -1;
   }
-  return general_allocate_string(ui, copy, 1, UIT_VERIFY, flags, result_buf, minsize,
-                                 maxsize, test_buf);
+  return general_allocate_string(ui, copy, 1, UIT_VERIFY, flags, result_buf, minsize, maxsize,
+                                 test_buf);
 }
 
 extern "C" OV_API int UI_add_input_boolean(UI* ui, const char* prompt, const char* action_desc,
                                            const char* ok_chars, const char* cancel_chars,
                                            int flags, char* result_buf) {
-  return general_allocate_boolean(ui, prompt, action_desc, ok_chars, cancel_chars, 0,
-                                  UIT_BOOLEAN, flags, result_buf);
+  return general_allocate_boolean(ui, prompt, action_desc, ok_chars, cancel_chars, 0, UIT_BOOLEAN,
+                                  flags, result_buf);
 }
 
 extern "C" OV_API int UI_dup_input_boolean(UI* ui, const char* prompt, const char* action_desc,
@@ -221,8 +219,8 @@ extern "C" OV_API int UI_dup_input_boolean(UI* ui, const char* prompt, const cha
     }
   }
   // From here the item (or general_allocate_boolean on failure) owns the copies.
-  return general_allocate_boolean(ui, texts[0], texts[1], texts[2], texts[3], 1, UIT_BOOLEAN,
-                                  flags, result_buf);
+  return general_allocate_boolean(ui, texts[0], texts[1], texts[2], texts[3], 1, UIT_BOOLEAN, flags,
+                                  result_buf);
 }
 
 extern "C" OV_API int UI_add_info_string(UI* ui, const char* text) {
@@ -282,7 +280,9 @@ extern "C" OV_API void* UI_add_user_data(UI* ui, void* user_data) {
   return old;
 }
 
-extern "C" OV_API void* UI_get0_user_data(UI* ui) { return ui != nullptr ? ui->user_data : nullptr; }
+extern "C" OV_API void* UI_get0_user_data(UI* ui) {
+  return ui != nullptr ? ui->user_data : nullptr;
+}
 
 extern "C" OV_API const char* UI_get0_result(UI* ui, int i) {
   if (i < 0) {
@@ -339,7 +339,7 @@ extern "C" OV_API int UI_process(UI* ui) {
   return ok;
 }
 
-extern "C" OV_API int UI_ctrl(UI* ui, int cmd, long i, void* /*p*/, void (*/*f*/)(void)) {
+extern "C" OV_API int UI_ctrl(UI* ui, int cmd, long i, void* /*p*/, void (* /*f*/)(void)) {
   if (ui == nullptr) {
     OV_ERR_R(UI, UI_CTRL, ERR_R_PASSED_NULL_PARAMETER);
     return -1;
@@ -387,7 +387,9 @@ extern "C" OV_API const UI_METHOD* UI_get_default_method(void) {
   return g_default_method;
 }
 
-extern "C" OV_API const UI_METHOD* UI_get_method(UI* ui) { return ui != nullptr ? ui->meth : nullptr; }
+extern "C" OV_API const UI_METHOD* UI_get_method(UI* ui) {
+  return ui != nullptr ? ui->meth : nullptr;
+}
 
 extern "C" OV_API const UI_METHOD* UI_set_method(UI* ui, const UI_METHOD* meth) {
   if (ui != nullptr) ui->meth = meth;
@@ -470,7 +472,9 @@ extern "C" OV_API enum UI_string_types UI_get_string_type(UI_STRING* uis) {
   return uis != nullptr ? uis->type : UIT_NONE;
 }
 
-extern "C" OV_API int UI_get_input_flags(UI_STRING* uis) { return uis != nullptr ? uis->input_flags : 0; }
+extern "C" OV_API int UI_get_input_flags(UI_STRING* uis) {
+  return uis != nullptr ? uis->input_flags : 0;
+}
 
 extern "C" OV_API const char* UI_get0_output_string(UI_STRING* uis) {
   return uis != nullptr ? uis->out_string : nullptr;

@@ -98,8 +98,13 @@ int close_console(UI* /*ui*/) {
 }
 
 UI_METHOD g_console_method = {
-    "Orvane default user interface", open_console, write_string, nullptr, read_string,
-    close_console,                   nullptr,
+    "Orvane default user interface",
+    open_console,
+    write_string,
+    nullptr,
+    read_string,
+    close_console,
+    nullptr,
 };
 
 }  // namespace

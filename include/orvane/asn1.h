@@ -484,6 +484,147 @@ OV_API void ERR_load_ASN1_strings(void);
 /* END codec */
 
 /* BEGIN primitives */
+/* Input character forms of the string converter. */
+#define CHARFORM_FLAG 0x1000
+#define CHARFORM_UTF8 (CHARFORM_FLAG)
+#define CHARFORM_ASCII (CHARFORM_FLAG | 1)
+#define CHARFORM_BMP (CHARFORM_FLAG | 2)
+#define CHARFORM_UNIVERSAL (CHARFORM_FLAG | 4)
+
+/* The output types of a directory string (PrintableString, T61String, BMPString, UTF8String)
+ * and of the PKCS#9 attributes (the same plus IA5String). */
+#define DIRSTRING_TYPE \
+  (B_ASN1_PRINTABLESTRING | B_ASN1_T61STRING | B_ASN1_BMPSTRING | B_ASN1_UTF8STRING)
+#define PKCS9STRING_TYPE (DIRSTRING_TYPE | B_ASN1_IA5STRING)
+
+/* Flags of ASN1_STRING_TABLE. */
+#define STABLE_FLAGS_MALLOC 0x01 /* allocated at run time, released by the table clean-up */
+#define STABLE_NO_MASK 0x02      /* mask used unchanged, not restricted by the default mask */
+
+/* The string rules of one attribute: sizes in characters (-1: no limit) and the permitted
+ * output types. */
+typedef struct asn1_string_table_st {
+  int nid;
+  long minsize;
+  long maxsize;
+  unsigned long mask;
+  unsigned long flags;
+} ASN1_STRING_TABLE;
+
+/* INTEGER and ENUMERATED. The _get functions read at most 4 magnitude bytes (a 32-bit value)
+ * and return -1 for anything longer or of another type. */
+OV_API int ASN1_INTEGER_set(ASN1_INTEGER *a, long v);
+OV_API long ASN1_INTEGER_get(const ASN1_INTEGER *a);
+OV_API ASN1_INTEGER *BN_to_ASN1_INTEGER(const BIGNUM *bn, ASN1_INTEGER *ai);
+OV_API BIGNUM *ASN1_INTEGER_to_BN(const ASN1_INTEGER *ai, BIGNUM *bn);
+OV_API int ASN1_INTEGER_cmp(const ASN1_INTEGER *x, const ASN1_INTEGER *y);
+OV_API ASN1_INTEGER *ASN1_INTEGER_dup(const ASN1_INTEGER *x);
+/* A whole INTEGER TLV read as an unsigned magnitude (one leading zero byte dropped). */
+OV_API ASN1_INTEGER *d2i_ASN1_UINTEGER(ASN1_INTEGER **a, const unsigned char **in, long len);
+OV_API int ASN1_ENUMERATED_set(ASN1_ENUMERATED *a, long v);
+OV_API long ASN1_ENUMERATED_get(const ASN1_ENUMERATED *a);
+OV_API ASN1_ENUMERATED *BN_to_ASN1_ENUMERATED(const BIGNUM *bn, ASN1_ENUMERATED *ai);
+OV_API BIGNUM *ASN1_ENUMERATED_to_BN(const ASN1_ENUMERATED *ai, BIGNUM *bn);
+
+/* BIT STRING: bit n is bit (7 - n % 8) of byte n / 8. Negative n is refused. */
+OV_API int ASN1_BIT_STRING_set(ASN1_BIT_STRING *a, const unsigned char *data, int len);
+OV_API int ASN1_BIT_STRING_set_bit(ASN1_BIT_STRING *a, int n, int value);
+OV_API int ASN1_BIT_STRING_get_bit(const ASN1_BIT_STRING *a, int n);
+
+/* BOOLEAN as a whole TLV. d2i returns the content byte (0 to 255), or -1 on error. With a null
+ * *out, i2d only measures. */
+OV_API int i2d_ASN1_BOOLEAN(int v, unsigned char **out);
+OV_API int d2i_ASN1_BOOLEAN(int *a, const unsigned char **in, long len);
+
+/* UTCTime and GeneralizedTime hold the text of their content. UTCTime covers the years 1950 to
+ * 2049 and GeneralizedTime the years 0 to 9999: the _set functions refuse other years. */
+OV_API int ASN1_UTCTIME_check(const ASN1_UTCTIME *t);
+OV_API int ASN1_UTCTIME_set_string(ASN1_UTCTIME *t, const char *text);
+OV_API ASN1_UTCTIME *ASN1_UTCTIME_set(ASN1_UTCTIME *t, time_t when);
+/* -1 if t is earlier than when, 1 if later, 0 if equal; -2 (with an error) if t is not in the
+ * full form YYMMDDhhmmss followed by "Z" or a signed four-digit offset. */
+OV_API int ASN1_UTCTIME_cmp_time_t(const ASN1_UTCTIME *t, time_t when);
+OV_API int ASN1_GENERALIZEDTIME_check(const ASN1_GENERALIZEDTIME *t);
+OV_API int ASN1_GENERALIZEDTIME_set_string(ASN1_GENERALIZEDTIME *t, const char *text);
+OV_API ASN1_GENERALIZEDTIME *ASN1_GENERALIZEDTIME_set(ASN1_GENERALIZEDTIME *t, time_t when);
+/* ASN1_TIME: either time type (UTCTime for 1950 to 2049). */
+OV_API const ASN1_ITEM *ASN1_TIME_it(void);
+OV_API ASN1_TIME *ASN1_TIME_new(void);
+OV_API void ASN1_TIME_free(ASN1_TIME *a);
+OV_API ASN1_TIME *d2i_ASN1_TIME(ASN1_TIME **a, const unsigned char **in, long len);
+OV_API int i2d_ASN1_TIME(ASN1_TIME *a, unsigned char **out);
+OV_API int ASN1_TIME_check(const ASN1_TIME *t);
+OV_API ASN1_TIME *ASN1_TIME_set(ASN1_TIME *t, time_t when);
+OV_API ASN1_GENERALIZEDTIME *ASN1_TIME_to_generalizedtime(const ASN1_TIME *t,
+                                                          ASN1_GENERALIZEDTIME **out);
+
+/* Character strings. The converter returns the universal tag of the chosen type, or -1. */
+OV_API int ASN1_mbstring_copy(ASN1_STRING **out, const unsigned char *in, int len, int inform,
+                              unsigned long mask);
+OV_API int ASN1_mbstring_ncopy(ASN1_STRING **out, const unsigned char *in, int len, int inform,
+                               unsigned long mask, long minsize, long maxsize);
+/* One UTF-8 sequence of 1 to 6 bytes: its length, 0 for len <= 0, -1 cut off, -2 bad first
+ * byte, -3 bad continuation byte, -4 overlong form. */
+OV_API int UTF8_getc(const unsigned char *in, int len, unsigned long *out);
+/* Encodes value (at most 0x7fffffff) and returns the byte count; -1 if len is too small, -2 for
+ * a larger value. A null out only measures. */
+OV_API int UTF8_putc(unsigned char *out, int len, unsigned long value);
+OV_API ASN1_STRING *ASN1_STRING_set_by_NID(ASN1_STRING **out, const unsigned char *in, int len,
+                                           int inform, int nid);
+OV_API ASN1_STRING_TABLE *ASN1_STRING_TABLE_get(int nid);
+OV_API int ASN1_STRING_TABLE_add(int nid, long minsize, long maxsize, unsigned long mask,
+                                 unsigned long flags);
+OV_API void ASN1_STRING_TABLE_cleanup(void);
+OV_API void ASN1_STRING_set_default_mask(unsigned long mask);
+OV_API unsigned long ASN1_STRING_get_default_mask(void);
+OV_API int ASN1_STRING_set_default_mask_asc(const char *text);
+OV_API int ASN1_PRINTABLE_type(const unsigned char *text, int max);
+OV_API int ASN1_UNIVERSALSTRING_to_string(ASN1_UNIVERSALSTRING *s);
+
+/* OCTET STRING, and OCTET STRING values held in an ASN1_TYPE. The _get functions copy at most
+ * max bytes and return the full length, or -1. */
+OV_API ASN1_OCTET_STRING *ASN1_OCTET_STRING_dup(const ASN1_OCTET_STRING *a);
+OV_API int ASN1_OCTET_STRING_cmp(const ASN1_OCTET_STRING *a, const ASN1_OCTET_STRING *b);
+OV_API int ASN1_OCTET_STRING_set(ASN1_OCTET_STRING *str, const unsigned char *data, int len);
+OV_API int ASN1_TYPE_set_octetstring(ASN1_TYPE *t, const unsigned char *data, int len);
+OV_API int ASN1_TYPE_get_octetstring(const ASN1_TYPE *t, unsigned char *buf, int max);
+OV_API int ASN1_TYPE_set_int_octetstring(ASN1_TYPE *t, long num, const unsigned char *data,
+                                         int len);
+OV_API int ASN1_TYPE_get_int_octetstring(const ASN1_TYPE *t, long *num, unsigned char *buf,
+                                         int max);
+
+/* Error codes of the primitive types. */
+#define ASN1_F_ASN1_INTEGER_SET 200
+#define ASN1_F_ASN1_INTEGER_TO_BN 201
+#define ASN1_F_BN_TO_ASN1_INTEGER 202
+#define ASN1_F_D2I_ASN1_UINTEGER 203
+#define ASN1_F_ASN1_ENUMERATED_SET 204
+#define ASN1_F_ASN1_ENUMERATED_TO_BN 205
+#define ASN1_F_BN_TO_ASN1_ENUMERATED 206
+#define ASN1_F_ASN1_BIT_STRING_SET_BIT 207
+#define ASN1_F_D2I_ASN1_BOOLEAN 208
+#define ASN1_F_ASN1_UTCTIME_SET 209
+#define ASN1_F_ASN1_GENERALIZEDTIME_SET 210
+#define ASN1_F_ASN1_TIME_SET 211
+#define ASN1_F_ASN1_MBSTRING_NCOPY 212
+#define ASN1_F_ASN1_STRING_TABLE_ADD 213
+#define ASN1_F_ASN1_TYPE_GET_OCTETSTRING 214
+#define ASN1_F_ASN1_TYPE_GET_INT_OCTETSTRING 215
+#define ASN1_F_ASN1_UTCTIME_CMP_TIME_T 216
+#define ASN1_F_ASN1_TIME_TO_GENERALIZEDTIME 217
+#define ASN1_F_ASN1_TYPE_SET_INT_OCTETSTRING 218
+#define ASN1_R_EXPECTING_AN_INTEGER 200
+#define ASN1_R_EXPECTING_A_BOOLEAN 201
+#define ASN1_R_STRING_TOO_LONG 202
+#define ASN1_R_INVALID_UTF8STRING 203
+#define ASN1_R_INVALID_BMPSTRING_LENGTH 204
+#define ASN1_R_INVALID_UNIVERSALSTRING_LENGTH 205
+#define ASN1_R_UNKNOWN_FORMAT 206
+#define ASN1_R_ILLEGAL_CHARACTERS 207
+#define ASN1_R_ERROR_GETTING_TIME 208
+#define ASN1_R_DATA_IS_WRONG 209
+#define ASN1_R_ILLEGAL_TIME_VALUE 210
+#define ASN1_R_INVALID_TIME_FORMAT 211
 /* END primitives */
 
 /* BEGIN text */

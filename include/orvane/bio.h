@@ -417,12 +417,14 @@ OV_API int BIO_dgram_non_fatal_error(int error);
 #define BIO_destroy_bio_pair(b) (int)BIO_ctrl((b), BIO_C_DESTROY_BIO_PAIR, 0, NULL)
 #define BIO_shutdown_wr(b) (int)BIO_ctrl((b), BIO_C_SHUTDOWN_WR, 0, NULL)
 #define BIO_set_write_buf_size(b, size) (int)BIO_ctrl((b), BIO_C_SET_WRITE_BUF_SIZE, (size), NULL)
-#define BIO_get_write_buf_size(b, size) (size_t)BIO_ctrl((b), BIO_C_GET_WRITE_BUF_SIZE, (size), NULL)
+#define BIO_get_write_buf_size(b, size) \
+  (size_t)BIO_ctrl((b), BIO_C_GET_WRITE_BUF_SIZE, (size), NULL)
 #define BIO_get_write_guarantee(b) (int)BIO_ctrl((b), BIO_C_GET_WRITE_GUARANTEE, 0, NULL)
 #define BIO_get_read_request(b) (int)BIO_ctrl((b), BIO_C_GET_READ_REQUEST, 0, NULL)
 
 /* Datagram BIO. */
-#define BIO_ctrl_dgram_connect(b, peer) (int)BIO_ctrl((b), BIO_CTRL_DGRAM_CONNECT, 0, (char *)(peer))
+#define BIO_ctrl_dgram_connect(b, peer) \
+  (int)BIO_ctrl((b), BIO_CTRL_DGRAM_CONNECT, 0, (char *)(peer))
 #define BIO_ctrl_set_connected(b, state, peer) \
   (int)BIO_ctrl((b), BIO_CTRL_DGRAM_SET_CONNECTED, (state), (char *)(peer))
 #define BIO_dgram_recv_timedout(b) (int)BIO_ctrl((b), BIO_CTRL_DGRAM_GET_RECV_TIMER_EXP, 0, NULL)

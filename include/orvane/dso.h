@@ -23,7 +23,7 @@ extern "C" {
 typedef void (*DSO_FUNC_TYPE)(void);
 /* Converts a platform-neutral name into a file name; the result is newly allocated. */
 typedef char *(*DSO_NAME_CONVERTER_FUNC)(DSO *dso, const char *name);
-/* Merges two file specifications; the result is newly allocated. */
+/* Merges a file name with a directory (or another path); the result is newly allocated. */
 typedef char *(*DSO_MERGER_FUNC)(DSO *dso, const char *spec1, const char *spec2);
 
 struct dso_meth_st {

@@ -90,6 +90,13 @@ typedef struct ui_method_st UI_METHOD;
 typedef struct ui_string_st UI_STRING;
 typedef struct dso_st DSO;
 typedef struct dso_meth_st DSO_METHOD;
+typedef struct conf_st CONF;
+typedef struct conf_method_st CONF_METHOD_TABLE;
+typedef struct conf_value_st CONF_ENTRY;
+typedef struct conf_module_st CONF_MODULE;
+typedef struct conf_imodule_st CONF_IMODULE;
+typedef struct engine_st ENGINE;
+typedef struct ENGINE_CMD_DEFN_st ENGINE_CMD_DEFN;
 /* END conf-engine-ui-dso */
 
 /* BEGIN pkey */

@@ -368,4 +368,45 @@ TEST_F(BioCoreTest, IndentClampsToItsMaximum) {
   CRYPTO_free(bare);
 }
 
+// The read/write path carries every record: it must neither allocate nor take a lock.
+long g_allocs = 0;
+long g_locks = 0;
+void count_malloc(void*, int, const char*, int, int before_p) { g_allocs += before_p == 0; }
+void count_realloc(void*, void*, int, const char*, int, int before_p) {
+  g_allocs += before_p == 0;
+}
+void count_free(void*, int) {}
+void count_lock(int, int, const char*, int) { g_locks++; }
+
+TEST_F(BioCoreTest, DataPathNeitherAllocatesNorLocks) {
+  if (!CRYPTO_set_mem_debug_functions(count_malloc, count_realloc, count_free, nullptr, nullptr))
+    GTEST_SKIP() << "allocation debug hooks already fixed in this process";
+  BIO* head = BIO_new(test_filter_a());
+  BIO* s = BIO_new(test_sink());
+  ASSERT_TRUE(head && s);
+  BIO_push(head, s);
+  BIO_set_callback(head, [](BIO*, int, const char*, int, long, long ret) -> long { return ret; });
+  char buf[64];
+  g_allocs = 0;
+  CRYPTO_set_locking_callback(count_lock);
+  for (int i = 0; i < 1000; i++) {
+    sink(s)->in.assign(40, 'r');
+    sink(s)->in_pos = 0;
+    ASSERT_EQ(BIO_write(head, "record bytes", 12), 12);
+    ASSERT_EQ(BIO_read(head, buf, sizeof(buf)), 40);
+    ASSERT_EQ(BIO_puts(head, "x"), 1);
+    ASSERT_GE(BIO_ctrl(head, BIO_CTRL_WPENDING, 0, nullptr), 0);
+    sink(s)->out.clear();
+  }
+  CRYPTO_set_locking_callback(nullptr);
+  EXPECT_EQ(g_allocs, 0);
+  EXPECT_EQ(g_locks, 0);
+  // The hooks do see the library's allocations: a new BIO is counted.
+  BIO* extra = BIO_new(test_sink());
+  EXPECT_GT(g_allocs, 0);
+  BIO_free(extra);
+  BIO_set_callback(head, nullptr);
+  BIO_free_all(head);
+}
+
 }  // namespace

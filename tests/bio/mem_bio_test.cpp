@@ -107,7 +107,7 @@ TEST_F(MemBioTest, ReadOnlyBufferReadsWithoutCopyingOrFreeingCallerMemory) {
   EXPECT_EQ(BIO_read(b, buf + 2, 5), 1);
   EXPECT_STREQ(buf, "abc");
   EXPECT_STREQ(text, "abc");  // caller memory untouched
-  BIO_free(b);                 // must not free `text` (the sanitizer build would object)
+  BIO_free(b);                // must not free `text` (the sanitizer build would object)
 
   BIO* sized = BIO_new_mem_buf(text, 2);
   ASSERT_NE(sized, nullptr);
@@ -217,9 +217,9 @@ TEST_F(NullBioTest, SwallowsWritesAndReadsNothing) {
   struct {
     int cmd;
     long expect;
-  } constexpr kCtrls[] = {{BIO_CTRL_RESET, 1}, {BIO_CTRL_EOF, 1},       {BIO_CTRL_SET, 1},
-                          {BIO_CTRL_SET_CLOSE, 1}, {BIO_CTRL_FLUSH, 1}, {BIO_CTRL_DUP, 1},
-                          {BIO_CTRL_INFO, 0},  {BIO_CTRL_PENDING, 0},   {BIO_CTRL_GET_CLOSE, 0}};
+  } constexpr kCtrls[] = {{BIO_CTRL_RESET, 1},     {BIO_CTRL_EOF, 1},     {BIO_CTRL_SET, 1},
+                          {BIO_CTRL_SET_CLOSE, 1}, {BIO_CTRL_FLUSH, 1},   {BIO_CTRL_DUP, 1},
+                          {BIO_CTRL_INFO, 0},      {BIO_CTRL_PENDING, 0}, {BIO_CTRL_GET_CLOSE, 0}};
   for (const auto& c : kCtrls) EXPECT_EQ(BIO_ctrl(b, c.cmd, 0, nullptr), c.expect) << c.cmd;
   BIO_free(b);
 }
@@ -299,7 +299,8 @@ TEST_F(FileBioTest, MissingFileReportsSystemErrorWithFileData) {
 
   BIO* b = BIO_new(BIO_s_file());
   EXPECT_EQ(BIO_read_filename(b, const_cast<char*>(missing.c_str())), 0);
-  expect_error(ERR_LIB_SYS, SYS_F_FOPEN, ENOENT, (std::string("fopen('") + missing + "','rb')").c_str());
+  expect_error(ERR_LIB_SYS, SYS_F_FOPEN, ENOENT,
+               (std::string("fopen('") + missing + "','rb')").c_str());
   expect_error(ERR_LIB_BIO, BIO_F_FILE_CTRL, ERR_R_SYS_LIB);
   BIO_free(b);
 

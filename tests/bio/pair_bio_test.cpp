@@ -180,9 +180,7 @@ struct RingModel {
   bool closed = false;
   size_t request = 0;
 
-  size_t contiguous_read() const {
-    return std::min(data.size(), size - offset);
-  }
+  size_t contiguous_read() const { return std::min(data.size(), size - offset); }
   long contiguous_write() const {
     if (data.size() == size) return -1;
     const size_t wo = (offset + data.size()) % size;
@@ -251,7 +249,8 @@ TEST_F(PairBioTest, RandomisedAgainstModel) {
         } else {
           const size_t exp = std::min(n, m.data.size());
           ASSERT_EQ(r, static_cast<int>(exp));
-          ASSERT_TRUE(std::equal(buf.begin(), buf.begin() + static_cast<long>(exp), m.data.begin()));
+          ASSERT_TRUE(
+              std::equal(buf.begin(), buf.begin() + static_cast<long>(exp), m.data.begin()));
           m.consume(exp);
           m.request = 0;
         }

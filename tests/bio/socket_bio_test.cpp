@@ -22,6 +22,7 @@
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 
+#include "tests/bio/core_test_method.h"
 #include "tests/bio/net_test_util.h"
 
 namespace {
@@ -88,11 +89,24 @@ TEST_F(SocketHelpersTest, GetPortAcceptsRealPortsAndServiceNames) {
     const char* text;
     int port;  // 0: must fail
   } constexpr kCases[] = {
-      {"443", 443},  {"1", 1},         {"65535", 65535}, {"https", 443}, {"http", 80},
-      {"ssl", 443},  {"socks", 1080},  {"gopher", 70},   {"telnet", 23}, {"ftp", 21},
-      {"0", 0},      {"65536", 0},     {"70000", 0},     {"-1", 0},      {"99999999999", 0},
+      {"443", 443},
+      {"1", 1},
+      {"65535", 65535},
+      {"https", 443},
+      {"http", 80},
+      {"ssl", 443},  // not in the services database: the built-in table answers
+      {"socks", 1080},
+      {"gopher", 70},
+      {"telnet", 23},
+      {"ftp", 21},
+      {"0", 0},
+      {"65536", 0},
+      {"70000", 0},  // atoi would wrap this to 4464
+      {"-1", 0},
+      {"99999999999", 0},
       {"no-such-service-here", 0},
   };
+
   for (const auto& c : kCases) {
     ERR_clear_error();
     unsigned short port = 0;
@@ -288,7 +302,9 @@ TEST_F(SocketBioInterop, ConnectBioTalksToEchoPeer) {
 }
 
 // Stops the machine after the first step so nothing is resolved.
-int stop_after_split(BIO* /*b*/, int state, int ret) { return state == BIO_CONN_S_GET_IP ? 0 : ret; }
+int stop_after_split(BIO* /*b*/, int state, int ret) {
+  return state == BIO_CONN_S_GET_IP ? 0 : ret;
+}
 
 TEST_F(SocketBioTest, ConnectSplitsHostAndPortOnFirstRun) {
   BIO* c = BIO_new_connect(const_cast<char*>("host:443/path"));
@@ -416,7 +432,8 @@ TEST_F(SocketBioInterop, AcceptBioServesAPythonClient) {
   EXPECT_STREQ(BIO_get_accept_port(acc), addr.c_str());
   BIO_set_bind_mode(acc, BIO_BIND_REUSEADDR);
   EXPECT_EQ(BIO_get_bind_mode(acc), BIO_BIND_REUSEADDR);
-  ASSERT_EQ(BIO_do_accept(acc), 1);  // listening
+  BIO_set_accept_bios(acc, BIO_new(ov::test::test_filter_a()));  // owned by acc from here
+  ASSERT_EQ(BIO_do_accept(acc), 1);                               // listening
   const int ls = static_cast<int>(BIO_get_fd(acc, nullptr));
   EXPECT_EQ(local_port(ls), port);
 
@@ -424,12 +441,15 @@ TEST_F(SocketBioInterop, AcceptBioServesAPythonClient) {
   ASSERT_TRUE(peer.started());
   pollfd p{ls, POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 10000), 1) << "no client within 10 s";
-  ASSERT_EQ(BIO_do_accept(acc), 1);  // accepted: a socket BIO now follows
+  ASSERT_EQ(BIO_do_accept(acc), 1);  // accepted: a copy of the prototype, then a socket BIO
   BIO* conn = BIO_next(acc);
   ASSERT_NE(conn, nullptr);
-  EXPECT_EQ(BIO_method_type(conn), BIO_TYPE_SOCKET);
+  EXPECT_EQ(BIO_method_type(conn), ov::test::kFilterAType);
+  BIO* sock = BIO_next(conn);
+  ASSERT_NE(sock, nullptr);
+  EXPECT_EQ(BIO_method_type(sock), BIO_TYPE_SOCKET);
   int cfd = -1;
-  BIO_get_fd(conn, &cfd);
+  BIO_get_fd(sock, &cfd);
   ov::test::set_io_timeouts(cfd);
 
   char buf[16] = {};
@@ -446,7 +466,7 @@ TEST_F(SocketBioInterop, AcceptBioServesAPythonClient) {
 
   // The application takes the connection; the accept BIO then waits for the next one.
   BIO_pop(acc);
-  BIO_free(conn);
+  BIO_free_all(conn);
   BIO_set_nbio_accept(acc, 1);
   BIO_socket_nbio(ls, 1);
   EXPECT_EQ(BIO_do_accept(acc), -1);

@@ -31,7 +31,7 @@ TEST(DesCryptInterop, MatchesPerlCrypt) {
     cases.emplace_back(pw, salt);
   }
   // One perl run for all cases: hex-encoded password and salt per line.
-  std::string script = "while(<STDIN>){chomp; my($p,$s)=split / /; print crypt(pack('H*',$p),$s),\"\\n\"}";
+  std::string script = "while(<STDIN>){chomp; my($p,$s)=split / /; print crypt(pack(q{H*},$p),$s),\"\\n\"}";
   std::string input;
   for (const auto& [pw, salt] : cases) {
     input += ov::test::to_hex(std::vector<uint8_t>(pw.begin(), pw.end())) + " " + salt + "\n";
@@ -106,7 +106,7 @@ struct Pipe {
 }  // namespace
 
 TEST(DesEncStream, RoundTripSplitAndModes) {
-  const DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
   DES_key_schedule ks;
   DES_set_key_unchecked(&key, &ks);
   for (int mode : {DES_CBC_MODE, DES_PCBC_MODE}) {
@@ -133,7 +133,7 @@ TEST(DesEncStream, RoundTripSplitAndModes) {
 }
 
 TEST(DesEncStream, LongWritesSplitAndBadRecords) {
-  const DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
   DES_key_schedule ks;
   DES_set_key_unchecked(&key, &ks);
   DES_cblock iv = {};

@@ -19,7 +19,7 @@ namespace {
 
 DES_key_schedule schedule(const uint8_t* k) {
   DES_key_schedule ks;
-  DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(k), &ks);
+  DES_set_key_unchecked(cbk(k), &ks);
   return ks;
 }
 
@@ -47,14 +47,18 @@ TEST(DesVectors, Certification) {
     ASSERT_EQ(l.size(), 3u);
     auto ks = schedule(l[0].data());
     DES_cblock out;
-    DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(l[2].data()), &out, &ks, DES_ENCRYPT);
-    EXPECT_EQ(to_hex({out, out + 8}), to_hex(l[1])) << to_hex(l[0]);
-    DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(l[1].data()), &out, &ks, DES_DECRYPT);
-    EXPECT_EQ(to_hex({out, out + 8}), to_hex(l[2]));
+    // Each line: key, plaintext, ciphertext.
+    DES_ecb_encrypt(cbk(l[1].data()), &out, &ks, DES_ENCRYPT);
+    EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(l[2])) << to_hex(l[0]);
+    DES_ecb_encrypt(cbk(l[2].data()), &out, &ks, DES_DECRYPT);
+    EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(l[1]));
     // The word form: bytes 0..3 and 4..7 as little-endian words.
     DES_LONG w[2];
-    std::memcpy(w, l[2].data(), 8);
+    std::memcpy(w, l[1].data(), 8);
     DES_encrypt1(w, &ks, DES_ENCRYPT);
+    EXPECT_EQ(0, std::memcmp(w, l[2].data(), 8));
+    // And back.
+    DES_encrypt1(w, &ks, DES_DECRYPT);
     EXPECT_EQ(0, std::memcmp(w, l[1].data(), 8));
   }
 }
@@ -68,23 +72,22 @@ TEST(DesVectors, TripleDesAndDesx) {
     auto k1 = schedule(key.data()), k2 = schedule(key.data() + 8);
     auto k3 = key.size() == 24 ? schedule(key.data() + 16) : k1;
     DES_cblock out;
-    DES_ecb3_encrypt(reinterpret_cast<const_DES_cblock*>(lines[i][1].data()), &out, &k1, &k2, &k3,
+    DES_ecb3_encrypt(cbk(lines[i][1].data()), &out, &k1, &k2, &k3,
                      DES_ENCRYPT);
-    EXPECT_EQ(to_hex({out, out + 8}), to_hex(lines[i][2]));
+    EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(lines[i][2]));
     DES_ecb3_encrypt(&out, &out, &k1, &k2, &k3, DES_DECRYPT);
-    EXPECT_EQ(to_hex({out, out + 8}), to_hex(lines[i][1]));
+    EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(lines[i][1]));
   }
+  // DESX key: input whitening, DES key, output whitening.
   const auto& x = lines[2][0];
-  auto ks = schedule(x.data());
+  auto ks = schedule(x.data() + 8);
   DES_cblock iv = {}, out;
-  DES_xcbc_encrypt(lines[2][1].data(), out, 8, &ks, &iv,
-                   reinterpret_cast<const_DES_cblock*>(x.data() + 8),
-                   reinterpret_cast<const_DES_cblock*>(x.data() + 16), DES_ENCRYPT);
-  EXPECT_EQ(to_hex({out, out + 8}), to_hex(lines[2][2]));
+  DES_xcbc_encrypt(lines[2][1].data(), out, 8, &ks, &iv, cbk(x.data()), cbk(x.data() + 16),
+                   DES_ENCRYPT);
+  EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(lines[2][2]));
   std::memset(iv, 0, 8);
-  DES_xcbc_encrypt(out, out, 8, &ks, &iv, reinterpret_cast<const_DES_cblock*>(x.data() + 8),
-                   reinterpret_cast<const_DES_cblock*>(x.data() + 16), DES_DECRYPT);
-  EXPECT_EQ(to_hex({out, out + 8}), to_hex(lines[2][1]));
+  DES_xcbc_encrypt(out, out, 8, &ks, &iv, cbk(x.data()), cbk(x.data() + 16), DES_DECRYPT);
+  EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(lines[2][1]));
 }
 
 // NIST CAVS TDES response files: ECB, CBC, CFB64, CFB8 and OFB, both directions.
@@ -111,7 +114,7 @@ TEST(DesVectors, NistTdes) {
       int num = 0;
       if (mode == "ECB") {
         for (size_t i = 0; i < in.size(); i += 8) {
-          DES_ecb3_encrypt(reinterpret_cast<const_DES_cblock*>(&in[i]),
+          DES_ecb3_encrypt(cbk(&in[i]),
                            reinterpret_cast<DES_cblock*>(&out[i]), &t.k1, &t.k2, &t.k3, enc);
         }
       } else if (mode == "CBC") {
@@ -135,9 +138,9 @@ TEST(DesVectors, NistTdes) {
 }
 
 TEST(Des, KeyChecks) {
-  const DES_cblock weak = {1, 1, 1, 1, 1, 1, 1, 1};
+  DES_cblock weak = {1, 1, 1, 1, 1, 1, 1, 1};
   DES_cblock even = {1, 1, 1, 1, 1, 1, 1, 0};  // one byte of even parity, and weak once fixed
-  const DES_cblock good = {0x13, 0x34, 0x57, 0x79, 0x9b, 0xbc, 0xdf, 0xf1};
+  DES_cblock good = {0x13, 0x34, 0x57, 0x79, 0x9b, 0xbc, 0xdf, 0xf1};
   DES_key_schedule ks;
   EXPECT_EQ(DES_set_key_checked(&weak, &ks), -2);
   EXPECT_EQ(DES_set_key_checked(&even, &ks), -1);
@@ -151,9 +154,9 @@ TEST(Des, KeyChecks) {
                           "01FE01FE01FE01FE", "E0FEE0FEF1FEF1FE", "FEE0FEE0FEF1FEF1"};
   for (const char* h : listed) {
     auto k = from_hex(h);
-    EXPECT_EQ(DES_is_weak_key(reinterpret_cast<const_DES_cblock*>(k.data())), 1) << h;
+    EXPECT_EQ(DES_is_weak_key(cbk(k.data())), 1) << h;
     k[0] ^= 1;
-    EXPECT_EQ(DES_is_weak_key(reinterpret_cast<const_DES_cblock*>(k.data())), 0) << h;
+    EXPECT_EQ(DES_is_weak_key(cbk(k.data())), 0) << h;
   }
   // DES_set_key checks only when the process-wide switch is on.
   EXPECT_EQ(DES_check_key, 0);
@@ -169,7 +172,7 @@ TEST(Des, KeyChecks) {
 }
 
 TEST(Des, CbcIvHandlingAndPartialBlocks) {
-  const DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
   DES_key_schedule ks;
   DES_set_key_unchecked(&key, &ks);
   const auto msg = random_bytes(24, 1);
@@ -202,7 +205,7 @@ TEST(Des, CbcIvHandlingAndPartialBlocks) {
 
   // PCBC, DESX-CBC, CBCM and triple-DES CBC round trips, with partial blocks and in place.
   DES_key_schedule k2, k3;
-  const DES_cblock key2 = {9, 8, 7, 6, 5, 4, 3, 2}, key3 = {7, 7, 7, 7, 1, 1, 1, 1};
+  DES_cblock key2 = {9, 8, 7, 6, 5, 4, 3, 2}, key3 = {7, 7, 7, 7, 1, 1, 1, 1};
   DES_set_key_unchecked(&key2, &k2);
   DES_set_key_unchecked(&key3, &k3);
   const auto long_msg = random_bytes(61, 2);
@@ -232,7 +235,7 @@ TEST(Des, CbcIvHandlingAndPartialBlocks) {
 }
 
 TEST(Des, FeedbackModesSplitAnywhere) {
-  const DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
   DES_key_schedule ks;
   DES_set_key_unchecked(&key, &ks);
   const auto msg = random_bytes(104, 3);
@@ -299,7 +302,7 @@ TEST(Des, StringToKeyAndChecksums) {
   EXPECT_EQ(DES_check_key_parity(&k), 1);
 
   // The CBC-MAC equals the last block of CBC encryption and returns its last four bytes.
-  const DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  DES_cblock key = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
   DES_key_schedule ks;
   DES_set_key_unchecked(&key, &ks);
   const auto msg = random_bytes(29, 4);
@@ -329,7 +332,7 @@ TEST(Des, StringToKeyAndChecksums) {
 
 TEST(Des, WhiteningDerivationAndOptions) {
   // First pass from zero running bytes: out[0] = key[0] ^ T[0] = key[0] ^ 0xbd.
-  const DES_cblock key = {0, 0, 0, 0, 0, 0, 0, 0}, in = {0, 0, 0, 0, 0, 0, 0, 0};
+  DES_cblock key = {0, 0, 0, 0, 0, 0, 0, 0}, in = {0, 0, 0, 0, 0, 0, 0, 0};
   DES_cblock out;
   DES_xwhite_in2out(&key, &in, &out);
   DES_cblock again;

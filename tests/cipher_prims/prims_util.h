@@ -31,4 +31,9 @@ bool run_oracle(const std::vector<std::string>& requests, std::vector<std::strin
 
 std::vector<uint8_t> random_bytes(size_t n, uint32_t seed);
 
+// The DES block-pointer type from any byte pointer (the library's type is non-const).
+inline unsigned char (*cbk(const uint8_t* p))[8] {
+  return reinterpret_cast<unsigned char (*)[8]>(const_cast<uint8_t*>(p));
+}
+
 }  // namespace ov::test::prims

@@ -235,6 +235,7 @@ TEST_F(ExDataTest, ObjectOutlivingCleanupIsReleasedWithoutCallbacks) {
 // CRYPTO_LOCK_EX_DATA would hang here.
 pthread_rwlock_t g_locks[CRYPTO_NUM_LOCKS];
 void rw_locking(int mode, int type, const char*, int) {
+  if (type < 0 || type >= CRYPTO_NUM_LOCKS) return;  // application locks are not ours
   pthread_rwlock_t* l = &g_locks[type];
   if ((mode & CRYPTO_LOCK) == 0) {
     pthread_rwlock_unlock(l);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <orvane/crypto.h>
+#include <orvane/lhash.h>
 
 namespace {
 
@@ -199,6 +200,46 @@ int case_leaks() {
   return 0;
 }
 
+bool fail_reallocs = false;
+void* failing_realloc(void* p, size_t n) { return fail_reallocs ? nullptr : std::realloc(p, n); }
+
+// A table whose bucket array cannot be reallocated stays consistent and loses no entry; the
+// operation that met the failure raises the error field.
+int case_lhash_alloc_failure() {
+  CHECK(CRYPTO_set_mem_functions(std::malloc, failing_realloc, std::free) == 1);
+  static char keys[400][8];
+  LHASH* lh = lh_new(nullptr, nullptr);
+  int n = 0;
+  for (; n < 20; ++n) {
+    std::snprintf(keys[n], sizeof(keys[n]), "k%d", n);
+    lh_insert(lh, keys[n]);
+  }
+  fail_reallocs = true;
+  int errors = 0;
+  for (; n < 120; ++n) {
+    std::snprintf(keys[n], sizeof(keys[n]), "k%d", n);
+    lh_insert(lh, keys[n]);
+    errors += lh->error;
+  }
+  CHECK(errors > 0);
+  // Splits needing no new array went on; the one that needed the array doubled did not.
+  CHECK(lh->num_alloc_nodes == 16 && lh->num_nodes == 15);
+  for (int i = 0; i < n; ++i) CHECK(lh_retrieve(lh, keys[i]) == keys[i]);
+  fail_reallocs = false;
+  for (; n < 400; ++n) {
+    std::snprintf(keys[n], sizeof(keys[n]), "k%d", n);
+    lh_insert(lh, keys[n]);
+  }
+  CHECK(lh->num_alloc_nodes >= 256);
+  fail_reallocs = true;  // shrinking fails now
+  for (int i = 0; i < 390; ++i) CHECK(lh_delete(lh, keys[i]) == keys[i]);
+  for (int i = 390; i < 400; ++i) CHECK(lh_retrieve(lh, keys[i]) == keys[i]);
+  CHECK(lh_num_items(lh) == 10);
+  fail_reallocs = false;
+  lh_free(lh);
+  return 0;
+}
+
 int case_print_cpuid() {
   std::printf("0x%x\n", static_cast<unsigned>(*ORVANE_ia32cap_loc()));
   return 0;
@@ -215,6 +256,7 @@ int main(int argc, char** argv) {
   else if (c == "debug_hooks") case_debug_hooks();
   else if (c == "realloc_clean") case_realloc_clean();
   else if (c == "leaks") case_leaks();
+  else if (c == "lhash_alloc_failure") case_lhash_alloc_failure();
   else if (c == "print_cpuid") case_print_cpuid();
   else return 2;
   return failures == 0 ? 0 : 1;

@@ -42,7 +42,8 @@ TEST_P(HooksHelper, FreshProcessCase) {
 }
 INSTANTIATE_TEST_SUITE_P(Runtime, HooksHelper,
                          ::testing::Values("nonpositive_sizes", "freeze", "ex_hooks",
-                                           "debug_hooks", "realloc_clean", "leaks"));
+                                           "debug_hooks", "realloc_clean", "leaks",
+                                           "lhash_alloc_failure"));
 
 std::string cpuid_with_env(const char* value) {
   std::string out;

@@ -1,6 +1,7 @@
 // tests/digest/conformance_test.cpp: the same checks for every EVP digest: split updates equal
 // one update, copies taken mid-stream finish like the original, re-initialisation restarts,
 // input that ends at an unmapped page is read exactly, and the low-level one-shot agrees.
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <orvane/err.h>
 #include <sys/mman.h>

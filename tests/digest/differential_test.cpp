@@ -1,6 +1,7 @@
 // tests/digest/differential_test.cpp: every digest against nettle-hash (an independent
 // implementation) over random messages of random lengths, each fed to us in random splits and
 // at the block-boundary split points.
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <unistd.h>
 

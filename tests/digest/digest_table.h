@@ -1,5 +1,6 @@
 // tests/digest/digest_table.h: every built-in digest with its low-level one-shot and the name
 // the independent tools use for it, shared by the digest tests.
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <orvane/evp.h>

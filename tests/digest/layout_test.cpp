@@ -1,5 +1,6 @@
 // tests/digest/layout_test.cpp: the caller-visible state records keep their field order and word
 // sizes (callers allocate them on their stacks and some read the fields).
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // tests/digest/rsp_files.h: reading the NIST-style response files (Len/Msg/MD stanzas) shipped as
 // data by Debian's python3-cryptography-vectors package. Only the data files are read.
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <gtest/gtest.h>

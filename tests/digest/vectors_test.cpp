@@ -1,11 +1,13 @@
 // tests/digest/vectors_test.cpp: published vectors for every digest: RFC 1319/1320 and the FIPS
 // 180 examples (tests/data/digest/rfc.txt), NIST SHAVS byte-oriented short, long and Monte
 // Carlo files, RFC 1321 and the RIPEMD-160 authors' list (Debian's cryptography vectors).
+// SPDX-License-Identifier: Apache-2.0
+#include "tests/support/vectors.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/digest/digest_table.h"
 #include "tests/digest/rsp_files.h"
-#include "tests/support/vectors.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ TEST(DigestVectors, RfcAndFips180Examples) {
     if (c.has("Repeat")) {
       const auto unit = msg;
       msg.clear();
-      for (long i = 0; i < std::stol(c.get("Repeat")); ++i) msg.insert(msg.end(), unit.begin(), unit.end());
+      for (long i = 0; i < std::stol(c.get("Repeat")); ++i)
+        msg.insert(msg.end(), unit.begin(), unit.end());
     }
     EXPECT_EQ(ov::test::to_hex(ov::test::evp_digest(md, msg)), c.get("MD")) << c.where();
   }
@@ -46,33 +49,34 @@ TEST_P(DigestRspVectors, MessagesHashToExpected) {
   for (const auto& c : cases) {
     if (!c.has("MD")) continue;
     const auto msg = ov::test::rsp_message(c);
-    EXPECT_EQ(ov::test::to_hex(ov::test::evp_digest(GetParam().md(), msg)), c.get("MD")) << c.where();
+    EXPECT_EQ(ov::test::to_hex(ov::test::evp_digest(GetParam().md(), msg)), c.get("MD"))
+        << c.where();
     ++n;
   }
   EXPECT_GT(n, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DigestRspVectors,
-    testing::Values(RspFile{"hashes/MD5/rfc-1321.txt", EVP_md5},
-                    RspFile{"hashes/ripemd160/ripevectors.txt", EVP_ripemd160},
-                    RspFile{"hashes/SHA1/SHA1ShortMsg.rsp", EVP_sha1},
-                    RspFile{"hashes/SHA1/SHA1LongMsg.rsp", EVP_sha1},
-                    RspFile{"hashes/SHA2/SHA224ShortMsg.rsp", EVP_sha224},
-                    RspFile{"hashes/SHA2/SHA224LongMsg.rsp", EVP_sha224},
-                    RspFile{"hashes/SHA2/SHA256ShortMsg.rsp", EVP_sha256},
-                    RspFile{"hashes/SHA2/SHA256LongMsg.rsp", EVP_sha256},
-                    RspFile{"hashes/SHA2/SHA384ShortMsg.rsp", EVP_sha384},
-                    RspFile{"hashes/SHA2/SHA384LongMsg.rsp", EVP_sha384},
-                    RspFile{"hashes/SHA2/SHA512ShortMsg.rsp", EVP_sha512},
-                    RspFile{"hashes/SHA2/SHA512LongMsg.rsp", EVP_sha512}),
-    [](const auto& info) {
-      std::string s = info.param.rel;
-      s = s.substr(s.rfind('/') + 1);
-      std::string out;
-      for (char ch : s) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return out;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, DigestRspVectors,
+                         testing::Values(RspFile{"hashes/MD5/rfc-1321.txt", EVP_md5},
+                                         RspFile{"hashes/ripemd160/ripevectors.txt", EVP_ripemd160},
+                                         RspFile{"hashes/SHA1/SHA1ShortMsg.rsp", EVP_sha1},
+                                         RspFile{"hashes/SHA1/SHA1LongMsg.rsp", EVP_sha1},
+                                         RspFile{"hashes/SHA2/SHA224ShortMsg.rsp", EVP_sha224},
+                                         RspFile{"hashes/SHA2/SHA224LongMsg.rsp", EVP_sha224},
+                                         RspFile{"hashes/SHA2/SHA256ShortMsg.rsp", EVP_sha256},
+                                         RspFile{"hashes/SHA2/SHA256LongMsg.rsp", EVP_sha256},
+                                         RspFile{"hashes/SHA2/SHA384ShortMsg.rsp", EVP_sha384},
+                                         RspFile{"hashes/SHA2/SHA384LongMsg.rsp", EVP_sha384},
+                                         RspFile{"hashes/SHA2/SHA512ShortMsg.rsp", EVP_sha512},
+                                         RspFile{"hashes/SHA2/SHA512LongMsg.rsp", EVP_sha512}),
+                         [](const auto& info) {
+                           std::string s = info.param.rel;
+                           s = s.substr(s.rfind('/') + 1);
+                           std::string out;
+                           for (char ch : s)
+                             out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return out;
+                         });
 
 // SHAVS Monte Carlo: MD_i = H(MD_{i-3} || MD_{i-2} || MD_{i-1}), 1000 steps per checkpoint,
 // the last digest seeding the next of the 100 checkpoints.

@@ -174,10 +174,8 @@ TEST_F(DsoTest, NameConversionRules) {
     const char* in;
     const char* out;
   } constexpr kCases[] = {
-      {"foo", "libfoo.so"},
-      {"foo.bar", "libfoo.bar.so"},
-      {"dir/foo", "dir/foo"},
-      {"/abs/libfoo.so", "/abs/libfoo.so"},
+      {"foo", "libfoo.so"},   {"foo.bar", "libfoo.bar.so"},
+      {"dir/foo", "dir/foo"}, {"/abs/libfoo.so", "/abs/libfoo.so"},
       {"./foo", "./foo"},
   };
   for (const auto& c : kCases) {
@@ -197,7 +195,8 @@ TEST_F(DsoTest, NameConversionRules) {
   DSO_NAME_CONVERTER_FUNC old = reinterpret_cast<DSO_NAME_CONVERTER_FUNC>(1);
   auto mine = [](DSO*, const char* name) -> char* {
     const std::string s = std::string("my-") + name;
-    char* out = static_cast<char*>(CRYPTO_malloc(static_cast<int>(s.size() + 1), __FILE__, __LINE__));
+    char* out =
+        static_cast<char*>(CRYPTO_malloc(static_cast<int>(s.size() + 1), __FILE__, __LINE__));
     std::memcpy(out, s.c_str(), s.size() + 1);
     return out;
   };

@@ -73,6 +73,8 @@ void* worker(void* arg) {
     if (i % 7 == 0) ERR_add_error_data(2, "round ", "data");
     if (ERR_peek_last_error() != ERR_PACK(ERR_LIB_BN, r->index + 1, (i % 4000) + 1)) r->ok = false;
     CRYPTO_add(&g_refcount, 1, CRYPTO_LOCK_X509);
+    unsigned char secret[32] = {1};
+    ORVANE_cleanse(secret, sizeof(secret));  // the shared wipe counter
     CRYPTO_lock(CRYPTO_LOCK | CRYPTO_WRITE, g_dynlock, __FILE__, __LINE__);
     ++g_dyn_counter;
     CRYPTO_lock(CRYPTO_UNLOCK | CRYPTO_WRITE, g_dynlock, __FILE__, __LINE__);

@@ -1,5 +1,5 @@
 // tests/fuzz/obj_txt2obj_fuzz.cpp: OBJ_txt2obj on arbitrary text, with and without names. An
-// object made from dotted text must print back to text that encodes to the same identifier.
+// object with an encoding must print back to text that encodes to the same identifier.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int no_name = 0; no_name <= 1; ++no_name) {
     ASN1_OBJECT* o = OBJ_txt2obj(text.c_str(), no_name);
     if (o == nullptr) continue;
+    if (o->data == nullptr) {  // a built-in name without an encoding (cipher modes and the like)
+      if (no_name != 0 || OBJ_obj2txt(nullptr, 0, o, 1) != 0) abort();
+      continue;
+    }
     const int n = OBJ_obj2txt(nullptr, 0, o, 1);
     if (n <= 0) abort();
     std::vector<char> buf(static_cast<size_t>(n) + 1);

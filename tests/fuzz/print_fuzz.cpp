@@ -11,7 +11,7 @@
 namespace {
 
 enum class Arg { kNone, kInt, kLong, kLongLong, kSize, kUInt, kULong, kULongLong, kDouble,
-                 kLongDouble, kString, kPointer, kCountShort, kCountInt, kCountLong,
+                 kLongDouble, kString, kPointer, kCountChar, kCountShort, kCountInt, kCountLong,
                  kCountLongLong, kCountSize };
 
 struct Piece {
@@ -51,10 +51,14 @@ size_t next_piece(const std::string& f, size_t i, Piece* p) {
       digits();
     }
   }
-  int len = 0;  // 0 none, 1 h, 2 l, 3 ll/q, 4 L, 5 z/j/t
+  int len = 0;  // 0 none, 1 h, 2 l, 3 ll/q, 4 L, 5 z/j/t, 6 hh
   if (i < f.size()) {
     switch (f[i]) {
-      case 'h': len = 1; ++i; break;
+      case 'h':
+        ++i;
+        len = 1;
+        if (i < f.size() && f[i] == 'h') len = 6, ++i;
+        break;
       case 'l':
         ++i;
         len = 2;
@@ -85,7 +89,7 @@ size_t next_piece(const std::string& f, size_t i, Piece* p) {
     case 's': p->arg = Arg::kString; break;
     case 'p': p->arg = Arg::kPointer; break;
     case 'n':
-      p->arg = len == 1 ? Arg::kCountShort : len == 2 ? Arg::kCountLong
+      p->arg = len == 6 ? Arg::kCountChar : len == 1 ? Arg::kCountShort : len == 2 ? Arg::kCountLong
              : len == 3 ? Arg::kCountLongLong : len == 5 ? Arg::kCountSize : Arg::kCountInt;
       break;
     case 'w':
@@ -107,11 +111,13 @@ int (*const g_printf)(struct bio_st*, const char*, ...) = BIO_printf;
 template <typename... A>
 void call(const Piece& p, A... args) {
   const int r = g_snprintf(g_buf, g_n, p.fmt.c_str(), args...);
-  if (g_n > 0) {
-    const size_t len = strnlen(g_buf, g_n);
-    if (len >= g_n) __builtin_trap();  // always terminated
-    if (r != -1 && static_cast<size_t>(r) != len) __builtin_trap();
-  } else if (r != -1) {
+  // Always terminated: after the text, or in the last byte when it was cut. (%c may put NULs
+  // inside the text, so the length is not strlen.)
+  if (g_n == 0) {
+    if (r != -1) __builtin_trap();
+  } else if (r == -1) {
+    if (g_buf[g_n - 1] != '\0') __builtin_trap();
+  } else if (r < 0 || static_cast<size_t>(r) >= g_n || g_buf[r] != '\0') {
     __builtin_trap();
   }
   if (!p.huge) g_printf(nullptr, p.fmt.c_str(), args...);
@@ -119,6 +125,7 @@ void call(const Piece& p, A... args) {
 
 template <typename... S>
 void with_value(const Piece& p, uint64_t seed, S... stars) {
+  signed char cc = 0;
   short cs = 0;
   int ci = 0;
   long cl = 0;
@@ -139,6 +146,7 @@ void with_value(const Piece& p, uint64_t seed, S... stars) {
     case Arg::kLongDouble: call(p, stars..., static_cast<long double>(d)); break;
     case Arg::kString: call(p, stars..., kStrings[seed % 4]); break;
     case Arg::kPointer: call(p, stars..., reinterpret_cast<void*>(static_cast<uintptr_t>(seed))); break;
+    case Arg::kCountChar: call(p, stars..., &cc); break;
     case Arg::kCountShort: call(p, stars..., &cs); break;
     case Arg::kCountInt: call(p, stars..., &ci); break;
     case Arg::kCountLong: call(p, stars..., &cl); break;

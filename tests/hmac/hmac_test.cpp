@@ -1,6 +1,7 @@
 // tests/hmac/hmac_test.cpp: HMAC against RFC 2202, RFC 2286 and RFC 4231 (Debian's
 // cryptography vector data files) and Wycheproof, key handling around the block size, cheap
 // restarts under the same key, and failures that must never produce a tag.
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <orvane/err.h>
 #include <orvane/hmac.h>

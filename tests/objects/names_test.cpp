@@ -59,7 +59,9 @@ TEST_F(NamesTest, AddGetRemove) {
 
 TEST_F(NamesTest, AliasChainLimit) {
   // a0 -> a1 -> ... -> aN -> target: N + 1 alias steps.
-  std::vector<std::string> names;
+  // The registry keeps name pointers: the texts must outlive it.
+  static std::vector<std::string> names;
+  names.clear();
   for (int i = 0; i <= 11; ++i) names.push_back("a" + std::to_string(i));
   ASSERT_EQ(1, OBJ_NAME_add("target", 1, "data"));
   for (int i = 0; i <= 11; ++i) {

@@ -203,6 +203,19 @@ TEST_F(ObjectsTest, DerEncodeDecode) {
   EXPECT_EQ(NID_sha1, OBJ_nid2obj(NID_sha1)->nid);
   ASN1_OBJECT_free(fresh);
   ASN1_OBJECT_free(got);
+
+  // A record that owns itself but not its data: the borrowed bytes are neither written nor freed.
+  static unsigned char borrowed[8] = {0x2b, 0x0e, 0x03, 0x02, 0x1a, 0, 0, 0};
+  ASN1_OBJECT* rec = ASN1_OBJECT_new();
+  ASSERT_NE(nullptr, rec);
+  rec->data = borrowed;
+  rec->length = static_cast<int>(sizeof(borrowed));
+  q = buf;
+  ASSERT_EQ(rec, d2i_ASN1_OBJECT(&rec, &q, 5));
+  EXPECT_NE(borrowed, rec->data);
+  EXPECT_EQ(0x2b, borrowed[0]);
+  EXPECT_EQ(NID_commonName, OBJ_obj2nid(rec));
+  ASN1_OBJECT_free(rec);
 }
 
 TEST_F(ObjectsTest, DecoderRejectsBadInput) {

@@ -36,8 +36,19 @@ std::vector<uint8_t> encoding(const ASN1_OBJECT* o) {
   return std::vector<uint8_t>(o->data, o->data + o->length);
 }
 
-TEST(ObjectTable, ChecksumTotals) {
+// The concatenated content octets of all encodings.
+TEST(ObjectTable, LvaluesTotal) {
   EXPECT_EQ(5184u, sizeof(table::kLvalues));
+  long bytes = 0;
+  for (int n = 0; n < 780; ++n) {
+    const ASN1_OBJECT* o = OBJ_nid2obj(n);
+    if (o != nullptr) bytes += o->length;
+  }
+  ERR_clear_error();
+  EXPECT_EQ(5184, bytes);
+}
+
+TEST(ObjectTable, ChecksumTotals) {
   EXPECT_EQ(780, table::kNumNids);
   EXPECT_EQ(773, table::kNumSn);
   EXPECT_EQ(773, table::kNumLn);
@@ -47,7 +58,6 @@ TEST(ObjectTable, ChecksumTotals) {
   const std::set<int> kHoles = {102, 118, 350, 511, 772, 774, 775};
   std::set<int> holes;
   int sn = 0, ln = 0, encoded = 0, bare = 0;
-  long bytes = 0;
   for (int n = 0; n < 780; ++n) {
     const ASN1_OBJECT* o = OBJ_nid2obj(n);
     if (o == nullptr) {
@@ -60,7 +70,6 @@ TEST(ObjectTable, ChecksumTotals) {
     ln += o->ln != nullptr;
     if (o->length > 0) {
       ++encoded;
-      bytes += o->length;
     } else {
       ++bare;
     }
@@ -71,7 +80,6 @@ TEST(ObjectTable, ChecksumTotals) {
   EXPECT_EQ(773, ln);
   EXPECT_EQ(729, encoded);
   EXPECT_EQ(44, bare);
-  EXPECT_EQ(5184, bytes);
   const ASN1_OBJECT* undef = OBJ_nid2obj(0);
   ASSERT_EQ(1, undef->length);
   EXPECT_EQ(0, undef->data[0]);

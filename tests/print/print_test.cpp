@@ -46,13 +46,13 @@ std::string libc_format(const char* fmt, ...) {
 // engine's documented behaviour differs): '#' with X, with a zero value or with %o and a
 // precision; '0' together with a precision or '-', or on %s/%c; a zero precision with a zero
 // value; width, flags or precision on %c; width together with precision on %s.
-struct Spec {
+struct Conversion {
   std::string fmt;
   char conv;
-  int len;  // 0 none, 1 h, 2 l, 3 ll
+  int len;  // 0 none, 1 h, 2 l, 3 ll, 4 hh
 };
 
-Spec random_spec(std::mt19937_64& rng, char conv, int len, bool value_is_zero) {
+Conversion random_conversion(std::mt19937_64& rng, char conv, int len, bool value_is_zero) {
   std::string flags;
   for (char f : std::string("-+ #0"))
     if (rng() % 4 == 0) flags += f;
@@ -74,7 +74,7 @@ Spec random_spec(std::mt19937_64& rng, char conv, int len, bool value_is_zero) {
   std::string fmt = "%" + flags;
   if (width > 0) fmt += std::to_string(width);
   if (prec >= 0) fmt += "." + std::to_string(prec);
-  static const char* kLen[] = {"", "h", "l", "ll"};
+  static const char* kLen[] = {"", "h", "l", "ll", "hh"};
   fmt += kLen[len];
   fmt += conv;
   return {fmt, conv, len};
@@ -91,10 +91,13 @@ TEST(PrintDifferential, AgreesWithLibcOnIntegersStringsAndChars) {
     const long long v = kValues[rng() % (sizeof(kValues) / sizeof(kValues[0]))];
     static const char kConvs[] = "diuoxXcs";
     const char conv = kConvs[rng() % 8];
-    const int len = (conv == 'c' || conv == 's') ? 0 : static_cast<int>(rng() % 4);
-    // The value the conversion actually sees (int, short or full width).
-    const long long seen = len == 1 ? static_cast<short>(v) : len == 0 ? static_cast<int>(v) : v;
-    const Spec s = random_spec(rng, conv, len, seen == 0);
+    const int len = (conv == 'c' || conv == 's') ? 0 : static_cast<int>(rng() % 5);
+    // The value the conversion actually sees (int, short, char or full width).
+    const long long seen = len == 1   ? static_cast<short>(v)
+                           : len == 4 ? static_cast<signed char>(v)
+                           : len == 0 ? static_cast<int>(v)
+                                      : v;
+    const Conversion s = random_conversion(rng, conv, len, seen == 0);
     std::string ours, theirs;
     const char* f = s.fmt.c_str();
     if (s.conv == 's') {
@@ -104,7 +107,7 @@ TEST(PrintDifferential, AgreesWithLibcOnIntegersStringsAndChars) {
     } else if (s.conv == 'c') {
       ours = ov_format(f, 'A' + static_cast<int>(rng() % 26));
       theirs = ours.empty() ? "" : libc_format("%c", ours[0]);
-    } else if (s.len == 0 || s.len == 1) {
+    } else if (s.len == 0 || s.len == 1 || s.len == 4) {
       ours = ov_format(f, static_cast<int>(v));
       theirs = libc_format(f, static_cast<int>(v));
     } else if (s.len == 2) {
@@ -150,6 +153,7 @@ TEST(Print, DocumentedBehaviour) {
   EXPECT_EQ(ov_format("%qd|%lld", -5LL, 6LL), "-5|6");
   EXPECT_EQ(ov_format("%*d|%-*d|%.*d", 4, 1, 3, 2, 3, 5), "   1|2  |005");
   EXPECT_EQ(ov_format("%zu|%Lf", static_cast<size_t>(5), 1.25L), "5|1.250000");
+  EXPECT_EQ(ov_format("%hhx|%hhd|%s", 0x1ff, 0x180, "next"), "ff|-128|next");
 }
 
 TEST(Print, FixedPointKeepsSixtyFourBitIntegerPart) {

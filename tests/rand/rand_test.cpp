@@ -2,6 +2,8 @@
 // pool's entropy estimate made deterministic in a child process whose system randomness is
 // switched off, parent and child drawing different bytes after fork(), the seed file (mode,
 // devices, limits), its default name, and concurrent draws under real locks.
+// SPDX-License-Identifier: Apache-2.0
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -13,7 +15,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,7 +97,8 @@ TEST(RandFrontEnd, MissingSlotsGiveMinusOneOrZero) {
 // The built-in pseudo-bytes accepts unseeded output: it clears a "PRNG not seeded" error but
 // keeps any other.
 int unseeded_bytes(unsigned char*, int) {
-  ERR_put_error(ERR_LIB_RAND, RAND_F_ZORNITH_RAND_BYTES, RAND_R_PRNG_NOT_SEEDED, __FILE__, __LINE__);
+  ERR_put_error(ERR_LIB_RAND, RAND_F_ZORNITH_RAND_BYTES, RAND_R_PRNG_NOT_SEEDED, __FILE__,
+                __LINE__);
   return 0;
 }
 int other_failure(unsigned char*, int) {
@@ -153,8 +155,8 @@ std::string in_child(Fn fn) {
   return out;
 }
 
-#define CHILD_CHECK(cond) \
-  do {                    \
+#define CHILD_CHECK(cond)                                                                       \
+  do {                                                                                          \
     if (!(cond)) problems += std::string("line ") + std::to_string(__LINE__) + ": " #cond "\n"; \
   } while (0)
 
@@ -328,7 +330,7 @@ TEST_F(RandSeedFile, ExistingOpenFileIsRestrictedBeforeWriting) {
 }
 
 TEST_F(RandSeedFile, DevicesAndMissingFiles) {
-  EXPECT_EQ(RAND_write_file("/dev/null"), 1);          // a device is left alone
+  EXPECT_EQ(RAND_write_file("/dev/null"), 1);           // a device is left alone
   EXPECT_EQ(RAND_load_file("/dev/urandom", -1), 2048);  // bounded read of an endless device
   EXPECT_EQ(RAND_load_file("/dev/urandom", 10), 10);
   EXPECT_EQ(RAND_load_file(path_.c_str(), -1), 0);  // missing

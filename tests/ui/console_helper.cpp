@@ -4,7 +4,8 @@
 //   bool      a yes/no question with echo
 //   long      a password line longer than the answer buffer, then a second prompt
 // After the prompt it prints "rc=<result> answer=<text>", "echo=<0|1>" (the terminal's echo
-// flag now) and "handler=<0|1>" (our own SIGINT handler is back in place).
+// flag now), "fpe=<0|1>" (our own SIGFPE handler ran during the prompt) and "handler=<0|1>"
+// (our own SIGINT handler is back in place).
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -21,6 +22,9 @@ namespace {
 
 void our_handler(int) {}
 
+volatile sig_atomic_t g_fpe_seen = 0;
+void fpe_handler(int) { g_fpe_seen = 1; }
+
 void report(int rc, const char* answer) {
   std::printf("rc=%d answer=%s\n", rc, answer);
   termios t{};
@@ -30,6 +34,7 @@ void report(int rc, const char* answer) {
   std::printf("echo=%d\n", echo);
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
+  std::printf("fpe=%d\n", static_cast<int>(g_fpe_seen));
   std::printf("handler=%d\n", now.sa_handler == our_handler ? 1 : 0);
   std::fflush(stdout);
 }
@@ -42,6 +47,11 @@ int main(int argc, char** argv) {
   sa.sa_handler = our_handler;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
+  // A fault signal stays with the application's own handler while the prompt runs.
+  struct sigaction fpe {};
+  fpe.sa_handler = fpe_handler;
+  sigemptyset(&fpe.sa_mask);
+  sigaction(SIGFPE, &fpe, nullptr);
   const std::string mode = argv[1];
   if (mode == "pw") {
     char buf[64] = {};
@@ -59,14 +69,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "long") {
-    char first[8] = {};
+    char first[1024] = {};
     char second[8] = {};
     UI* ui = UI_new();
-    UI_add_input_string(ui, "First: ", 0, first, 0, 600);
+    UI_add_input_string(ui, "First: ", 0, first, 0, 1023);
     UI_add_input_string(ui, "Second: ", 0, second, 0, 7);
     const int rc = UI_process(ui);
     UI_free(ui);
-    const std::string both = std::to_string(std::strlen(first) > 0 ? 1 : 0) + "," + second;
+    const std::string both = std::to_string(std::strlen(first)) + "," + second;
     report(rc, both.c_str());
     return 0;
   }

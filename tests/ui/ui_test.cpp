@@ -70,7 +70,8 @@ int s_read(UI* ui, UI_STRING* uis) {
   g_script->log.push_back("read:" + std::string(UI_get0_output_string(uis)));
   const int type = UI_get_string_type(uis);
   if (type == UIT_PROMPT || type == UIT_VERIFY || type == UIT_BOOLEAN) {
-    const std::string a = g_script->next < g_script->answers.size() ? g_script->answers[g_script->next++] : "";
+    const std::string a =
+        g_script->next < g_script->answers.size() ? g_script->answers[g_script->next++] : "";
     if (UI_set_result(ui, uis, a.c_str()) < 0) return 0;
   }
   return g_script->read;
@@ -117,8 +118,8 @@ TEST_F(UiTest, ProcessWritesAllThenReadsAll) {
   EXPECT_EQ(UI_add_error_string(ui.get(), "err"), 4);
   EXPECT_EQ(UI_process(ui.get()), 0);
   const std::vector<std::string> expected = {
-      "open",     "write:4:info", "write:1:pw:", "write:2:pw:", "write:5:err", "flush",
-      "read:info", "read:pw:",    "read:pw:",    "read:err",    "close"};
+      "open",      "write:4:info", "write:1:pw:", "write:2:pw:", "write:5:err", "flush",
+      "read:info", "read:pw:",     "read:pw:",    "read:err",    "close"};
   EXPECT_EQ(s.log, expected);
   EXPECT_STREQ(pw, "secret");
   EXPECT_STREQ(UI_get0_result(ui.get(), 1), "secret");
@@ -180,8 +181,8 @@ TEST_F(UiTest, BooleanStoresTheFirstMatchingCharacter) {
   struct {
     const char* answer;
     char expect;
-  } constexpr kCases[] = {{" Y", 'y'}, {"yes", 'y'}, {"N", 'n'}, {"  no", 'n'}, {"x", '\0'},
-                          {"", '\0'},  {"qnY", 'n'}};
+  } constexpr kCases[] = {{" Y", 'y'}, {"yes", 'y'}, {"N", 'n'},  {"  no", 'n'},
+                          {"x", '\0'}, {"", '\0'},   {"qnY", 'n'}};
   for (const auto& c : kCases) {
     Script s;
     s.answers = {c.answer};
