@@ -39,6 +39,7 @@ extern "C" OV_API int ASN1_UTCTIME_check(const ASN1_UTCTIME* t) {
 
 extern "C" OV_API int ASN1_UTCTIME_set_string(ASN1_UTCTIME* t, const char* text) {
   if (text == nullptr) return 0;
+  // No valid UTCTime is longer than 17 characters: the bound keeps the length an int.
   const size_t n = std::strlen(text);
   if (n > 64 || !utc_text_ok(reinterpret_cast<const unsigned char*>(text), static_cast<int>(n)))
     return 0;

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include <orvane/bio.h>
 #include <orvane/err.h>
@@ -232,7 +233,7 @@ long bio_ctrl(BIO* bio, int cmd, long num, void* ptr) {
       if (b->peer != nullptr) {
         OV_ERR(BIO, BIO_CTRL, IN_USE);
         ret = 0;
-      } else if (num <= 0 || num > INT_MAX) {
+      } else if (num <= 0 || !std::in_range<int>(num)) {
         // The ring is allocated with an int size: anything larger would be cut short.
         OV_ERR(BIO, BIO_CTRL, INVALID_ARGUMENT);
         ret = 0;
@@ -350,7 +351,10 @@ bool check_ready(BIO* bio, int func) {
   return false;
 }
 
-int clamp_int(long v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
+int clamp_int(long v) {
+  if (std::in_range<int>(v)) return static_cast<int>(v);
+  return v > 0 ? INT_MAX : -1;
+}
 
 }  // namespace
 }  // namespace ov::bio

@@ -93,12 +93,14 @@ extern "C" OV_API int HMAC_Update(HMAC_CTX* ctx, const unsigned char* data, size
 
 extern "C" OV_API int HMAC_Final(HMAC_CTX* ctx, unsigned char* md, unsigned int* len) {
   if (ctx->md_ctx.digest == nullptr) return 0;
-  ov::SecretArray<EVP_MAX_MD_SIZE> inner;
+  unsigned char inner[EVP_MAX_MD_SIZE];
   unsigned int i = 0;
-  return EVP_DigestFinal_ex(&ctx->md_ctx, inner.data(), &i) &&
-         EVP_MD_CTX_copy_ex(&ctx->md_ctx, &ctx->o_ctx) &&
-         EVP_DigestUpdate(&ctx->md_ctx, inner.data(), i) &&
-         EVP_DigestFinal_ex(&ctx->md_ctx, md, len);
+  const bool ok = EVP_DigestFinal_ex(&ctx->md_ctx, inner, &i) &&
+                  EVP_MD_CTX_copy_ex(&ctx->md_ctx, &ctx->o_ctx) &&
+                  EVP_DigestUpdate(&ctx->md_ctx, inner, i) &&
+                  EVP_DigestFinal_ex(&ctx->md_ctx, md, len);
+  ORVANE_cleanse(inner, i);  // only the bytes the inner digest wrote
+  return ok ? 1 : 0;
 }
 
 // Returns null when any step fails, so no caller can mistake a failure for a tag.

@@ -7,6 +7,11 @@
 
 namespace ov::print {
 
+// The engine keeps %n (callers of the public API may rely on it), so a format string must never
+// come from outside: names, PEM headers, configuration values, peer data and file contents are
+// always passed as arguments of a literal "%s". The format attributes below, with -Wformat=2 and
+// -Werror, reject a non-literal format at compile time.
+
 // Formats with the BIO_printf engine and writes the text to fp; returns the bytes written or -1.
 int fprintf(FILE* fp, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int vfprintf(FILE* fp, const char* format, va_list args) __attribute__((format(printf, 2, 0)));

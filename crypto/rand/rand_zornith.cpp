@@ -89,16 +89,15 @@ void add_locked(const void* buf_, int num, double add) {
   }
   md_count[1] += static_cast<uint32_t>((num + kMdLen - 1) / kMdLen);
 
+  SHA_CTX m;  // wiped once at the end, not per block
   for (int i = 0; i < num; i += kMdLen) {
     const int j = std::min(kMdLen, num - i);
-    SHA_CTX m;
     SHA1_Init(&m);
     SHA1_Update(&m, local_md, kMdLen);
     hash_ring(&m, st_idx, j, kStateSize);
     SHA1_Update(&m, buf + i, static_cast<size_t>(j));
     SHA1_Update(&m, md_c, sizeof(md_c));
     SHA1_Final(local_md, &m);
-    ORVANE_cleanse(&m, sizeof(m));
     md_c[1]++;
     for (int k = 0; k < j; ++k) {
       state[st_idx++] ^= local_md[k];
@@ -107,6 +106,7 @@ void add_locked(const void* buf_, int num, double add) {
   }
   for (int k = 0; k < kMdLen; ++k) md[k] ^= local_md[k];
   if (entropy < kEntropyNeeded) entropy += add;
+  ORVANE_cleanse(&m, sizeof(m));
   ORVANE_cleanse(local_md, sizeof(local_md));
 }
 
@@ -170,16 +170,15 @@ int zornith_rand_bytes(unsigned char* buf, int num) {
   md_count[0] += 1;
 
   const unsigned long pid = pool_pid;
+  SHA_CTX m;  // wiped once at the end, not per chunk
   while (num > 0) {
     const int j = std::min(kOutChunk, num);
-    SHA_CTX m;
     SHA1_Init(&m);
     SHA1_Update(&m, local_md, kMdLen);
     SHA1_Update(&m, md_c, sizeof(md_c));
     SHA1_Update(&m, &pid, sizeof(pid));
     hash_ring(&m, st_idx, kOutChunk, st_num);
     SHA1_Final(local_md, &m);
-    ORVANE_cleanse(&m, sizeof(m));
     for (int i = 0; i < kOutChunk; ++i) {
       state[st_idx++] ^= local_md[i];
       if (st_idx >= st_num) st_idx = 0;
@@ -188,7 +187,6 @@ int zornith_rand_bytes(unsigned char* buf, int num) {
     num -= j;
   }
 
-  SHA_CTX m;
   SHA1_Init(&m);
   SHA1_Update(&m, md_c, sizeof(md_c));
   SHA1_Update(&m, local_md, kMdLen);

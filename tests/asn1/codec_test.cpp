@@ -534,8 +534,12 @@ int trickle_create(BIO* b) {
   b->init = 1;
   return 1;
 }
+int trickle_destroy(BIO* b) {
+  b->ptr = nullptr;
+  return 1;
+}
 BIO_METHOD_TABLE kTrickle = {BIO_TYPE_SOURCE_SINK | 99, "trickle", nullptr, trickle_read,
-                             nullptr, nullptr, nullptr, trickle_create, nullptr, nullptr};
+                             nullptr, nullptr, nullptr, trickle_create, trickle_destroy, nullptr};
 
 void* read_stream(Trickle* t) {
   BIO* b = BIO_new(&kTrickle);
@@ -600,9 +604,13 @@ TEST(Asn1Compat, OldStyleSetHelpers) {
   PTR_STACK* sk = sk_new_null();
   sk_push(sk, make_int(128));
   sk_push(sk, make_int(5));
-  auto* i2d = reinterpret_cast<i2d_of_void*>(i2d_ASN1_INTEGER);
-  auto* d2i = reinterpret_cast<d2i_of_void*>(d2i_ASN1_INTEGER);
-  auto* fr = reinterpret_cast<void (*)(void*)>(ASN1_INTEGER_free);
+  i2d_of_void* i2d = [](void* v, unsigned char** out) {
+    return i2d_ASN1_INTEGER(static_cast<ASN1_INTEGER*>(v), out);
+  };
+  d2i_of_void* d2i = [](void** v, const unsigned char** in, long len) -> void* {
+    return d2i_ASN1_INTEGER(reinterpret_cast<ASN1_INTEGER**>(v), in, len);
+  };
+  void (*fr)(void*) = [](void* v) { ASN1_INTEGER_free(static_cast<ASN1_INTEGER*>(v)); };
   const int n = i2d_ASN1_SET(sk, nullptr, i2d, V_ASN1_SET, V_ASN1_UNIVERSAL, 1);
   std::vector<uint8_t> out(static_cast<size_t>(n));
   unsigned char* p = out.data();

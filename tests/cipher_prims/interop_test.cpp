@@ -156,7 +156,7 @@ TEST(CiphersInterop, PycryptodomeRandomKeysAndLengths) {
       Case c{alg, mode, random_bytes(klen, g()), random_bytes(ivlen, g()), {}, param};
       size_t len = g() % 300;
       if (mode == "cbc" || mode == "ige" || mode == "bige") len -= len % block;
-      if (mode == "bige" && len == 0) len = block;
+      if ((mode == "ige" || mode == "bige") && len == 0) len = block;  // null data would abort
       c.data = random_bytes(len, g());
       cases.push_back(c);
     }

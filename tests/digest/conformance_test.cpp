@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <orvane/err.h>
+#include <orvane/rand.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -330,6 +331,31 @@ TEST(DigestLowLevel, CorruptPendingCountStaysInBuffer) {
   unsigned char out5[64];
   EXPECT_EQ(SHA512_Update(&s, "abcdef", 6), 1);
   EXPECT_EQ(SHA512_Final(out5, &s), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every code the digest layer and the generator push has its text.
+TEST(DigestLayer, ErrorTextsAreRegistered) {
+  ERR_load_crypto_strings();
+  const unsigned long evp[] = {
+      ERR_PACK(ERR_LIB_EVP, EVP_F_EVP_DIGESTINIT_EX, EVP_R_INITIALIZATION_ERROR),
+      ERR_PACK(ERR_LIB_EVP, EVP_F_EVP_DIGESTINIT_EX, EVP_R_NO_DIGEST_SET),
+      ERR_PACK(ERR_LIB_EVP, EVP_F_EVP_MD_CTX_COPY_EX, EVP_R_INPUT_NOT_INITIALIZED)};
+  for (unsigned long e : evp) {
+    EXPECT_NE(ERR_func_error_string(e), nullptr) << std::hex << e;
+    EXPECT_NE(ERR_reason_error_string(e), nullptr) << std::hex << e;
+  }
+  EXPECT_STREQ(ERR_reason_error_string(evp[1]), "no digest set");
+  EXPECT_STREQ(ERR_func_error_string(evp[2]), "EVP_MD_CTX_copy_ex");
+  const unsigned long rnd =
+      ERR_PACK(ERR_LIB_RAND, RAND_F_ZORNITH_RAND_BYTES, RAND_R_PRNG_NOT_SEEDED);
+  EXPECT_STREQ(ERR_func_error_string(rnd), "ZORNITH_RAND_BYTES");
+  EXPECT_STREQ(ERR_reason_error_string(rnd), "PRNG not seeded");
+  EXPECT_STREQ(ERR_func_error_string(ERR_PACK(ERR_LIB_RAND, RAND_F_RAND_GET_RAND_METHOD, 0)),
+               "RAND_get_rand_method");
 }
 
 }  // namespace

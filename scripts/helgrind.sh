@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# scripts/helgrind.sh BUILD_DIR: runs the multi-threaded tests under valgrind's helgrind, which
+# reports data races and lock-order problems; any report fails the run.
+set -euo pipefail
+build=$1
+run() {
+  local bin=$1 filter=$2
+  [ -x "$build/tests/$bin" ] || { echo "missing $bin"; exit 1; }
+  echo "helgrind: $bin --gtest_filter=$filter"
+  valgrind --tool=helgrind --error-exitcode=1 -q "$build/tests/$bin" --gtest_filter="$filter" >/dev/null
+}
+run test_err 'ErrThreads.*'
+echo "helgrind: no races reported"
