@@ -15,6 +15,11 @@ namespace ov::aes {
 // tests use it to cover the portable path).
 bool use_aesni();
 
+// True when the VAES kernels (two blocks per 256-bit register) run for CBC decryption and CTR:
+// AES-NI is selected, the processor reports VAES and AVX2, and "ORVANE_CIPHER_NO_VAES" is unset
+// (the tests use it to cover the 128-bit kernels).
+bool use_vaes();
+
 // ---- portable path (aes_core.cpp) ----
 void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
@@ -32,6 +37,12 @@ void ni_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KE
 // them into in; the last keystream block goes to last_ks.
 void ni_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
             uint8_t* last_ks);
+
+// ---- VAES path (aes_vaes.cpp); fewer than 16 trailing blocks go to the 128-bit kernels ----
+void vaes_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                      uint8_t* ivec);
+void vaes_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
+              uint8_t* last_ks);
 
 // Dispatching block functions, used by the modes.
 inline void encrypt_block(const uint8_t* in, uint8_t* out, const AES_KEY* key) {

@@ -38,7 +38,11 @@ void cbc_encrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key
 
 void cbc_decrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key, uint8_t* iv) {
   const size_t blocks = len / 16;
-  if (use_aesni()) {
+  if (use_vaes()) {
+    vaes_cbc_decrypt(in, out, blocks, key, iv);
+    in += blocks * 16;
+    out += blocks * 16;
+  } else if (use_aesni()) {
     ni_cbc_decrypt(in, out, blocks, key, iv);
     in += blocks * 16;
     out += blocks * 16;
@@ -183,7 +187,10 @@ extern "C" OV_API void AES_ctr128_encrypt(const unsigned char* in, unsigned char
     n = (n + 1) & 15;
   }
   const unsigned long blocks = (length - l) / 16;
-  if (blocks > 0 && use_aesni()) {
+  if (blocks > 0 && use_vaes()) {
+    vaes_ctr(in + l, out + l, blocks, key, ivec, ecount_buf);
+    l += blocks * 16;
+  } else if (blocks > 0 && use_aesni()) {
     ni_ctr(in + l, out + l, blocks, key, ivec, ecount_buf);
     l += blocks * 16;
   }

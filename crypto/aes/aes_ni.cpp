@@ -44,22 +44,36 @@ OV_AESNI inline __m128i dec1(__m128i x, const Keys& ks) {
   return _mm_aesdeclast_si128(x, ks.k[ks.nr]);
 }
 
-OV_AESNI inline void enc8(__m128i* b, const Keys& ks) {
-  for (int j = 0; j < 8; ++j) b[j] = _mm_xor_si128(b[j], ks.k[0]);
+// Eight blocks in named registers (arrays would be kept in memory by the compiler).
+#define OV_ALL8(op) op(b0) op(b1) op(b2) op(b3) op(b4) op(b5) op(b6) op(b7)
+#define OV_B8_REFS __m128i &b0, __m128i &b1, __m128i &b2, __m128i &b3, __m128i &b4, \
+                   __m128i &b5, __m128i &b6, __m128i &b7
+
+OV_AESNI inline void enc8(OV_B8_REFS, const Keys& ks) {
+  __m128i k = ks.k[0];
+#define OV_X(b) b = _mm_xor_si128(b, k);
+#define OV_E(b) b = _mm_aesenc_si128(b, k);
+#define OV_EL(b) b = _mm_aesenclast_si128(b, k);
+  OV_ALL8(OV_X)
   for (int r = 1; r < ks.nr; ++r) {
-    const __m128i k = ks.k[r];
-    for (int j = 0; j < 8; ++j) b[j] = _mm_aesenc_si128(b[j], k);
+    k = ks.k[r];
+    OV_ALL8(OV_E)
   }
-  for (int j = 0; j < 8; ++j) b[j] = _mm_aesenclast_si128(b[j], ks.k[ks.nr]);
+  k = ks.k[ks.nr];
+  OV_ALL8(OV_EL)
 }
 
-OV_AESNI inline void dec8(__m128i* b, const Keys& ks) {
-  for (int j = 0; j < 8; ++j) b[j] = _mm_xor_si128(b[j], ks.k[0]);
+OV_AESNI inline void dec8(OV_B8_REFS, const Keys& ks) {
+  __m128i k = ks.k[0];
+#define OV_D(b) b = _mm_aesdec_si128(b, k);
+#define OV_DL(b) b = _mm_aesdeclast_si128(b, k);
+  OV_ALL8(OV_X)
   for (int r = 1; r < ks.nr; ++r) {
-    const __m128i k = ks.k[r];
-    for (int j = 0; j < 8; ++j) b[j] = _mm_aesdec_si128(b[j], k);
+    k = ks.k[r];
+    OV_ALL8(OV_D)
   }
-  for (int j = 0; j < 8; ++j) b[j] = _mm_aesdeclast_si128(b[j], ks.k[ks.nr]);
+  k = ks.k[ks.nr];
+  OV_ALL8(OV_DL)
 }
 
 OV_AESNI inline __m128i loadu(const uint8_t* p) {
@@ -125,12 +139,22 @@ OV_AESNI void ni_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, con
   __m128i prev = loadu(ivec);
   // Inputs are loaded before any output is stored, so in == out works.
   for (; blocks >= 8; blocks -= 8, in += 128, out += 128) {
-    __m128i c[8], b[8];
-    for (int j = 0; j < 8; ++j) b[j] = c[j] = loadu(in + 16 * j);
-    dec8(b, ks);
-    storeu(out, _mm_xor_si128(b[0], prev));
-    for (int j = 1; j < 8; ++j) storeu(out + 16 * j, _mm_xor_si128(b[j], c[j - 1]));
-    prev = c[7];
+    __m128i b0 = loadu(in), b1 = loadu(in + 16), b2 = loadu(in + 32), b3 = loadu(in + 48),
+            b4 = loadu(in + 64), b5 = loadu(in + 80), b6 = loadu(in + 96), b7 = loadu(in + 112);
+    dec8(b0, b1, b2, b3, b4, b5, b6, b7, ks);
+    // Chaining values are read before the stores, so in == out works.
+    const __m128i c0 = loadu(in), c1 = loadu(in + 16), c2 = loadu(in + 32),
+                  c3 = loadu(in + 48), c4 = loadu(in + 64), c5 = loadu(in + 80),
+                  c6 = loadu(in + 96), c7 = loadu(in + 112);
+    storeu(out, _mm_xor_si128(b0, prev));
+    storeu(out + 16, _mm_xor_si128(b1, c0));
+    storeu(out + 32, _mm_xor_si128(b2, c1));
+    storeu(out + 48, _mm_xor_si128(b3, c2));
+    storeu(out + 64, _mm_xor_si128(b4, c3));
+    storeu(out + 80, _mm_xor_si128(b5, c4));
+    storeu(out + 96, _mm_xor_si128(b6, c5));
+    storeu(out + 112, _mm_xor_si128(b7, c6));
+    prev = c7;
   }
   for (; blocks > 0; --blocks, in += 16, out += 16) {
     const __m128i c = loadu(in);
@@ -160,11 +184,18 @@ OV_AESNI void ni_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_K
   };
   __m128i last = _mm_setzero_si128();
   for (; blocks >= 8; blocks -= 8, in += 128, out += 128) {
-    __m128i b[8];
-    for (int j = 0; j < 8; ++j) b[j] = next();
-    enc8(b, ks);
-    for (int j = 0; j < 8; ++j) storeu(out + 16 * j, _mm_xor_si128(b[j], loadu(in + 16 * j)));
-    last = b[7];
+    __m128i b0 = next(), b1 = next(), b2 = next(), b3 = next(), b4 = next(), b5 = next(),
+            b6 = next(), b7 = next();
+    enc8(b0, b1, b2, b3, b4, b5, b6, b7, ks);
+    storeu(out, _mm_xor_si128(b0, loadu(in)));
+    storeu(out + 16, _mm_xor_si128(b1, loadu(in + 16)));
+    storeu(out + 32, _mm_xor_si128(b2, loadu(in + 32)));
+    storeu(out + 48, _mm_xor_si128(b3, loadu(in + 48)));
+    storeu(out + 64, _mm_xor_si128(b4, loadu(in + 64)));
+    storeu(out + 80, _mm_xor_si128(b5, loadu(in + 80)));
+    storeu(out + 96, _mm_xor_si128(b6, loadu(in + 96)));
+    storeu(out + 112, _mm_xor_si128(b7, loadu(in + 112)));
+    last = b7;
   }
   for (; blocks > 0; --blocks, in += 16, out += 16) {
     last = enc1(next(), ks);

@@ -9,25 +9,31 @@
 namespace ov::aes {
 namespace {
 
-enum : int { kUnknown = 0, kPortable = 1, kAesNi = 2 };
+enum : int { kUnknown = 0, kPortable = 1, kAesNi = 2, kVaes = 3 };
 std::atomic<int> g_path{kUnknown};
 
 int detect() {
   const char* force = std::getenv("ORVANE_CIPHER_PORTABLE");
   if (force != nullptr && *force != '\0') return kPortable;
   const auto f = ov::cpu::query();
-  return (f.aesni && f.ssse3 && f.sse41) ? kAesNi : kPortable;
+  if (!(f.aesni && f.ssse3 && f.sse41)) return kPortable;
+  const char* no_vaes = std::getenv("ORVANE_CIPHER_NO_VAES");
+  if (no_vaes != nullptr && *no_vaes != '\0') return kAesNi;
+  return (f.vaes && f.avx2) ? kVaes : kAesNi;
 }
 
-}  // namespace
-
-bool use_aesni() {
+int path() {
   int p = g_path.load(std::memory_order_relaxed);
   if (p == kUnknown) {
     p = detect();
     g_path.store(p, std::memory_order_relaxed);
   }
-  return p == kAesNi;
+  return p;
 }
+
+}  // namespace
+
+bool use_aesni() { return path() >= kAesNi; }
+bool use_vaes() { return path() == kVaes; }
 
 }  // namespace ov::aes

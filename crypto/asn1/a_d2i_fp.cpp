@@ -77,7 +77,7 @@ long d2i_read_bio(BIO* in, BUF_MEM** pb) {
     } else {
       // Content: read exactly what the header announced, growing as the bytes arrive.
       long want = h.length;
-      if (want > LONG_MAX - off) {
+      if (want > LONG_MAX - off || (eos > 0 && off + want > kMaxIndefinite)) {
         OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
         goto err;
       }

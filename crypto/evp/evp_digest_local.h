@@ -1,42 +1,44 @@
 // crypto/evp/evp_digest_local.h: what the digest descriptors share: the object numbers they
-// carry and the hooks through which the ENGINE tables will be consulted.
+// carry and typed access to a context's private state block.
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <orvane/evp.h>
+#include <orvane/obj_mac.h>
 
 namespace ov::evp {
 
-// Object numbers (NIDs) of the digests, their signature algorithms and the key types.
-inline constexpr int kNidUndef = 0;
-inline constexpr int kNidMd2 = 3;
-inline constexpr int kNidMd5 = 4;
-inline constexpr int kNidRsaEncryption = 6;
-inline constexpr int kNidMd2WithRsa = 7;
-inline constexpr int kNidMd5WithRsa = 8;
-inline constexpr int kNidRsa = 19;
-inline constexpr int kNidSha = 41;
-inline constexpr int kNidShaWithRsa = 42;
-inline constexpr int kNidSha1 = 64;
-inline constexpr int kNidSha1WithRsa = 65;
-inline constexpr int kNidDsaWithSha = 66;
-inline constexpr int kNidDsaWithSha1Old = 70;
-inline constexpr int kNidDsaWithSha1 = 113;
-inline constexpr int kNidDsa = 116;
-inline constexpr int kNidRipemd160 = 117;
-inline constexpr int kNidRipemd160WithRsa = 119;
-inline constexpr int kNidMd4 = 257;
-inline constexpr int kNidMd4WithRsa = 396;
-inline constexpr int kNidEcPublicKey = 408;
-inline constexpr int kNidEcdsaWithSha1 = 416;
-inline constexpr int kNidSha256WithRsa = 668;
-inline constexpr int kNidSha384WithRsa = 669;
-inline constexpr int kNidSha512WithRsa = 670;
-inline constexpr int kNidSha224WithRsa = 671;
-inline constexpr int kNidSha256 = 672;
-inline constexpr int kNidSha384 = 673;
-inline constexpr int kNidSha512 = 674;
-inline constexpr int kNidSha224 = 675;
+// Object numbers (NIDs) of the digests, their signature algorithms and the key types, under
+// short names for the descriptor tables.
+inline constexpr int kNidUndef = NID_undef;
+inline constexpr int kNidMd2 = NID_md2;
+inline constexpr int kNidMd5 = NID_md5;
+inline constexpr int kNidRsaEncryption = NID_rsaEncryption;
+inline constexpr int kNidMd2WithRsa = NID_md2WithRSAEncryption;
+inline constexpr int kNidMd5WithRsa = NID_md5WithRSAEncryption;
+inline constexpr int kNidRsa = NID_rsa;
+inline constexpr int kNidSha = NID_sha;
+inline constexpr int kNidShaWithRsa = NID_shaWithRSAEncryption;
+inline constexpr int kNidSha1 = NID_sha1;
+inline constexpr int kNidSha1WithRsa = NID_sha1WithRSAEncryption;
+inline constexpr int kNidDsaWithSha = NID_dsaWithSHA;
+inline constexpr int kNidDsaWithSha1Old = NID_dsaWithSHA1_2;
+inline constexpr int kNidDsaWithSha1 = NID_dsaWithSHA1;
+inline constexpr int kNidDsa = NID_dsa;
+inline constexpr int kNidRipemd160 = NID_ripemd160;
+inline constexpr int kNidRipemd160WithRsa = NID_ripemd160WithRSA;
+inline constexpr int kNidMd4 = NID_md4;
+inline constexpr int kNidMd4WithRsa = NID_md4WithRSAEncryption;
+inline constexpr int kNidEcPublicKey = NID_X9_62_id_ecPublicKey;
+inline constexpr int kNidEcdsaWithSha1 = NID_ecdsa_with_SHA1;
+inline constexpr int kNidSha256WithRsa = NID_sha256WithRSAEncryption;
+inline constexpr int kNidSha384WithRsa = NID_sha384WithRSAEncryption;
+inline constexpr int kNidSha512WithRsa = NID_sha512WithRSAEncryption;
+inline constexpr int kNidSha224WithRsa = NID_sha224WithRSAEncryption;
+inline constexpr int kNidSha256 = NID_sha256;
+inline constexpr int kNidSha384 = NID_sha384;
+inline constexpr int kNidSha512 = NID_sha512;
+inline constexpr int kNidSha224 = NID_sha224;
 
 // Descriptor slots that take a state record: the EVP context's private block.
 template <typename State>

@@ -25,19 +25,32 @@ void schedule(T* d, int len, const unsigned char* data) {
   }
 }
 
+// The keystream loop, eight bytes of keystream per XOR. The next x entry is read only after
+// the current swap's stores, so an x that meets the last y sees the swapped value.
 template <typename T>
 void stream(T* d, int& xr, int& yr, unsigned long len, const unsigned char* in,
             unsigned char* out) {
   unsigned x = static_cast<unsigned>(xr) & 0xff, y = static_cast<unsigned>(yr) & 0xff;
-  for (unsigned long i = 0; i < len; ++i) {
+  unsigned tx = d[(x + 1) & 0xff];
+  auto step = [&]() -> uint64_t {
     x = (x + 1) & 0xff;
-    const unsigned tx = d[x];
     y = (y + tx) & 0xff;
     const unsigned ty = d[y];
-    d[x] = static_cast<T>(ty);
     d[y] = static_cast<T>(tx);
-    out[i] = static_cast<unsigned char>(in[i] ^ d[(tx + ty) & 0xff]);
+    d[x] = static_cast<T>(ty);
+    const unsigned o = (tx + ty) & 0xff;
+    tx = d[(x + 1) & 0xff];
+    return d[o];
+  };
+  for (; len >= 8; len -= 8, in += 8, out += 8) {
+    uint64_t ks = 0;
+    for (int k = 0; k < 8; ++k) ks |= step() << (8 * k);
+    uint64_t v;
+    std::memcpy(&v, in, 8);
+    v ^= ks;  // little-endian: byte k of the word is keystream byte k
+    std::memcpy(out, &v, 8);
   }
+  for (; len > 0; --len) *out++ = static_cast<unsigned char>(*in++ ^ step());
   xr = static_cast<int>(x);
   yr = static_cast<int>(y);
 }
@@ -67,7 +80,17 @@ extern "C" OV_API void RC4_set_key(RC4_KEY* key, int len, const unsigned char* d
 extern "C" OV_API void RC4(RC4_KEY* key, unsigned long len, const unsigned char* indata,
                            unsigned char* outdata) {
   if (key->data[64] == kCompactMark) {
-    stream(reinterpret_cast<unsigned char*>(key->data), key->x, key->y, len, indata, outdata);
+    auto* bytes = reinterpret_cast<unsigned char*>(key->data);
+    if (len < 1024) {
+      stream(bytes, key->x, key->y, len, indata, outdata);
+      return;
+    }
+    // Long runs go faster on a word-wide copy of the permutation, stored back afterwards.
+    RC4_INT wide[256];
+    for (int i = 0; i < 256; ++i) wide[i] = bytes[i];
+    stream(wide, key->x, key->y, len, indata, outdata);
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<unsigned char>(wide[i]);
+    ORVANE_cleanse(wide, sizeof(wide));
   } else {
     stream(key->data, key->x, key->y, len, indata, outdata);
   }

@@ -1,6 +1,7 @@
-// crypto/sha/sha_local.h: the SHA compression entries and the one selector that picks the
-// SHA-NI routines or the portable ones. Entries take (state, pointer, number of blocks);
-// "host" entries read packed words, "data" entries read message bytes.
+// crypto/sha/sha_local.h: the SHA compression entries and the one selector (read once per
+// process) that picks the SHA-NI routines for SHA-1/SHA-256 and the BMI2 build of SHA-384/512,
+// or the plain portable ones. Entries take (state, pointer, number of blocks); "host" entries
+// read packed words, "data" entries read message bytes.
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 

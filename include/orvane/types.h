@@ -31,6 +31,16 @@ typedef struct hmac_ctx_st HMAC_CTX;
 typedef struct rand_meth_st RAND_METHOD_TABLE;
 /* END digests-rand */
 
+/* BEGIN evp-ciphers */
+typedef struct evp_cipher_st EVP_CIPHER;
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+typedef struct evp_Encode_Ctx_st EVP_ENCODE_STATE;
+typedef struct X509_algor_st X509_ALGOR;
+typedef struct PBEPARAM_st PBEPARAM;
+typedef struct PBE2PARAM_st PBE2PARAM;
+typedef struct PBKDF2PARAM_st PBKDF2PARAM;
+/* END evp-ciphers */
+
 /* BEGIN ciphers */
 typedef struct DES_ks DES_key_schedule;
 typedef struct aes_key_st AES_KEY;

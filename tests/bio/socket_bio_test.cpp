@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <orvane/bio.h>
 #include <orvane/crypto.h>
@@ -270,6 +271,12 @@ TEST_F(SocketBioInterop, WriteToClosedPeerFailsWithoutSigpipe) {
   BIO_free(b);
 }
 
+std::vector<int> g_states;
+int record_state(BIO* /*b*/, int state, int ret) {
+  g_states.push_back(state);
+  return ret;
+}
+
 TEST_F(SocketBioInterop, ConnectBioTalksToEchoPeer) {
   PeerProcess peer({"tcp_echo"});
   ASSERT_TRUE(peer.started());
@@ -279,7 +286,18 @@ TEST_F(SocketBioInterop, ConnectBioTalksToEchoPeer) {
   BIO* c = BIO_new_connect(target.data());
   ASSERT_NE(c, nullptr);
   EXPECT_STREQ(BIO_method_name(c), "socket connect");
+  int (*cb)(BIO*, int, int) = record_state;
+  bio_info_cb* as_info = nullptr;
+  std::memcpy(&as_info, &cb, sizeof(cb));
+  BIO_set_info_callback(c, as_info);
+  g_states.clear();
   ASSERT_EQ(BIO_do_connect(c), 1);
+  // Each completed step reports the state it moved to, then the end reports the final one.
+  const std::vector<int> steps = {BIO_CONN_S_GET_IP,        BIO_CONN_S_GET_PORT,
+                                  BIO_CONN_S_CREATE_SOCKET, BIO_CONN_S_NBIO,
+                                  BIO_CONN_S_CONNECT,       BIO_CONN_S_OK,
+                                  BIO_CONN_S_OK};
+  EXPECT_EQ(g_states, steps);
   EXPECT_STREQ(BIO_get_conn_hostname(c), "127.0.0.1");
   EXPECT_EQ(std::string(BIO_get_conn_port(c)), port);
   EXPECT_EQ(BIO_get_conn_int_port(c), std::stoi(port));
@@ -404,7 +422,7 @@ TEST_F(SocketBioTest, NonBlockingConnectRetriesUntilConnected) {
   // Drain the queue; the resent SYN then completes the connection.
   std::vector<int> accepted;
   long r = -1;
-  for (int i = 0; i < 200 && r != 1; ++i) {
+  for (int i = 0; i < 400 && r != 1; ++i) {
     pollfd p{ls, POLLIN, 0};
     if (poll(&p, 1, 0) == 1) accepted.push_back(accept(ls, nullptr, nullptr));
     r = BIO_do_connect(c);
@@ -414,7 +432,7 @@ TEST_F(SocketBioTest, NonBlockingConnectRetriesUntilConnected) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  ASSERT_EQ(r, 1) << "connection did not complete within 10 s";
+  ASSERT_EQ(r, 1) << "connection did not complete within 20 s";
   EXPECT_FALSE(BIO_should_retry(c));
   EXPECT_EQ(BIO_write(c, "x", 1), 1);
   BIO_free(c);

@@ -1,11 +1,13 @@
 // tests/fuzz/asn1_roundtrip.h: the round-trip property the ASN.1 fuzz targets assert: whatever
-// decodes re-encodes, the re-encoding decodes completely, and from there encoding is a fixed
-// point (one extra round lets non-minimal INTEGER contents, which are kept as received, settle).
+// decodes re-encodes, every re-encoding decodes completely, and repeated decode/encode reaches
+// a fixed point. An INTEGER whose content has redundant leading zeros loses one of them per
+// decode (the rest is kept as received), so a round may only ever make the encoding shorter.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <orvane/asn1.h>
@@ -62,9 +64,13 @@ inline void check_roundtrip(const uint8_t* data, size_t size, const ASN1_ITEM* i
   const std::vector<uint8_t> e1 = encode(v, it);
   ASN1_item_free(v, it);
   if (e1.empty()) return;  // an item whose whole value is omitted (a DEFAULT)
-  const std::vector<uint8_t> e2 = reencode(e1, it);
-  const std::vector<uint8_t> e3 = reencode(e2, it);
-  if (e2 != e3) fail("not a fixed point", it);
+  std::vector<uint8_t> prev = e1;
+  for (int round = 0; round < 64; ++round) {
+    std::vector<uint8_t> next = reencode(prev, it);
+    if (next == prev) break;
+    if (next.size() >= prev.size()) fail("not converging to a fixed point", it);
+    prev = std::move(next);
+  }
   ERR_clear_error();
 }
 

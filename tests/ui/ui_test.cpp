@@ -288,10 +288,15 @@ TEST_F(UiTest, PrintErrorsHandsTheQueueToTheWriter) {
   ScriptedUi ui(&s);
   UI_ctrl(ui.get(), UI_CTRL_PRINT_ERRORS, 1, nullptr, nullptr);
   ERR_put_error(ERR_LIB_UI, UI_F_UI_CTRL, UI_R_UNKNOWN_CONTROL_COMMAND, "f.cpp", 7);
+  ERR_put_error(ERR_LIB_UI, UI_F_UI_SET_RESULT, UI_R_RESULT_TOO_SMALL, "g.cpp", 8);
+  char buf[4];
+  UI_add_input_string(ui.get(), "p", 0, buf, 0, 3);
   EXPECT_EQ(UI_process(ui.get()), 0);
-  ASSERT_GE(s.log.size(), 2u);
+  ASSERT_GE(s.log.size(), 4u);
   EXPECT_EQ(s.log[1].rfind("write:5:", 0), 0u) << s.log[1];
   EXPECT_NE(s.log[1].find("unknown control command"), std::string::npos) << s.log[1];
+  EXPECT_NE(s.log[2].find("result too small"), std::string::npos) << s.log[2];
+  EXPECT_EQ(s.log[3], "write:1:p");  // the errors come before the items
   EXPECT_EQ(ERR_peek_error(), 0u);  // drained
 }
 

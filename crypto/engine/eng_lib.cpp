@@ -1,0 +1,278 @@
+// crypto/engine/eng_lib.cpp: the ENGINE record (creation, structural release, setters and
+// getters, application data), the cleanup list and ENGINE_cleanup.
+// SPDX-License-Identifier: Apache-2.0
+#include <cstring>
+
+#include <orvane/rand.h>
+#include <orvane/stack.h>
+
+#include "crypto/engine/eng_local.h"
+#include "crypto/internal/err_put.h"
+#include "crypto/internal/ex_data.h"
+#include "crypto/internal/lock.h"
+#include "crypto/internal/mem.h"
+
+namespace ov::engine {
+namespace {
+
+PTR_STACK* g_cleanup_stack = nullptr;  // of CleanupItem*
+struct CleanupItem {
+  CleanupFn* cb;
+};
+
+bool cleanup_check(bool create) {
+  if (g_cleanup_stack != nullptr) return true;
+  if (!create) return false;
+  g_cleanup_stack = sk_new_null();
+  return g_cleanup_stack != nullptr;
+}
+
+CleanupItem* cleanup_item(CleanupFn* cb) {
+  auto* item = static_cast<CleanupItem*>(OV_MALLOC(sizeof(CleanupItem)));
+  if (item != nullptr) item->cb = cb;
+  return item;
+}
+
+int g_static_state;
+
+}  // namespace
+
+void cleanup_add_first(CleanupFn* cb) {
+  if (!cleanup_check(true)) return;
+  CleanupItem* item = cleanup_item(cb);
+  if (item != nullptr && sk_insert(g_cleanup_stack, item, 0) == 0) OV_FREE(item);
+}
+
+void cleanup_add_last(CleanupFn* cb) {
+  if (!cleanup_check(true)) return;
+  CleanupItem* item = cleanup_item(cb);
+  if (item != nullptr && sk_push(g_cleanup_stack, item) == 0) OV_FREE(item);
+}
+
+int free_util(ENGINE* e, bool use_add_lock) {
+  if (e == nullptr) {
+    OV_ERR_R(ENGINE, ENGINE_FREE_UTIL, ERR_R_PASSED_NULL_PARAMETER);
+    return 0;
+  }
+  const int i = use_add_lock ? CRYPTO_add(&e->struct_ref, -1, CRYPTO_LOCK_ENGINE)
+                             : --e->struct_ref;
+  if (i > 0) return 1;
+  if (e->f.destroy != nullptr) e->f.destroy(e);
+  ov::ex_data::detach(CRYPTO_EX_INDEX_ENGINE, e);
+  OV_FREE(e);
+  return 1;
+}
+
+}  // namespace ov::engine
+
+extern "C" OV_API ENGINE* ENGINE_new(void) {
+  auto* ret = static_cast<ENGINE*>(OV_MALLOC(sizeof(ENGINE)));
+  if (ret == nullptr) {
+    OV_ERR_R(ENGINE, ENGINE_NEW, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  std::memset(ret, 0, sizeof(ENGINE));
+  ret->struct_ref = 1;
+  if (!ov::ex_data::attach(CRYPTO_EX_INDEX_ENGINE, ret)) {
+    OV_FREE(ret);
+    OV_ERR_R(ENGINE, ENGINE_NEW, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  return ret;
+}
+
+extern "C" OV_API int ENGINE_free(ENGINE* e) { return ov::engine::free_util(e, true); }
+
+extern "C" OV_API int ENGINE_up_ref(ENGINE* e) {
+  if (e == nullptr) {
+    OV_ERR_R(ENGINE, ENGINE_UP_REF, ERR_R_PASSED_NULL_PARAMETER);
+    return 0;
+  }
+  CRYPTO_add(&e->struct_ref, 1, CRYPTO_LOCK_ENGINE);
+  return 1;
+}
+
+extern "C" OV_API void ENGINE_cleanup(void) {
+  using ov::engine::g_cleanup_stack;
+  if (g_cleanup_stack != nullptr) {
+    // Table cleanups sit at the front (newest first), the list cleanup at the end.
+    for (int i = 0; i < sk_num(g_cleanup_stack); ++i) {
+      auto* item = static_cast<ov::engine::CleanupItem*>(sk_value(g_cleanup_stack, i));
+      item->cb();
+      OV_FREE(item);
+    }
+    sk_free(g_cleanup_stack);
+    g_cleanup_stack = nullptr;
+  }
+  RAND_set_rand_method(nullptr);
+}
+
+extern "C" OV_API int ENGINE_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
+                                              CRYPTO_EX_dup* dup_func,
+                                              CRYPTO_EX_free* free_func) {
+  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_ENGINE, argl, argp, new_func, dup_func,
+                                 free_func);
+}
+
+extern "C" OV_API int ENGINE_set_ex_data(ENGINE* e, int idx, void* arg) {
+  return CRYPTO_set_ex_data(&e->ex_data, idx, arg);
+}
+
+extern "C" OV_API void* ENGINE_get_ex_data(const ENGINE* e, int idx) {
+  return CRYPTO_get_ex_data(&e->ex_data, idx);
+}
+
+extern "C" OV_API int ENGINE_set_id(ENGINE* e, const char* id) {
+  if (e == nullptr || id == nullptr) {
+    OV_ERR_R(ENGINE, ENGINE_SET_ID, ERR_R_PASSED_NULL_PARAMETER);
+    return 0;
+  }
+  e->f.id = id;
+  return 1;
+}
+
+extern "C" OV_API int ENGINE_set_name(ENGINE* e, const char* name) {
+  if (e == nullptr || name == nullptr) {
+    OV_ERR_R(ENGINE, ENGINE_SET_NAME, ERR_R_PASSED_NULL_PARAMETER);
+    return 0;
+  }
+  e->f.name = name;
+  return 1;
+}
+
+extern "C" OV_API int ENGINE_set_RSA(ENGINE* e, const struct rsa_meth_st* m) {
+  e->f.rsa_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_DSA(ENGINE* e, const struct dsa_method* m) {
+  e->f.dsa_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_ECDH(ENGINE* e, const struct ecdh_method* m) {
+  e->f.ecdh_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_ECDSA(ENGINE* e, const struct ecdsa_method* m) {
+  e->f.ecdsa_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_DH(ENGINE* e, const struct dh_method* m) {
+  e->f.dh_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_RAND(ENGINE* e, const struct rand_meth_st* m) {
+  e->f.rand_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_STORE(ENGINE* e, const struct store_method_st* m) {
+  e->f.store_meth = m;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_destroy_function(ENGINE* e, ENGINE_GEN_INT_FUNC_PTR f) {
+  e->f.destroy = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_init_function(ENGINE* e, ENGINE_GEN_INT_FUNC_PTR f) {
+  e->f.init = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_finish_function(ENGINE* e, ENGINE_GEN_INT_FUNC_PTR f) {
+  e->f.finish = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_ctrl_function(ENGINE* e, ENGINE_CTRL_FUNC_PTR f) {
+  e->f.ctrl = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_load_privkey_function(ENGINE* e, ENGINE_LOAD_KEY_PTR f) {
+  e->f.load_privkey = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_load_pubkey_function(ENGINE* e, ENGINE_LOAD_KEY_PTR f) {
+  e->f.load_pubkey = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_ciphers(ENGINE* e, ENGINE_CIPHERS_PTR f) {
+  e->f.ciphers = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_digests(ENGINE* e, ENGINE_DIGESTS_PTR f) {
+  e->f.digests = f;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_flags(ENGINE* e, int flags) {
+  e->f.flags = flags;
+  return 1;
+}
+extern "C" OV_API int ENGINE_set_cmd_defns(ENGINE* e, const ENGINE_CMD_DEFN* defns) {
+  e->f.cmd_defns = defns;
+  return 1;
+}
+
+extern "C" OV_API const char* ENGINE_get_id(const ENGINE* e) { return e->f.id; }
+extern "C" OV_API const char* ENGINE_get_name(const ENGINE* e) { return e->f.name; }
+extern "C" OV_API const struct rsa_meth_st* ENGINE_get_RSA(const ENGINE* e) {
+  return e->f.rsa_meth;
+}
+extern "C" OV_API const struct dsa_method* ENGINE_get_DSA(const ENGINE* e) {
+  return e->f.dsa_meth;
+}
+extern "C" OV_API const struct ecdh_method* ENGINE_get_ECDH(const ENGINE* e) {
+  return e->f.ecdh_meth;
+}
+extern "C" OV_API const struct ecdsa_method* ENGINE_get_ECDSA(const ENGINE* e) {
+  return e->f.ecdsa_meth;
+}
+extern "C" OV_API const struct dh_method* ENGINE_get_DH(const ENGINE* e) { return e->f.dh_meth; }
+extern "C" OV_API const struct rand_meth_st* ENGINE_get_RAND(const ENGINE* e) {
+  return e->f.rand_meth;
+}
+extern "C" OV_API const struct store_method_st* ENGINE_get_STORE(const ENGINE* e) {
+  return e->f.store_meth;
+}
+extern "C" OV_API ENGINE_GEN_INT_FUNC_PTR ENGINE_get_destroy_function(const ENGINE* e) {
+  return e->f.destroy;
+}
+extern "C" OV_API ENGINE_GEN_INT_FUNC_PTR ENGINE_get_init_function(const ENGINE* e) {
+  return e->f.init;
+}
+extern "C" OV_API ENGINE_GEN_INT_FUNC_PTR ENGINE_get_finish_function(const ENGINE* e) {
+  return e->f.finish;
+}
+extern "C" OV_API ENGINE_CTRL_FUNC_PTR ENGINE_get_ctrl_function(const ENGINE* e) {
+  return e->f.ctrl;
+}
+extern "C" OV_API ENGINE_LOAD_KEY_PTR ENGINE_get_load_privkey_function(const ENGINE* e) {
+  return e->f.load_privkey;
+}
+extern "C" OV_API ENGINE_LOAD_KEY_PTR ENGINE_get_load_pubkey_function(const ENGINE* e) {
+  return e->f.load_pubkey;
+}
+extern "C" OV_API ENGINE_CIPHERS_PTR ENGINE_get_ciphers(const ENGINE* e) { return e->f.ciphers; }
+extern "C" OV_API ENGINE_DIGESTS_PTR ENGINE_get_digests(const ENGINE* e) { return e->f.digests; }
+extern "C" OV_API const ENGINE_CMD_DEFN* ENGINE_get_cmd_defns(const ENGINE* e) {
+  return e->f.cmd_defns;
+}
+extern "C" OV_API int ENGINE_get_flags(const ENGINE* e) { return e->f.flags; }
+
+extern "C" OV_API const struct evp_cipher_st* ENGINE_get_cipher(ENGINE* e, int nid) {
+  const struct evp_cipher_st* ret = nullptr;
+  ENGINE_CIPHERS_PTR fn = e != nullptr ? e->f.ciphers : nullptr;
+  if (fn == nullptr || fn(e, &ret, nullptr, nid) == 0 || ret == nullptr) {
+    OV_ERR(ENGINE, ENGINE_GET_CIPHER, UNIMPLEMENTED_CIPHER);
+    return nullptr;
+  }
+  return ret;
+}
+
+extern "C" OV_API const struct env_md_st* ENGINE_get_digest(ENGINE* e, int nid) {
+  const struct env_md_st* ret = nullptr;
+  ENGINE_DIGESTS_PTR fn = e != nullptr ? e->f.digests : nullptr;
+  if (fn == nullptr || fn(e, &ret, nullptr, nid) == 0 || ret == nullptr) {
+    OV_ERR(ENGINE, ENGINE_GET_DIGEST, UNIMPLEMENTED_DIGEST);
+    return nullptr;
+  }
+  return ret;
+}
+
+extern "C" OV_API void* ENGINE_get_static_state(void) { return &ov::engine::g_static_state; }

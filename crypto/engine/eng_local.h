@@ -1,0 +1,75 @@
+// crypto/engine/eng_local.h: the ENGINE record and the framework's internal helpers. Every
+// list, table and reference operation runs under CRYPTO_LOCK_ENGINE (write mode); the helpers
+// named unlocked_* expect the caller to hold it.
+#pragma once
+
+#include <atomic>
+
+#include <orvane/engine.h>
+#include <orvane/lhash.h>
+
+namespace ov::engine {
+
+// The fields a lookup copies and the dynamic engine saves and clears, id through flags.
+struct Fields {
+  const char* id;
+  const char* name;
+  const struct rsa_meth_st* rsa_meth;
+  const struct dsa_method* dsa_meth;
+  const struct dh_method* dh_meth;
+  const struct ecdh_method* ecdh_meth;
+  const struct ecdsa_method* ecdsa_meth;
+  const struct rand_meth_st* rand_meth;
+  const struct store_method_st* store_meth;
+  ENGINE_CIPHERS_PTR ciphers;
+  ENGINE_DIGESTS_PTR digests;
+  ENGINE_GEN_INT_FUNC_PTR destroy;
+  ENGINE_GEN_INT_FUNC_PTR init;
+  ENGINE_GEN_INT_FUNC_PTR finish;
+  ENGINE_CTRL_FUNC_PTR ctrl;
+  ENGINE_LOAD_KEY_PTR load_privkey;
+  ENGINE_LOAD_KEY_PTR load_pubkey;
+  const ENGINE_CMD_DEFN* cmd_defns;
+  int flags;
+};
+
+}  // namespace ov::engine
+
+struct engine_st {
+  ov::engine::Fields f;
+  int struct_ref;  // holders of the record
+  int funct_ref;   // users of its implementations; each also holds a structural reference
+  CRYPTO_EX_SLOTS ex_data;
+  engine_st* prev;
+  engine_st* next;
+};
+
+namespace ov::engine {
+
+using CleanupFn = void();
+// Cleanup callbacks run by ENGINE_cleanup: tables go to the front, the list to the end.
+// Both expect the lock to be held.
+void cleanup_add_first(CleanupFn* cb);
+void cleanup_add_last(CleanupFn* cb);
+
+// Reference helpers (lock held).
+[[nodiscard]] int unlocked_init(ENGINE* e);
+int unlocked_finish(ENGINE* e, bool unlock_for_handlers);
+// Releases a structural reference; with use_add_lock the count changes through CRYPTO_add_lock
+// (the lock must then not be held).
+int free_util(ENGINE* e, bool use_add_lock);
+
+// Per-algorithm tables: LHASH of piles keyed by NID; the pointer is read without the lock so
+// that a lookup with nothing registered costs no locking.
+using Table = std::atomic<LHASH*>;
+[[nodiscard]] int table_register(Table* table, CleanupFn* cleanup, ENGINE* e, const int* nids,
+                                 int num, bool set_default);
+void table_unregister(Table* table, ENGINE* e);
+void table_cleanup(Table* table);
+ENGINE* table_select(Table* table, int nid);
+
+// Creates the engine's record for a loader: id, name, functions and command definitions are
+// set by fill; on success it is added to the list and the loader's reference released.
+void load_builtin(int (*fill)(ENGINE* e));
+
+}  // namespace ov::engine
