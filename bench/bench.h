@@ -34,7 +34,7 @@ uint8_t* output();
 const uint8_t* key();  // 32 bytes
 const uint8_t* iv();   // 16 bytes
 
-void register_orvane(bool portable);
+void register_orvane(bool lowlevel_too);  // false: the EVP figures only
 void register_nettle();
 void register_gcrypt();
 void register_cryptopp();

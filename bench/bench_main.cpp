@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -68,13 +69,44 @@ double median(std::vector<double> v) {
 
 bool is_ours(const std::string& who) { return who.rfind("orvane", 0) == 0; }
 
+// In the child: our EVP figures only, one "name<TAB>MB/s" line each.
+int run_portable_child(int reps, double seconds, const std::string& filter) {
+  bench::register_orvane(false);
+  for (auto& fig : bench::figures()) {
+    if (!filter.empty() && fig.name.find(filter) == std::string::npos) continue;
+    std::vector<double> v;
+    for (int r = 0; r < reps; ++r) v.push_back(measure(fig.impls[0], fig.bytes, seconds));
+    std::printf("%s\t%.1f\n", fig.name.c_str(), median(v));
+  }
+  return 0;
+}
+
+std::map<std::string, double> portable_from_child(const char* self, bool quick, const std::string& filter) {
+  std::string cmd = "ORVANE_DIGEST_PORTABLE=1 ORVANE_CIPHER_PORTABLE=1 '" + std::string(self) +
+                    "' --portable-child" + (quick ? " --quick" : "") +
+                    (filter.empty() ? "" : " '--filter=" + filter + "'");
+  std::map<std::string, double> out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char line[512];
+  while (std::fgets(line, sizeof line, p) != nullptr) {
+    char* tab = std::strchr(line, '\t');
+    if (tab == nullptr) continue;
+    *tab = '\0';
+    out[line] = std::atof(tab + 1);
+  }
+  pclose(p);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
+  bool quick = false, child = false;
   std::string filter;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    else if (std::strcmp(argv[i], "--portable-child") == 0) child = true;
     else if (std::strncmp(argv[i], "--filter=", 9) == 0) filter = argv[i] + 9;
     else {
       std::fprintf(stderr, "usage: %s [--quick] [--filter=TEXT]\n", argv[0]);
@@ -93,17 +125,22 @@ int main(int argc, char** argv) {
   }
   for (size_t i = 0; i < 16; ++i) iv[i] = static_cast<uint8_t>(rng());
 
-  bench::register_orvane(false);
+  const int reps = quick ? 3 : 7;
+  const double seconds = quick ? 0.05 : 0.2;
+  if (child) return run_portable_child(reps, seconds, filter);
+  // The accelerated paths are chosen once per process, so the portable figures come from a
+  // child process started with the switches that force the portable code.
+  std::map<std::string, double> portable_figures =
+      portable_from_child(argv[0], quick, filter);
+
   bench::register_orvane(true);
   bench::register_nettle();
   bench::register_gcrypt();
   bench::register_cryptopp();
   bench::register_mbedtls();
 
-  const int reps = quick ? 3 : 7;
-  const double seconds = quick ? 0.05 : 0.2;
-  std::printf("%-34s %12s %12s %12s %-10s %7s\n", "figure (MB/s, median)", "orvane", "portable", "best peer",
-              "(who)", "ratio");
+  std::printf("%-28s %10s %10s %10s %10s %-10s %6s\n", "figure (MB/s, median)", "orvane", "low-level",
+              "portable", "best peer", "(who)", "ratio");
   std::vector<std::string> summary;
   for (auto& fig : bench::figures()) {
     if (!filter.empty() && fig.name.find(filter) == std::string::npos) continue;
@@ -115,23 +152,24 @@ int main(int argc, char** argv) {
         samples[impl.who].push_back(measure(impl, fig.bytes, seconds));
       }
     }
-    double ours = 0, portable = 0, best = 0, spread = 0;
+    double ours = 0, lowlevel = 0, best = 0, spread = 0;
+    double portable = portable_figures.count(fig.name) ? portable_figures[fig.name] : 0;
     std::string best_who = "-";
     for (auto& [who, v] : samples) {
       double m = median(v);
       if (who == "orvane") {
         ours = m;
         spread = (*std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end())) / m;
-      } else if (who == "orvane-portable") {
-        portable = m;
+      } else if (who == "orvane-lowlevel") {
+        lowlevel = m;
       } else if (!is_ours(who) && m > best) {
         best = m;
         best_who = who;
       }
     }
     double ratio = best > 0 ? ours / best : 0;
-    std::printf("%-34s %12.1f %12.1f %12.1f %-10s %7.2f  (spread %.0f%%)\n", fig.name.c_str(), ours, portable,
-                best, best_who.c_str(), ratio, spread * 100);
+    std::printf("%-28s %10.1f %10.1f %10.1f %10.1f %-10s %6.2f  (spread %.0f%%)\n", fig.name.c_str(), ours,
+                lowlevel, portable, best, best_who.c_str(), ratio, spread * 100);
     std::fflush(stdout);
     std::string key = fig.name;
     std::replace(key.begin(), key.end(), ' ', '_');

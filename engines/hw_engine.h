@@ -28,7 +28,6 @@ int driver_fill(ENGINE* e, Driver& d, ENGINE_GEN_INT_FUNC_PTR init, ENGINE_CTRL_
 template <Driver& D>
 struct Bound {
   static int init(ENGINE* /*e*/) { return driver_init(D); }
-  static int finish(ENGINE* /*e*/) { return 1; }
   static int ctrl(ENGINE* /*e*/, int cmd, long /*i*/, void* p, void (*/*f*/)(void)) {
     return driver_ctrl(D, cmd, p);
   }

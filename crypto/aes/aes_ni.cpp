@@ -124,8 +124,11 @@ OV_AESNI void ni_cbc_encrypt(const uint8_t* in, uint8_t* out, size_t blocks, con
   Keys ks;
   load_keys(key, ks);
   __m128i c = loadu(ivec);
+  // The chain is latency-bound: fold the first round key into the plaintext off the chain.
   for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
-    c = enc1(_mm_xor_si128(c, loadu(in)), ks);
+    __m128i x = _mm_xor_si128(c, _mm_xor_si128(loadu(in), ks.k[0]));
+    for (int r = 1; r < ks.nr; ++r) x = _mm_aesenc_si128(x, ks.k[r]);
+    c = _mm_aesenclast_si128(x, ks.k[ks.nr]);
     storeu(out, c);
   }
   storeu(ivec, c);

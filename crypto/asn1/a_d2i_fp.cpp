@@ -26,9 +26,15 @@ bool grow_to(BUF_MEM* b, long want) {
   return BUF_MEM_grow_clean(b, static_cast<int>(want)) != 0;
 }
 
-// Reads until at least need bytes are buffered or the stream ends.
-void fill_header(BIO* in, BUF_MEM* b, long* len, long need) {
+// Reads towards kHeaderWant bytes beyond off, but only while the header at off is still
+// incomplete: a short value at the end of what a peer has sent must not wait for more bytes.
+void fill_header(BIO* in, BUF_MEM* b, long* len, long off) {
+  const long need = off + kHeaderWant;
   while (*len < need) {
+    Header h;
+    if (*len > off && parse_header(reinterpret_cast<unsigned char*>(b->data) + off, *len - off,
+                                   &h) != HeaderStatus::kIncomplete)
+      return;
     if (!grow_to(b, need)) return;
     const int i = BIO_read(in, b->data + *len, static_cast<int>(need - *len));
     if (i <= 0) return;
@@ -50,7 +56,7 @@ long d2i_read_bio(BIO* in, BUF_MEM** pb) {
   long off = 0;  // bytes of the value parsed so far
   int eos = 0;   // open indefinite-length constructions
   for (;;) {
-    if (len - off < kHeaderWant) fill_header(in, b, &len, off + kHeaderWant);
+    if (len - off < kHeaderWant) fill_header(in, b, &len, off);
     if (len - off <= 0) {
       OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
       goto err;

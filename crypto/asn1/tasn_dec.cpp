@@ -140,8 +140,8 @@ struct Gathered {
   }
 };
 
-// Gathers the parts of a constructed string. Parts may carry any tag but may not themselves be
-// constructed, so this never recurses.
+// Gathers the segments of a constructed string. Segments may carry any tag but may not be
+// constructed themselves, so this never recurses.
 bool collect(Gathered* buf, const unsigned char** in, long len, bool inf) {
   const unsigned char* p = *in;
   while (len > 0) {
@@ -351,6 +351,12 @@ int d2i_ex_primitive(ASN1_VALUE** pval, const unsigned char** in, long inlen,
       return 0;
     }
     utype = peek.aclass != V_ASN1_UNIVERSAL ? V_ASN1_OTHER : peek.tag;
+    // Universal tag 0 is the end-of-contents marker, never a value.
+    if (utype == V_ASN1_EOC) {
+      cache_clear(ctx);
+      OV_ERR(ASN1, ASN1_D2I_EX_PRIMITIVE, UNEXPECTED_EOC);
+      return 0;
+    }
   }
   if (tag == -1) {
     tag = utype;

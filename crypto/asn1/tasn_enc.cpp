@@ -31,6 +31,8 @@ int ex_i2c(ASN1_VALUE** pval, unsigned char* cout, int* putype, const ASN1_ITEM*
   if (it->kind == ASN1_KIND_MSTRING) {
     if (*pval == nullptr) return -1;
     utype = reinterpret_cast<ASN1_STRING*>(*pval)->type;
+    // A negative INTEGER or ENUMERATED keeps its sign in the type; the tag is the plain one.
+    if (utype == V_ASN1_NEG_INTEGER || utype == V_ASN1_NEG_ENUMERATED) utype &= ~V_ASN1_NEG;
     *putype = utype;
   } else if (it->utype == V_ASN1_ANY) {
     if (*pval == nullptr) return -1;

@@ -107,9 +107,10 @@ extern "C" OV_API void BF_ecb_encrypt(const unsigned char* in, unsigned char* ou
 
 extern "C" OV_API void BF_cbc_encrypt(const unsigned char* in, unsigned char* out, long length,
                                       const BF_KEY* schedule, unsigned char* ivec, int enc) {
-  ov::block64::cbc(
-      in, out, length, ivec, enc != 0, [schedule](uint8_t* b) { crypt_bytes(b, schedule, true); },
-      [schedule](uint8_t* b) { crypt_bytes(b, schedule, false); });
+  ov::block64::cbc_words<true>(
+      in, out, length, ivec, enc != 0,
+      [schedule](uint32_t& l, uint32_t& r) { encrypt(l, r, schedule); },
+      [schedule](uint32_t& l, uint32_t& r) { decrypt(l, r, schedule); });
 }
 
 extern "C" OV_API void BF_cfb64_encrypt(const unsigned char* in, unsigned char* out, long length,

@@ -166,6 +166,9 @@ int conn_state(BIO* b, BioConnect* c) {
           }
           goto exit_loop;
         }
+        // connect() gives 0 on success; an info callback that passes the result on must not
+        // read that as "stop" and turn the success into a failure.
+        ret = 1;
         c->state = BIO_CONN_S_OK;
         break;
 

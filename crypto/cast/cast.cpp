@@ -30,21 +30,26 @@ inline uint32_t f3(uint32_t d, uint32_t km, uint32_t kr) {
   return ((kS[0][i >> 24] + kS[1][(i >> 16) & 0xff]) ^ kS[2][(i >> 8) & 0xff]) - kS[3][i & 0xff];
 }
 
-inline uint32_t round_f(int r, uint32_t d, const CAST_KEY* k) {  // r counts from 0
-  const uint32_t km = k->data[2 * r], kr = k->data[2 * r + 1];
-  switch (r % 3) {
-    case 0: return f1(d, km, kr);
-    case 1: return f2(d, km, kr);
-    default: return f3(d, km, kr);
+// Round i (from 0) uses f1, f2, f3 for i mod 3 = 0, 1, 2; data[2i] is its masking key and
+// data[2i+1] its rotation.
+#define OV_CAST_ROUND(F, i)                                       \
+  {                                                               \
+    const uint32_t t = l ^ F(r, k->data[2 * (i)], k->data[2 * (i) + 1]); \
+    l = r;                                                        \
+    r = t;                                                        \
   }
-}
 
 inline void encrypt(uint32_t& l, uint32_t& r, const CAST_KEY* k) {
-  const int rounds = k->short_key ? 12 : 16;
-  for (int i = 0; i < rounds; ++i) {
-    const uint32_t t = l ^ round_f(i, r, k);
-    l = r;
-    r = t;
+  for (int i = 0; i < 12; i += 3) {
+    OV_CAST_ROUND(f1, i)
+    OV_CAST_ROUND(f2, i + 1)
+    OV_CAST_ROUND(f3, i + 2)
+  }
+  if (!k->short_key) {
+    OV_CAST_ROUND(f1, 12)
+    OV_CAST_ROUND(f2, 13)
+    OV_CAST_ROUND(f3, 14)
+    OV_CAST_ROUND(f1, 15)
   }
   const uint32_t t = l;
   l = r;
@@ -52,16 +57,23 @@ inline void encrypt(uint32_t& l, uint32_t& r, const CAST_KEY* k) {
 }
 
 inline void decrypt(uint32_t& l, uint32_t& r, const CAST_KEY* k) {
-  const int rounds = k->short_key ? 12 : 16;
-  for (int i = rounds - 1; i >= 0; --i) {
-    const uint32_t t = l ^ round_f(i, r, k);
-    l = r;
-    r = t;
+  if (!k->short_key) {
+    OV_CAST_ROUND(f1, 15)
+    OV_CAST_ROUND(f3, 14)
+    OV_CAST_ROUND(f2, 13)
+    OV_CAST_ROUND(f1, 12)
+  }
+  for (int i = 9; i >= 0; i -= 3) {
+    OV_CAST_ROUND(f3, i + 2)
+    OV_CAST_ROUND(f2, i + 1)
+    OV_CAST_ROUND(f1, i)
   }
   const uint32_t t = l;
   l = r;
   r = t;
 }
+
+#undef OV_CAST_ROUND
 
 inline void crypt_bytes(uint8_t* b, const CAST_KEY* k, bool enc) {
   uint32_t l = ov::block64::load_be32(b), r = ov::block64::load_be32(b + 4);
@@ -167,9 +179,9 @@ extern "C" OV_API void CAST_ecb_encrypt(const unsigned char* in, unsigned char* 
 
 extern "C" OV_API void CAST_cbc_encrypt(const unsigned char* in, unsigned char* out, long length,
                                         const CAST_KEY* ks, unsigned char* iv, int enc) {
-  ov::block64::cbc(
-      in, out, length, iv, enc != 0, [ks](uint8_t* b) { crypt_bytes(b, ks, true); },
-      [ks](uint8_t* b) { crypt_bytes(b, ks, false); });
+  ov::block64::cbc_words<true>(
+      in, out, length, iv, enc != 0, [ks](uint32_t& l, uint32_t& r) { encrypt(l, r, ks); },
+      [ks](uint32_t& l, uint32_t& r) { decrypt(l, r, ks); });
 }
 
 extern "C" OV_API void CAST_cfb64_encrypt(const unsigned char* in, unsigned char* out,

@@ -133,7 +133,7 @@ void clear_comments(const CONF* conf, char* p) {
 
 // Grows buf so that it holds at least n bytes.
 [[nodiscard]] bool ensure(BUF_MEM* buf, size_t n) {
-  if (n <= buf->length) return true;
+  if (n <= static_cast<size_t>(buf->length)) return true;
   if (n > 0x7fffffff) return false;
   return BUF_MEM_grow_clean(buf, static_cast<int>(n)) != 0;
 }

@@ -72,11 +72,13 @@ inline uint32_t f(uint32_t r, const uint32_t* k) {
 inline void rounds(uint32_t& l, uint32_t& r, const DES_key_schedule* ks, bool enc) {
   const uint32_t* k = &ks->ks[0].deslong[0];
   if (enc) {
+#pragma GCC unroll 8
     for (int i = 0; i < 32; i += 4) {
       l ^= f(r, k + i);
       r ^= f(l, k + i + 2);
     }
   } else {
+#pragma GCC unroll 8
     for (int i = 30; i > 0; i -= 4) {
       l ^= f(r, k + i);
       r ^= f(l, k + i - 2);

@@ -41,9 +41,11 @@ extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_BUF_strings();
   ERR_load_OBJ_strings();
   ERR_load_ASN1_strings();
+  ERR_load_CONF_strings();
   ERR_load_CRYPTO_strings();
   ERR_load_BIO_strings();
   ERR_load_RAND_strings();
   ERR_load_DSO_strings();
+  ERR_load_ENGINE_strings();
   ERR_load_UI_strings();
 }

@@ -17,18 +17,18 @@ namespace {
 // Implementation providers. The ENGINE tables come with the engine framework; until then no
 // engine can exist, so a caller-given engine cannot be initialised and no NID has a default
 // engine. These four hooks are the only places the digest layer talks to engines.
-[[nodiscard]] bool engine_take_functional_ref(struct engine_st* e) {
+[[nodiscard]] bool engine_take_functional_ref(ENGINE* e) {
   (void)e;
   return false;
 }
-void engine_release(struct engine_st* e) { (void)e; }
+void engine_release(ENGINE* e) { (void)e; }
 // The default engine registered for a digest NID (with a functional reference), or null.
-struct engine_st* engine_default_for_digest(int nid) {
+ENGINE* engine_default_for_digest(int nid) {
   (void)nid;
   return nullptr;
 }
 // The engine's own descriptor for a NID, or null.
-const EVP_MD* engine_digest(struct engine_st* e, int nid) {
+const EVP_MD* engine_digest(ENGINE* e, int nid) {
   (void)e;
   (void)nid;
   return nullptr;
@@ -71,7 +71,7 @@ extern "C" OV_API void EVP_MD_CTX_destroy(EVP_MD_CTX* ctx) {
 }
 
 extern "C" OV_API int EVP_DigestInit_ex(EVP_MD_CTX* ctx, const EVP_MD* type,
-                                        struct engine_st* impl) {
+                                        ENGINE* impl) {
   ctx->flags &= ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_CLEANED);
   // An engine-provided digest that is asked to restart keeps its engine and descriptor.
   const bool keep = ctx->engine != nullptr && ctx->digest != nullptr &&
@@ -197,7 +197,7 @@ extern "C" OV_API int EVP_MD_CTX_copy(EVP_MD_CTX* out, const EVP_MD_CTX* in) {
 }
 
 extern "C" OV_API int EVP_Digest(const void* data, size_t count, unsigned char* md,
-                                 unsigned int* size, const EVP_MD* type, struct engine_st* impl) {
+                                 unsigned int* size, const EVP_MD* type, ENGINE* impl) {
   EVP_MD_CTX ctx;
   EVP_MD_CTX_init(&ctx);
   EVP_MD_CTX_set_flags(&ctx, EVP_MD_CTX_FLAG_ONESHOT);

@@ -15,7 +15,7 @@ namespace {
 
 // Absorbs one block of (key XOR pad) into ctx; the padded copy is wiped afterwards.
 [[nodiscard]] bool absorb_padded_key(EVP_MD_CTX* ctx, const HMAC_CTX* h, uint8_t pad,
-                                     const EVP_MD* md, struct engine_st* impl) {
+                                     const EVP_MD* md, ENGINE* impl) {
   SecretArray<HMAC_MAX_MD_CBLOCK> buf;
   for (size_t i = 0; i < HMAC_MAX_MD_CBLOCK; ++i) buf[i] = static_cast<uint8_t>(h->key[i] ^ pad);
   return EVP_DigestInit_ex(ctx, md, impl) &&
@@ -45,7 +45,7 @@ extern "C" OV_API void HMAC_CTX_cleanup(HMAC_CTX* ctx) {
 }
 
 extern "C" OV_API int HMAC_Init_ex(HMAC_CTX* ctx, const void* key, int len, const EVP_MD* md,
-                                   struct engine_st* impl) {
+                                   ENGINE* impl) {
   bool reset = false;
   if (md != nullptr) {
     reset = true;

@@ -130,8 +130,8 @@ extern "C" OV_API void idea_ecb_encrypt(const unsigned char* in, unsigned char* 
 extern "C" OV_API void idea_cbc_encrypt(const unsigned char* in, unsigned char* out, long length,
                                         IDEA_KEY_SCHEDULE* ks, unsigned char* iv, int enc) {
   // The schedule decides the direction of the block function; enc decides the chaining.
-  auto f = [ks](uint8_t* b) { crypt_bytes(b, ks); };
-  ov::block64::cbc(in, out, length, iv, enc != 0, f, f);
+  auto f = [ks](uint32_t& l, uint32_t& r) { crypt_words(l, r, ks); };
+  ov::block64::cbc_words<true>(in, out, length, iv, enc != 0, f, f);
 }
 
 extern "C" OV_API void idea_cfb64_encrypt(const unsigned char* in, unsigned char* out,

@@ -35,6 +35,12 @@ void cbc(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool enc, co
   }
 }
 
+// CBC on word pairs for ciphers whose block function takes two 32-bit halves (loaded big- or
+// little-endian): the same contract as cbc(), without per-block byte copies.
+template <bool kBigEndian, typename Enc, typename Dec>
+void cbc_words(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool enc, const Enc& e,
+               const Dec& d);
+
 // ivec holds the encrypted register while *num is inside a block; ciphertext bytes replace it.
 template <typename Enc>
 void cfb64(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, int* num, bool enc,
@@ -83,6 +89,60 @@ inline void store_le32(uint32_t v, uint8_t* p) {
   p[1] = static_cast<uint8_t>(v >> 8);
   p[2] = static_cast<uint8_t>(v >> 16);
   p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+template <bool kBigEndian, typename Enc, typename Dec>
+void cbc_words(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool enc, const Enc& e,
+               const Dec& d) {
+  auto load = [](const uint8_t* p) { return kBigEndian ? load_be32(p) : load_le32(p); };
+  auto store = [](uint32_t v, uint8_t* p) {
+    if (kBigEndian) {
+      store_be32(v, p);
+    } else {
+      store_le32(v, p);
+    }
+  };
+  uint32_t v0 = load(iv), v1 = load(iv + 4);
+  long l = length;
+  if (enc) {
+    for (; l >= 8; l -= 8, in += 8, out += 8) {
+      v0 ^= load(in);
+      v1 ^= load(in + 4);
+      e(v0, v1);
+      store(v0, out);
+      store(v1, out + 4);
+    }
+    if (l > 0) {
+      uint8_t b[8] = {};
+      std::memcpy(b, in, static_cast<size_t>(l));
+      v0 ^= load(b);
+      v1 ^= load(b + 4);
+      e(v0, v1);
+      store(v0, out);
+      store(v1, out + 4);
+    }
+  } else {
+    for (; l > 0; l -= 8, in += 8, out += 8) {
+      const uint32_t c0 = load(in), c1 = load(in + 4);  // read first: in == out is allowed
+      uint32_t p0 = c0, p1 = c1;
+      d(p0, p1);
+      p0 ^= v0;
+      p1 ^= v1;
+      if (l >= 8) {
+        store(p0, out);
+        store(p1, out + 4);
+      } else {
+        uint8_t b[8];
+        store(p0, b);
+        store(p1, b + 4);
+        std::memcpy(out, b, static_cast<size_t>(l));
+      }
+      v0 = c0;
+      v1 = c1;
+    }
+  }
+  store(v0, iv);
+  store(v1, iv + 4);
 }
 
 }  // namespace ov::block64

@@ -11,26 +11,26 @@ namespace {
 // Selection belongs to start-up, but the first use selects lazily and may happen on several
 // threads at once: atomics keep that race benign (each thread picks the same default).
 std::atomic<const RAND_METHOD_TABLE*> g_default_meth{nullptr};
-std::atomic<struct engine_st*> g_funct_ref{nullptr};
+std::atomic<ENGINE*> g_funct_ref{nullptr};
 
 // Implementation providers. The ENGINE tables come with the engine framework; until then no
 // engine can exist. These hooks are the only places the generator talks to engines.
-struct engine_st* engine_default_rand() { return nullptr; }
-const RAND_METHOD_TABLE* engine_rand_method(struct engine_st* e) {
+ENGINE* engine_default_rand() { return nullptr; }
+const RAND_METHOD_TABLE* engine_rand_method(ENGINE* e) {
   (void)e;
   return nullptr;
 }
-[[nodiscard]] bool engine_take_functional_ref(struct engine_st* e) {
+[[nodiscard]] bool engine_take_functional_ref(ENGINE* e) {
   (void)e;
   return false;
 }
-void engine_release(struct engine_st* e) { (void)e; }
+void engine_release(ENGINE* e) { (void)e; }
 
 }  // namespace
 }  // namespace ov::rand
 
 extern "C" OV_API int RAND_set_rand_method(const RAND_METHOD_TABLE* meth) {
-  struct engine_st* e = ov::rand::g_funct_ref.exchange(nullptr);
+  ENGINE* e = ov::rand::g_funct_ref.exchange(nullptr);
   if (e != nullptr) ov::rand::engine_release(e);
   ov::rand::g_default_meth.store(meth);
   return 1;
@@ -40,7 +40,7 @@ extern "C" OV_API const RAND_METHOD_TABLE* RAND_get_rand_method(void) {
   const RAND_METHOD_TABLE* meth = ov::rand::g_default_meth.load();
   if (meth != nullptr) return meth;
   // The ENGINE tables are asked first; the built-in pool serves otherwise.
-  struct engine_st* e = ov::rand::engine_default_rand();
+  ENGINE* e = ov::rand::engine_default_rand();
   if (e != nullptr) {
     meth = ov::rand::engine_rand_method(e);
     if (meth == nullptr) {
@@ -54,7 +54,7 @@ extern "C" OV_API const RAND_METHOD_TABLE* RAND_get_rand_method(void) {
   return meth;
 }
 
-extern "C" OV_API int RAND_set_rand_engine(struct engine_st* engine) {
+extern "C" OV_API int RAND_set_rand_engine(ENGINE* engine) {
   const RAND_METHOD_TABLE* meth = nullptr;
   if (engine != nullptr) {
     if (!ov::rand::engine_take_functional_ref(engine)) return 0;

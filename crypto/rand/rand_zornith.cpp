@@ -80,12 +80,14 @@ void add_locked(const void* buf_, int num, double add) {
   std::memcpy(local_md, md, sizeof(local_md));
   uint32_t md_c[2] = {md_count[0], md_count[1]};
 
-  state_index += num;
-  if (state_index >= kStateSize) {
-    state_index %= kStateSize;
+  // Index arithmetic in a wider type: num may be close to INT_MAX.
+  const long long next = static_cast<long long>(state_index) + num;
+  if (next >= kStateSize) {
+    state_index = static_cast<int>(next % kStateSize);
     state_num = kStateSize;
-  } else if (state_num < kStateSize && state_index > state_num) {
-    state_num = state_index;
+  } else {
+    state_index = static_cast<int>(next);
+    if (state_num < kStateSize && state_index > state_num) state_num = state_index;
   }
   md_count[1] += static_cast<uint32_t>((num + kMdLen - 1) / kMdLen);
 
@@ -136,7 +138,7 @@ void reseed_if_forked() {
 
 int zornith_rand_bytes(unsigned char* buf, int num) {
   if (num <= 0) return 1;
-  const int num_ceil = (1 + (num - 1) / kOutChunk) * kOutChunk;
+  const long long num_ceil = (1 + (static_cast<long long>(num) - 1) / kOutChunk) * kOutChunk;
 
   CRYPTO_w_lock(CRYPTO_LOCK_RAND);
   enter_locked_region();
@@ -165,8 +167,8 @@ int zornith_rand_bytes(unsigned char* buf, int num) {
   const uint32_t md_c[2] = {md_count[0], md_count[1]};
   unsigned char local_md[kMdLen];
   std::memcpy(local_md, md, sizeof(local_md));
-  state_index += num_ceil;
-  if (state_index > state_num) state_index %= state_num;
+  const long long next = state_index + num_ceil;
+  state_index = static_cast<int>(next > state_num ? next % state_num : next);
   md_count[0] += 1;
 
   const unsigned long pid = pool_pid;

@@ -14,7 +14,6 @@ extern "C" {
 
 /* BEGIN digests */
 #define EVP_MAX_MD_SIZE 64
-struct engine_st; /* an implementation provider (ENGINE) */
 
 /* A digest descriptor: one constant record per algorithm. */
 struct env_md_st {
@@ -39,7 +38,7 @@ struct env_md_st {
 /* The running state of a digest computation. */
 struct env_md_ctx_st {
   const EVP_MD *digest;
-  struct engine_st *engine; /* implementation provider (functional reference), or null */
+  ENGINE *engine;           /* implementation provider (functional reference), or null */
   unsigned long flags;
   void *md_data;            /* private state block of digest->ctx_size bytes */
 };
@@ -67,13 +66,13 @@ OV_API int EVP_MD_CTX_copy(EVP_MD_CTX *out, const EVP_MD_CTX *in);
 OV_API void EVP_MD_CTX_set_flags(EVP_MD_CTX *ctx, int flags);
 OV_API void EVP_MD_CTX_clear_flags(EVP_MD_CTX *ctx, int flags);
 OV_API int EVP_MD_CTX_test_flags(const EVP_MD_CTX *ctx, int flags);
-OV_API int EVP_DigestInit_ex(EVP_MD_CTX *ctx, const EVP_MD *type, struct engine_st *impl);
+OV_API int EVP_DigestInit_ex(EVP_MD_CTX *ctx, const EVP_MD *type, ENGINE *impl);
 OV_API int EVP_DigestInit(EVP_MD_CTX *ctx, const EVP_MD *type);
 OV_API int EVP_DigestUpdate(EVP_MD_CTX *ctx, const void *d, size_t cnt);
 OV_API int EVP_DigestFinal_ex(EVP_MD_CTX *ctx, unsigned char *md, unsigned int *s);
 OV_API int EVP_DigestFinal(EVP_MD_CTX *ctx, unsigned char *md, unsigned int *s);
 OV_API int EVP_Digest(const void *data, size_t count, unsigned char *md, unsigned int *size,
-                      const EVP_MD *type, struct engine_st *impl);
+                      const EVP_MD *type, ENGINE *impl);
 
 OV_API int EVP_MD_type(const EVP_MD *md);
 OV_API int EVP_MD_pkey_type(const EVP_MD *md);
@@ -112,9 +111,299 @@ OV_API void ERR_load_EVP_strings(void);
 /* END digests */
 
 /* BEGIN ciphers */
+#define EVP_MAX_KEY_LENGTH 32
+#define EVP_MAX_IV_LENGTH 16
+#define EVP_MAX_BLOCK_LENGTH 32
+
+/* A cipher descriptor: one constant record per algorithm and mode. */
+struct evp_cipher_st {
+  int nid;
+  int block_size; /* 1 for stream ciphers and CFB/OFB, else 8 or 16 */
+  int key_len;    /* default key length in bytes */
+  int iv_len;     /* 0 when the mode has no IV */
+  unsigned long flags;
+  int (*init)(EVP_CIPHER_CTX *ctx, const unsigned char *key, const unsigned char *iv, int enc);
+  int (*do_cipher)(EVP_CIPHER_CTX *ctx, unsigned char *out, const unsigned char *in,
+                   unsigned int inl);
+  int (*cleanup)(EVP_CIPHER_CTX *ctx);
+  int ctx_size; /* size of the private state block allocated for each context */
+  int (*set_asn1_parameters)(EVP_CIPHER_CTX *ctx, ASN1_TYPE *type);
+  int (*get_asn1_parameters)(EVP_CIPHER_CTX *ctx, ASN1_TYPE *type);
+  int (*ctrl)(EVP_CIPHER_CTX *ctx, int type, int arg, void *ptr);
+  void *app_data;
+};
+
+/* The running state of a cipher operation. */
+struct evp_cipher_ctx_st {
+  const EVP_CIPHER *cipher;
+  struct engine_st *engine; /* implementation provider (functional reference), or null */
+  int encrypt;              /* 1 encrypt, 0 decrypt */
+  int buf_len;              /* bytes held in buf, always below the block size */
+  unsigned char oiv[EVP_MAX_IV_LENGTH]; /* the IV given at initialisation */
+  unsigned char iv[EVP_MAX_IV_LENGTH];  /* working IV */
+  unsigned char buf[EVP_MAX_BLOCK_LENGTH];
+  int num; /* position inside the CFB/OFB keystream block */
+  void *app_data;
+  int key_len;
+  unsigned long flags;
+  void *cipher_data; /* private state of cipher->ctx_size bytes */
+  int final_used;    /* final holds a decrypted block not yet returned */
+  int block_mask;
+  unsigned char final[EVP_MAX_BLOCK_LENGTH];
+};
+
+/* Modes (low 3 bits of the flags) and option bits. */
+#define EVP_CIPH_STREAM_CIPHER 0x0
+#define EVP_CIPH_ECB_MODE 0x1
+#define EVP_CIPH_CBC_MODE 0x2
+#define EVP_CIPH_CFB_MODE 0x3
+#define EVP_CIPH_OFB_MODE 0x4
+#define EVP_CIPH_MODE 0x7
+#define EVP_CIPH_VARIABLE_LENGTH 0x8
+#define EVP_CIPH_CUSTOM_IV 0x10
+#define EVP_CIPH_ALWAYS_CALL_INIT 0x20
+#define EVP_CIPH_CTRL_INIT 0x40
+#define EVP_CIPH_CUSTOM_KEY_LENGTH 0x80
+#define EVP_CIPH_NO_PADDING 0x100 /* context flag */
+#define EVP_CIPH_RAND_KEY 0x200
+
+/* Control codes. */
+#define EVP_CTRL_INIT 0x0
+#define EVP_CTRL_SET_KEY_LENGTH 0x1
+#define EVP_CTRL_GET_RC2_KEY_BITS 0x2
+#define EVP_CTRL_SET_RC2_KEY_BITS 0x3
+#define EVP_CTRL_RAND_KEY 0x6
+
+#define EVP_CIPHER_name(e) OBJ_nid2sn(EVP_CIPHER_nid(e))
+#define EVP_CIPHER_mode(e) (EVP_CIPHER_flags(e) & EVP_CIPH_MODE)
+#define EVP_CIPHER_CTX_mode(e) (EVP_CIPHER_CTX_flags(e) & EVP_CIPH_MODE)
+#define EVP_CIPHER_CTX_type(c) EVP_CIPHER_type(EVP_CIPHER_CTX_cipher(c))
+#define EVP_get_cipherbynid(a) EVP_get_cipherbyname(OBJ_nid2sn(a))
+#define EVP_get_cipherbyobj(a) EVP_get_cipherbynid(OBJ_obj2nid(a))
+
+OV_API void EVP_CIPHER_CTX_init(EVP_CIPHER_CTX *ctx);
+OV_API EVP_CIPHER_CTX *EVP_CIPHER_CTX_new(void);
+OV_API int EVP_CIPHER_CTX_cleanup(EVP_CIPHER_CTX *ctx);
+OV_API void EVP_CIPHER_CTX_free(EVP_CIPHER_CTX *ctx);
+
+OV_API int EVP_CipherInit_ex(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *cipher, struct engine_st *impl,
+                             const unsigned char *key, const unsigned char *iv, int enc);
+OV_API int EVP_EncryptInit_ex(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *cipher,
+                              struct engine_st *impl, const unsigned char *key,
+                              const unsigned char *iv);
+OV_API int EVP_DecryptInit_ex(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *cipher,
+                              struct engine_st *impl, const unsigned char *key,
+                              const unsigned char *iv);
+OV_API int EVP_CipherInit(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *cipher, const unsigned char *key,
+                          const unsigned char *iv, int enc);
+OV_API int EVP_EncryptInit(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *cipher, const unsigned char *key,
+                           const unsigned char *iv);
+OV_API int EVP_DecryptInit(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *cipher, const unsigned char *key,
+                           const unsigned char *iv);
+OV_API int EVP_EncryptUpdate(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl,
+                             const unsigned char *in, int inl);
+OV_API int EVP_DecryptUpdate(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl,
+                             const unsigned char *in, int inl);
+OV_API int EVP_CipherUpdate(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl,
+                            const unsigned char *in, int inl);
+OV_API int EVP_EncryptFinal_ex(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+OV_API int EVP_DecryptFinal_ex(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+OV_API int EVP_CipherFinal_ex(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+OV_API int EVP_EncryptFinal(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+OV_API int EVP_DecryptFinal(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+OV_API int EVP_CipherFinal(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+/* Calls the descriptor's do_cipher directly: no buffering, no padding. */
+OV_API int EVP_Cipher(EVP_CIPHER_CTX *ctx, unsigned char *out, const unsigned char *in,
+                      unsigned int inl);
+
+OV_API int EVP_CIPHER_CTX_set_padding(EVP_CIPHER_CTX *ctx, int pad);
+OV_API int EVP_CIPHER_CTX_set_key_length(EVP_CIPHER_CTX *ctx, int keylen);
+OV_API int EVP_CIPHER_CTX_ctrl(EVP_CIPHER_CTX *ctx, int type, int arg, void *ptr);
+OV_API int EVP_CIPHER_CTX_rand_key(EVP_CIPHER_CTX *ctx, unsigned char *key);
+
+OV_API int EVP_CIPHER_param_to_asn1(EVP_CIPHER_CTX *ctx, ASN1_TYPE *type);
+OV_API int EVP_CIPHER_asn1_to_param(EVP_CIPHER_CTX *ctx, ASN1_TYPE *type);
+OV_API int EVP_CIPHER_set_asn1_iv(EVP_CIPHER_CTX *ctx, ASN1_TYPE *type);
+OV_API int EVP_CIPHER_get_asn1_iv(EVP_CIPHER_CTX *ctx, ASN1_TYPE *type);
+
+OV_API int EVP_CIPHER_type(const EVP_CIPHER *cipher);
+OV_API int EVP_CIPHER_nid(const EVP_CIPHER *cipher);
+OV_API int EVP_CIPHER_block_size(const EVP_CIPHER *cipher);
+OV_API int EVP_CIPHER_key_length(const EVP_CIPHER *cipher);
+OV_API int EVP_CIPHER_iv_length(const EVP_CIPHER *cipher);
+OV_API unsigned long EVP_CIPHER_flags(const EVP_CIPHER *cipher);
+OV_API const EVP_CIPHER *EVP_CIPHER_CTX_cipher(const EVP_CIPHER_CTX *ctx);
+OV_API int EVP_CIPHER_CTX_nid(const EVP_CIPHER_CTX *ctx);
+OV_API int EVP_CIPHER_CTX_block_size(const EVP_CIPHER_CTX *ctx);
+OV_API int EVP_CIPHER_CTX_key_length(const EVP_CIPHER_CTX *ctx);
+OV_API int EVP_CIPHER_CTX_iv_length(const EVP_CIPHER_CTX *ctx);
+OV_API unsigned long EVP_CIPHER_CTX_flags(const EVP_CIPHER_CTX *ctx);
+OV_API void *EVP_CIPHER_CTX_get_app_data(const EVP_CIPHER_CTX *ctx);
+OV_API void EVP_CIPHER_CTX_set_app_data(EVP_CIPHER_CTX *ctx, void *data);
+
+/* The name registry (cipher names are kind 2, their aliases 0x8002). */
+OV_API int EVP_add_cipher(const EVP_CIPHER *cipher);
+OV_API const EVP_CIPHER *EVP_get_cipherbyname(const char *name);
+OV_API void Orvane_add_all_ciphers(void);
+OV_API void ORVANE_add_all_algorithms_noconf(void);
+OV_API void ORVANE_add_all_algorithms_conf(void);
+
+/* Built-in descriptors. */
+OV_API const EVP_CIPHER *EVP_enc_null(void);
+OV_API const EVP_CIPHER *EVP_des_ecb(void);
+OV_API const EVP_CIPHER *EVP_des_cbc(void);
+OV_API const EVP_CIPHER *EVP_des_cfb64(void);
+OV_API const EVP_CIPHER *EVP_des_cfb1(void);
+OV_API const EVP_CIPHER *EVP_des_cfb8(void);
+OV_API const EVP_CIPHER *EVP_des_ofb(void);
+OV_API const EVP_CIPHER *EVP_des_ede(void);
+OV_API const EVP_CIPHER *EVP_des_ede_ecb(void);
+OV_API const EVP_CIPHER *EVP_des_ede_cbc(void);
+OV_API const EVP_CIPHER *EVP_des_ede_cfb64(void);
+OV_API const EVP_CIPHER *EVP_des_ede_ofb(void);
+OV_API const EVP_CIPHER *EVP_des_ede3(void);
+OV_API const EVP_CIPHER *EVP_des_ede3_ecb(void);
+OV_API const EVP_CIPHER *EVP_des_ede3_cbc(void);
+OV_API const EVP_CIPHER *EVP_des_ede3_cfb64(void);
+OV_API const EVP_CIPHER *EVP_des_ede3_cfb1(void);
+OV_API const EVP_CIPHER *EVP_des_ede3_cfb8(void);
+OV_API const EVP_CIPHER *EVP_des_ede3_ofb(void);
+OV_API const EVP_CIPHER *EVP_desx_cbc(void);
+OV_API const EVP_CIPHER *EVP_idea_ecb(void);
+OV_API const EVP_CIPHER *EVP_idea_cbc(void);
+OV_API const EVP_CIPHER *EVP_idea_cfb64(void);
+OV_API const EVP_CIPHER *EVP_idea_ofb(void);
+OV_API const EVP_CIPHER *EVP_rc2_ecb(void);
+OV_API const EVP_CIPHER *EVP_rc2_cbc(void);
+OV_API const EVP_CIPHER *EVP_rc2_cfb64(void);
+OV_API const EVP_CIPHER *EVP_rc2_ofb(void);
+OV_API const EVP_CIPHER *EVP_rc2_64_cbc(void);
+OV_API const EVP_CIPHER *EVP_rc2_40_cbc(void);
+OV_API const EVP_CIPHER *EVP_rc4(void);
+OV_API const EVP_CIPHER *EVP_rc4_40(void);
+OV_API const EVP_CIPHER *EVP_bf_ecb(void);
+OV_API const EVP_CIPHER *EVP_bf_cbc(void);
+OV_API const EVP_CIPHER *EVP_bf_cfb64(void);
+OV_API const EVP_CIPHER *EVP_bf_ofb(void);
+OV_API const EVP_CIPHER *EVP_cast5_ecb(void);
+OV_API const EVP_CIPHER *EVP_cast5_cbc(void);
+OV_API const EVP_CIPHER *EVP_cast5_cfb64(void);
+OV_API const EVP_CIPHER *EVP_cast5_ofb(void);
+OV_API const EVP_CIPHER *EVP_aes_128_ecb(void);
+OV_API const EVP_CIPHER *EVP_aes_128_cbc(void);
+OV_API const EVP_CIPHER *EVP_aes_128_cfb128(void);
+OV_API const EVP_CIPHER *EVP_aes_128_cfb1(void);
+OV_API const EVP_CIPHER *EVP_aes_128_cfb8(void);
+OV_API const EVP_CIPHER *EVP_aes_128_ofb(void);
+OV_API const EVP_CIPHER *EVP_aes_192_ecb(void);
+OV_API const EVP_CIPHER *EVP_aes_192_cbc(void);
+OV_API const EVP_CIPHER *EVP_aes_192_cfb128(void);
+OV_API const EVP_CIPHER *EVP_aes_192_cfb1(void);
+OV_API const EVP_CIPHER *EVP_aes_192_cfb8(void);
+OV_API const EVP_CIPHER *EVP_aes_192_ofb(void);
+OV_API const EVP_CIPHER *EVP_aes_256_ecb(void);
+OV_API const EVP_CIPHER *EVP_aes_256_cbc(void);
+OV_API const EVP_CIPHER *EVP_aes_256_cfb128(void);
+OV_API const EVP_CIPHER *EVP_aes_256_cfb1(void);
+OV_API const EVP_CIPHER *EVP_aes_256_cfb8(void);
+OV_API const EVP_CIPHER *EVP_aes_256_ofb(void);
+#define EVP_des_cfb EVP_des_cfb64
+#define EVP_des_ede_cfb EVP_des_ede_cfb64
+#define EVP_des_ede3_cfb EVP_des_ede3_cfb64
+#define EVP_idea_cfb EVP_idea_cfb64
+#define EVP_rc2_cfb EVP_rc2_cfb64
+#define EVP_bf_cfb EVP_bf_cfb64
+#define EVP_cast5_cfb EVP_cast5_cfb64
+#define EVP_aes_128_cfb EVP_aes_128_cfb128
+#define EVP_aes_192_cfb EVP_aes_192_cfb128
+#define EVP_aes_256_cfb EVP_aes_256_cfb128
+
+/* Error codes of the cipher layer. */
+#define EVP_F_EVP_DECRYPTFINAL_EX 101
+#define EVP_F_RC2_MAGIC_TO_METH 109
+#define EVP_F_EVP_CIPHER_CTX_SET_KEY_LENGTH 122
+#define EVP_F_EVP_CIPHERINIT_EX 123
+#define EVP_F_EVP_CIPHER_CTX_CTRL 124
+#define EVP_F_EVP_ENCRYPTFINAL_EX 127
+#define EVP_F_AES_INIT_KEY 133
+#define EVP_R_BAD_DECRYPT 100
+#define EVP_R_UNSUPPORTED_KEY_SIZE 108
+#define EVP_R_WRONG_FINAL_BLOCK_LENGTH 109
+#define EVP_R_INVALID_KEY_LENGTH 130
+#define EVP_R_NO_CIPHER_SET 131
+#define EVP_R_CTRL_NOT_IMPLEMENTED 132
+#define EVP_R_CTRL_OPERATION_NOT_IMPLEMENTED 133
+#define EVP_R_DATA_NOT_MULTIPLE_OF_BLOCK_LENGTH 138
+#define EVP_R_AES_KEY_SETUP_FAILED 143
 /* END ciphers */
 
 /* BEGIN kdf-pbe-base64 */
+/* Key generator of a password-based-encryption algorithm: keys ctx from the password and the
+ * algorithm's parameters. */
+typedef int EVP_PBE_KEYGEN(EVP_CIPHER_CTX *ctx, const char *pass, int passlen, ASN1_TYPE *param,
+                           const EVP_CIPHER *cipher, const EVP_MD *md, int en_de);
+
+OV_API int EVP_BytesToKey(const EVP_CIPHER *type, const EVP_MD *md, const unsigned char *salt,
+                          const unsigned char *data, int datal, int count, unsigned char *key,
+                          unsigned char *iv);
+OV_API int PKCS5_PBE_keyivgen(EVP_CIPHER_CTX *ctx, const char *pass, int passlen, ASN1_TYPE *param,
+                              const EVP_CIPHER *cipher, const EVP_MD *md, int en_de);
+OV_API int PKCS5_v2_PBE_keyivgen(EVP_CIPHER_CTX *ctx, const char *pass, int passlen,
+                                 ASN1_TYPE *param, const EVP_CIPHER *cipher, const EVP_MD *md,
+                                 int en_de);
+OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char *pass, int passlen, const unsigned char *salt,
+                                  int saltlen, int iter, int keylen, unsigned char *out);
+OV_API void PKCS5_PBE_add(void);
+OV_API int EVP_PBE_alg_add(int nid, const EVP_CIPHER *cipher, const EVP_MD *md,
+                           EVP_PBE_KEYGEN *keygen);
+OV_API int EVP_PBE_CipherInit(ASN1_OBJECT *pbe_obj, const char *pass, int passlen,
+                              ASN1_TYPE *param, EVP_CIPHER_CTX *ctx, int en_de);
+OV_API void EVP_PBE_cleanup(void);
+
+/* The process-wide password prompt (at most 79 characters). */
+OV_API int EVP_set_pw_prompt(const char *prompt);
+OV_API char *EVP_get_pw_prompt(void);
+OV_API int EVP_read_pw_string(char *buf, int length, const char *prompt, int verify);
+
+/* Streaming and block base64. */
+struct evp_Encode_Ctx_st {
+  int num;    /* bytes buffered in enc_data */
+  int length; /* bytes per encoded line (48); when decoding, the previous line's length */
+  unsigned char enc_data[80];
+  int line_num;  /* characters seen on the current decoded line */
+  int expect_nl; /* a newline is expected after a full line */
+};
+#define EVP_ENCODE_LENGTH(l) (((l + 2) / 3 * 4) + (l / 48 + 1) * 2 + 80)
+#define EVP_DECODE_LENGTH(l) ((l + 3) / 4 * 3 + 80)
+
+OV_API void EVP_EncodeInit(EVP_ENCODE_STATE *ctx);
+OV_API void EVP_EncodeUpdate(EVP_ENCODE_STATE *ctx, unsigned char *out, int *outl,
+                             const unsigned char *in, int inl);
+OV_API void EVP_EncodeFinal(EVP_ENCODE_STATE *ctx, unsigned char *out, int *outl);
+OV_API int EVP_EncodeBlock(unsigned char *t, const unsigned char *f, int n);
+OV_API void EVP_DecodeInit(EVP_ENCODE_STATE *ctx);
+/* 1 more data expected, 0 end of data, -1 error. */
+OV_API int EVP_DecodeUpdate(EVP_ENCODE_STATE *ctx, unsigned char *out, int *outl,
+                            const unsigned char *in, int inl);
+OV_API int EVP_DecodeFinal(EVP_ENCODE_STATE *ctx, unsigned char *out, int *outl);
+OV_API int EVP_DecodeBlock(unsigned char *t, const unsigned char *f, int n);
+
+/* Error codes of key derivation and password-based encryption. */
+#define EVP_F_EVP_PBE_ALG_ADD 115
+#define EVP_F_EVP_PBE_CIPHERINIT 116
+#define EVP_F_PKCS5_PBE_KEYIVGEN 117
+#define EVP_F_PKCS5_V2_PBE_KEYIVGEN 118
+#define EVP_F_EVP_BYTESTOKEY 140
+#define EVP_R_UNSUPPORTED_CIPHER 107
+#define EVP_R_DECODE_ERROR 114
+#define EVP_R_KEYGEN_FAILURE 120
+#define EVP_R_UNKNOWN_PBE_ALGORITHM 121
+#define EVP_R_CIPHER_PARAMETER_ERROR 122
+#define EVP_R_UNSUPPORTED_KEYLENGTH 123
+#define EVP_R_UNSUPPORTED_KEY_DERIVATION_FUNCTION 124
+#define EVP_R_UNSUPPORTED_PRF 125
+#define EVP_R_UNSUPPORTED_SALT_TYPE 126
+#define EVP_R_INVALID_IV_LENGTH 144
 /* END kdf-pbe-base64 */
 
 /* BEGIN pkey */

@@ -31,7 +31,7 @@ OV_API void HMAC_CTX_cleanup(HMAC_CTX *ctx);
 
 OV_API int HMAC_Init(HMAC_CTX *ctx, const void *key, int len, const EVP_MD *md);
 OV_API int HMAC_Init_ex(HMAC_CTX *ctx, const void *key, int len, const EVP_MD *md,
-                        struct engine_st *impl);
+                        ENGINE *impl);
 OV_API int HMAC_Update(HMAC_CTX *ctx, const unsigned char *data, size_t len);
 OV_API int HMAC_Final(HMAC_CTX *ctx, unsigned char *md, unsigned int *len);
 OV_API unsigned char *HMAC(const EVP_MD *evp_md, const void *key, int key_len,

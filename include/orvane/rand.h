@@ -11,8 +11,6 @@
 extern "C" {
 #endif
 
-struct engine_st; /* an implementation provider (ENGINE) */
-
 struct rand_meth_st {
   void (*seed)(const void *buf, int num);
   int (*bytes)(unsigned char *buf, int num);
@@ -24,7 +22,7 @@ struct rand_meth_st {
 
 OV_API int RAND_set_rand_method(const RAND_METHOD_TABLE *meth);
 OV_API const RAND_METHOD_TABLE *RAND_get_rand_method(void);
-OV_API int RAND_set_rand_engine(struct engine_st *engine);
+OV_API int RAND_set_rand_engine(ENGINE *engine);
 OV_API const RAND_METHOD_TABLE *RAND_Zornith(void);
 OV_API void RAND_cleanup(void);
 OV_API int RAND_bytes(unsigned char *buf, int num);

@@ -453,6 +453,14 @@ TEST(Asn1Engine, AnyMstringAndNull) {
   EXPECT_TRUE(queued(ERR_LIB_ASN1, ASN1_R_MSTRING_WRONG_TAG));
   EXPECT_EQ(decode(from_hex("8003414243"), DIRECTORYSTRING_it()), nullptr);
   EXPECT_TRUE(queued(ERR_LIB_ASN1, ASN1_R_MSTRING_NOT_UNIVERSAL));
+  EXPECT_EQ(decode(from_hex("2000"), ASN1_ANY_it()), nullptr);  // tag 0 is the end marker
+  EXPECT_TRUE(queued(ERR_LIB_ASN1, ASN1_R_UNEXPECTED_EOC));
+  // A negative ENUMERATED in an MSTRING keeps its own tag on output.
+  auto* en = static_cast<ASN1_STRING*>(decode(from_hex("0a01ff"), ASN1_PRINTABLE_it()));
+  ASSERT_NE(en, nullptr);
+  EXPECT_EQ(en->type, V_ASN1_NEG_ENUMERATED);
+  EXPECT_EQ(to_hex(encode(en, ASN1_PRINTABLE_it())), "0a01ff");
+  ASN1_STRING_free(en);
   auto* ds = static_cast<ASN1_STRING*>(decode(from_hex("1303414243"), DIRECTORYSTRING_it()));
   ASSERT_NE(ds, nullptr);
   EXPECT_EQ(ds->type, V_ASN1_PRINTABLESTRING);
@@ -521,10 +529,14 @@ struct Trickle {
   std::vector<uint8_t> data;
   size_t pos = 0;
   size_t chunk = 1;
+  int reads_at_end = 0;  // reads issued once everything was delivered (a peer would block)
 };
 int trickle_read(BIO* b, char* buf, int len) {
   auto* t = static_cast<Trickle*>(b->ptr);
-  if (t->pos >= t->data.size()) return 0;
+  if (t->pos >= t->data.size()) {
+    ++t->reads_at_end;
+    return 0;
+  }
   size_t n = std::min({static_cast<size_t>(len), t->chunk, t->data.size() - t->pos});
   std::memcpy(buf, t->data.data() + t->pos, n);
   t->pos += n;
@@ -541,10 +553,10 @@ int trickle_destroy(BIO* b) {
 BIO_METHOD_TABLE kTrickle = {BIO_TYPE_SOURCE_SINK | 99, "trickle", nullptr, trickle_read,
                              nullptr, nullptr, nullptr, trickle_create, trickle_destroy, nullptr};
 
-void* read_stream(Trickle* t) {
+void* read_stream(Trickle* t, const ASN1_ITEM* it = TREC_it()) {
   BIO* b = BIO_new(&kTrickle);
   b->ptr = t;
-  void* v = ASN1_item_d2i_bio(TREC_it(), b, nullptr);
+  void* v = ASN1_item_d2i_bio(it, b, nullptr);
   BIO_free(b);
   return v;
 }
@@ -574,6 +586,12 @@ TEST(Asn1Stream, TruncatedAndHugeAnnouncements) {
   big.chunk = 1 << 20;
   EXPECT_EQ(read_stream(&big), nullptr);
   EXPECT_TRUE(queued(ERR_LIB_ASN1, ASN1_R_NOT_ENOUGH_DATA));
+  // A value shorter than the read-ahead is complete without asking the stream for more.
+  Trickle shortv;
+  shortv.data = from_hex("0500");
+  shortv.chunk = 64;
+  EXPECT_EQ(reinterpret_cast<intptr_t>(read_stream(&shortv, ASN1_NULL_it())), 1);
+  EXPECT_EQ(shortv.reads_at_end, 0);
   Trickle empty;
   EXPECT_EQ(read_stream(&empty), nullptr);
   EXPECT_TRUE(queued(ERR_LIB_ASN1, ASN1_R_NOT_ENOUGH_DATA));

@@ -281,6 +281,7 @@ TEST(Mbstring, InputErrors) {
                                   B_ASN1_UTF8STRING, c.minsize, c.maxsize),
               -1);
     EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(ov::test::last_func(), "ASN1_mbstring_ncopy");
     std::string data;
     EXPECT_EQ(last_reason(&data), c.reason);
     EXPECT_EQ(data, c.data);

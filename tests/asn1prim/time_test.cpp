@@ -132,9 +132,11 @@ TEST(Time, SetRangeLimits) {
 
   // 2050 in a UTCTime would read back as 1950.
   EXPECT_EQ(ASN1_UTCTIME_set(nullptr, 2524608000), nullptr);
+  EXPECT_EQ(ov::test::last_func(), "ASN1_UTCTIME_set");
   EXPECT_EQ(last_reason(), "illegal time value");
   // 1 January 10000 does not fit four digits; the last second of 9999 does.
   EXPECT_EQ(ASN1_GENERALIZEDTIME_set(nullptr, 253402300800LL), nullptr);
+  EXPECT_EQ(ov::test::last_func(), "ASN1_GENERALIZEDTIME_set");
   EXPECT_EQ(last_reason(), "illegal time value");
   EXPECT_EQ(ASN1_TIME_set(nullptr, 253402300800LL), nullptr);
   ERR_clear_error();
@@ -143,6 +145,7 @@ TEST(Time, SetRangeLimits) {
   EXPECT_EQ(text_of(c.get()), "99991231235959Z");
   // Times the calendar cannot convert at all.
   EXPECT_EQ(ASN1_TIME_set(nullptr, static_cast<time_t>(INT64_MAX)), nullptr);
+  EXPECT_EQ(ov::test::last_func(), "ASN1_TIME_set");
   EXPECT_EQ(last_reason(), "error getting time");
 
   // A value passed in is reused, whatever it held before.

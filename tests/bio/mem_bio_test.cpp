@@ -310,6 +310,22 @@ TEST_F(FileBioTest, MissingFileReportsSystemErrorWithFileData) {
   expect_error(ERR_LIB_BIO, BIO_F_BIO_NEW_FILE, ERR_R_SYS_LIB);
 }
 
+TEST_F(FileBioTest, NoStreamAndNullNamesFailCleanly) {
+  BIO* b = BIO_new(BIO_s_file());
+  char buf[4];
+  EXPECT_EQ(BIO_read(b, buf, sizeof(buf)), -2);  // not initialised
+  ERR_clear_error();
+  EXPECT_EQ(BIO_seek(b, 0), -1);
+  EXPECT_EQ(BIO_tell(b), -1);
+  EXPECT_EQ(BIO_eof(b), 1);
+  EXPECT_EQ(BIO_flush(b), 1);
+  BIO_free(b);
+  EXPECT_EQ(BIO_new_file(nullptr, "r"), nullptr);
+  expect_error(ERR_LIB_BIO, BIO_F_BIO_NEW_FILE, BIO_R_NULL_PARAMETER);
+  EXPECT_EQ(BIO_new_file(path_.c_str(), nullptr), nullptr);
+  expect_error(ERR_LIB_BIO, BIO_F_BIO_NEW_FILE, BIO_R_NULL_PARAMETER);
+}
+
 TEST_F(FileBioTest, ReadErrorOnAWriteOnlyStreamIsReported) {
   FILE* fp = std::fopen(path_.c_str(), "w");
   ASSERT_NE(fp, nullptr);
@@ -347,6 +363,12 @@ TEST_F(FdBioTest, PipeRoundTripAndNonBlockingRetry) {
   EXPECT_STREQ(buf, "one\n");
   EXPECT_EQ(BIO_read(r, buf, sizeof(buf)), 3);
   EXPECT_EQ(std::string(buf, 3), "two");
+  // A negative count reaches the type directly; it must not become a huge read.
+  ASSERT_EQ(BIO_write(w, "z", 1), 1);
+  buf[0] = '#';
+  EXPECT_EQ(r->method->bread(r, buf, -1), 0);
+  EXPECT_EQ(buf[0], '#');
+  EXPECT_EQ(BIO_read(r, buf, sizeof(buf)), 1);
   BIO_free(w);
   EXPECT_EQ(BIO_read(r, buf, sizeof(buf)), 0);  // end of file is not a retry
   EXPECT_FALSE(BIO_should_retry(r));

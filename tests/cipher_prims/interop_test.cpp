@@ -1,8 +1,10 @@
 // tests/cipher_prims/interop_test.cpp: differential tests over random keys, IVs and lengths
 // against independent implementations: pycryptodome (through oracle.py) for AES, DES, triple
 // DES, RC2, RC4, Blowfish and CAST5, and libgcrypt (linked into this test) for IDEA.
-#include <gcrypt.h>
 #include <gtest/gtest.h>
+#if defined(OV_HAVE_GCRYPT)
+#include <gcrypt.h>
+#endif
 #include <orvane/aes.h>
 #include <orvane/blowfish.h>
 #include <orvane/cast.h>
@@ -191,6 +193,10 @@ TEST(CiphersInterop, PycryptodomeRandomKeysAndLengths) {
 }
 
 TEST(CiphersInterop, LibgcryptIdea) {
+#if !defined(OV_HAVE_GCRYPT)
+  if (ov::test::in_ci()) FAIL() << "libgcrypt (libgcrypt20-dev) missing in CI";
+  GTEST_SKIP() << "libgcrypt not installed";
+#else
   ASSERT_NE(gcry_check_version(nullptr), nullptr);
   std::mt19937 g(99);
   for (int i = 0; i < 40; ++i) {
@@ -229,4 +235,5 @@ TEST(CiphersInterop, LibgcryptIdea) {
     EXPECT_EQ(to_hex(out), to_hex(want)) << i;
     EXPECT_EQ(back, data) << i;
   }
+#endif
 }

@@ -240,7 +240,7 @@ TEST(DigestLayer, ForeignEngineCannotBeInitialised) {
   ERR_clear_error();
   EVP_MD_CTX ctx;
   EVP_MD_CTX_init(&ctx);
-  auto* fake = reinterpret_cast<struct engine_st*>(&ctx);
+  auto* fake = reinterpret_cast<ENGINE*>(&ctx);
   EXPECT_EQ(EVP_DigestInit_ex(&ctx, EVP_sha1(), fake), 0);
   EXPECT_EQ(ERR_GET_REASON(ERR_get_error()), EVP_R_INITIALIZATION_ERROR);
   EVP_MD_CTX_cleanup(&ctx);

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 # tests/data/asn1prim/gen_vectors.py: vectors for the primitive types made by independent code:
-# pyasn1's DER encoder (Debian's python3-pyasn1) for INTEGER, ENUMERATED and BIT STRING, and
-# Python's calendar for the time texts.
+# pyasn1's DER encoder (Debian's python3-pyasn1) for BIT STRING and Python's calendar for the
+# time texts. (INTEGER vectors come from Go, gen_integer.go: pyasn1 0.4.8 writes -128 as
+# ff 80, which X.690 8.3.2 forbids.)
 # SPDX-License-Identifier: Apache-2.0
-# Run: /usr/bin/python3 tests/data/asn1prim/gen_vectors.py integer > tests/data/asn1prim/integer.txt
-#      /usr/bin/python3 tests/data/asn1prim/gen_vectors.py bitstring > tests/data/asn1prim/bitstring.txt
+# Run: /usr/bin/python3 tests/data/asn1prim/gen_vectors.py bitstring > tests/data/asn1prim/bitstring.txt
 #      /usr/bin/python3 tests/data/asn1prim/gen_vectors.py time > tests/data/asn1prim/time.txt
 import datetime
 import random
@@ -18,31 +18,6 @@ rng = random.Random(20071011)
 
 def hexs(b):
     return b.hex() if b else ""
-
-
-def integer():
-    print("# INTEGER and ENUMERATED DER made by pyasn1 0.4.8 (encoder.encode), values as signed")
-    print("# hexadecimal; X.690 8.3 edge values, then random values of 1 to 1100 bits.")
-    print("# /usr/bin/python3 tests/data/asn1prim/gen_vectors.py integer")
-    values = [0, 1, 127, 128, 255, 256, 32767, 32768, 65535, 65536, -1, -127, -128, -129, -255,
-              -256, -257, -32768, -32769, -65536, 2**31 - 1, 2**31, -2**31, -2**31 - 1,
-              2**32 - 1, 2**32, -2**32, 2**63 - 1, -2**63, 2**64, -2**64]
-    for _ in range(60):
-        bits = rng.choice([1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 521,
-                           1024, 1100])
-        v = rng.getrandbits(bits) | (1 << (bits - 1))
-        if rng.random() < 0.5:
-            v = -v
-        values.append(v)
-    for kind, cls in (("Integer", univ.Integer), ("Enumerated", univ.Enumerated)):
-        print()
-        print(f"[{kind}]")
-        for v in values:
-            der = encoder.encode(cls(v))
-            sign = "-" if v < 0 else ""
-            print(f"Value = {sign}{abs(v):x}")
-            print(f"Der = {hexs(der)}")
-            print()
 
 
 def bitstring():
@@ -94,4 +69,4 @@ def time_vectors():
         print()
 
 
-{"integer": integer, "bitstring": bitstring, "time": time_vectors}[sys.argv[1]]()
+{"bitstring": bitstring, "time": time_vectors}[sys.argv[1]]()

@@ -1,0 +1,21 @@
+// crypto/pkcs12/p5_pbev2.cpp: the PKCS#5 v2.0 parameter records: PBES2-params (key derivation
+// and encryption scheme) and PBKDF2-params (salt, count, optional key length and PRF).
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/asn1t.h>
+#include <orvane/x509.h>
+
+ASN1_SEQUENCE(PBE2PARAM) = {
+    ASN1_SIMPLE(PBE2PARAM, keyfunc, X509_ALGOR),
+    ASN1_SIMPLE(PBE2PARAM, encryption, X509_ALGOR),
+} ASN1_SEQUENCE_END(PBE2PARAM)
+ASN1_ITEM_EXPORT(PBE2PARAM)
+ASN1_IMPLEMENT_FUNCTIONS(PBE2PARAM)
+
+ASN1_SEQUENCE(PBKDF2PARAM) = {
+    ASN1_SIMPLE(PBKDF2PARAM, salt, ASN1_ANY),
+    ASN1_SIMPLE(PBKDF2PARAM, iter, ASN1_INTEGER),
+    ASN1_OPT(PBKDF2PARAM, keylength, ASN1_INTEGER),
+    ASN1_OPT(PBKDF2PARAM, prf, X509_ALGOR),
+} ASN1_SEQUENCE_END(PBKDF2PARAM)
+ASN1_ITEM_EXPORT(PBKDF2PARAM)
+ASN1_IMPLEMENT_FUNCTIONS(PBKDF2PARAM)
