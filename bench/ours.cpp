@@ -125,9 +125,11 @@ void register_orvane(bool lowlevel_too) {
     AES_ofb128_encrypt(input(), output(), 8192, &aes128, ivb, &n);
   });
   static DES_key_schedule k1, k2, k3;
-  DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key()), &k1);
-  DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key() + 8), &k2);
-  DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key() + 16), &k3);
+  static DES_cblock dk[3];
+  std::memcpy(dk, key(), sizeof dk);
+  DES_set_key_unchecked(&dk[0], &k1);
+  DES_set_key_unchecked(&dk[1], &k2);
+  DES_set_key_unchecked(&dk[2], &k3);
   static DES_cblock div;
   add("DES-CBC encrypt", 8192, "orvane-lowlevel",
       [] { DES_ncbc_encrypt(input(), output(), 8192, &k1, &div, DES_ENCRYPT); });

@@ -19,8 +19,9 @@
 
 namespace {
 
-const char kText[] = "Orvane cipher demo: the same 64-byte buffer through every primitive!";
-constexpr size_t kLen = 64;
+const char kText[] = "Orvane cipher demo: one buffer, every primitive, both directions";
+constexpr size_t kLen = sizeof(kText) - 1;  // 64 bytes, whole blocks for every mode
+static_assert(kLen == 64);
 const unsigned char kKey[32] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa,
                                 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01, 0x23, 0x45, 0x67, 0x89, 0xab,
                                 0xcd, 0xef, 0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10};

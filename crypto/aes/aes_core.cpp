@@ -1,10 +1,10 @@
 // crypto/aes/aes_core.cpp: AES key expansion (FIPS 197 section 5.2 and the equivalent inverse
-// cipher of section 5.3.5), the portable table-driven block functions, and the exported
-// AES_set_encrypt_key, AES_set_decrypt_key, AES_encrypt, AES_decrypt and AES_options.
-// The portable tables are built at compile time from GF(2^8) arithmetic. Their reads depend on
-// key and data (a cache-timing leak, stated in aes.h); the AES-NI path has no such reads, and
-// the key schedules both paths share are expanded without secret-indexed tables there.
-#include <array>
+// cipher of section 5.3.5), the portable block functions, and the exported AES_set_encrypt_key,
+// AES_set_decrypt_key, AES_encrypt, AES_decrypt and AES_options.
+// The portable path is constant time: the state is kept as four column words, SubBytes runs
+// the Boyar-Peralta S-box circuit on the eight bit planes of the 16 state bytes (a transpose in
+// and out), and ShiftRows, MixColumns and the key schedule are plain word arithmetic. Nothing
+// branches on or indexes by key or data.
 #include <bit>
 
 #include "crypto/aes/aes_local.h"
@@ -12,168 +12,195 @@
 namespace ov::aes {
 namespace {
 
-constexpr uint8_t xtime(uint8_t x) {
-  return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0));
-}
-constexpr uint8_t gmul(uint8_t a, uint8_t b) {
-  uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (b & 1) r ^= a;
-    a = xtime(a);
-    b >>= 1;
-  }
-  return r;
-}
-
-constexpr std::array<uint8_t, 256> make_sbox() {
-  // Inverses from exponent and logarithm tables of the generator 3; then the affine map.
-  std::array<uint8_t, 256> exp{}, log{}, s{};
-  uint8_t p = 1;
-  for (int i = 0; i < 255; ++i) {
-    exp[i] = p;
-    log[p] = static_cast<uint8_t>(i);
-    p = static_cast<uint8_t>(p ^ xtime(p));
-  }
-  for (int x = 0; x < 256; ++x) {
-    uint8_t b = x == 0 ? 0 : exp[(255 - log[x]) % 255], r = 0x63;
-    for (int i = 0; i < 5; ++i) {
-      r ^= b;
-      b = static_cast<uint8_t>((b << 1) | (b >> 7));
-    }
-    s[x] = r;
-  }
-  return s;
-}
-constexpr auto kSbox = make_sbox();
-
-constexpr std::array<uint8_t, 256> make_inv_sbox() {
-  std::array<uint8_t, 256> s{};
-  for (int x = 0; x < 256; ++x) s[kSbox[x]] = static_cast<uint8_t>(x);
-  return s;
-}
-constexpr auto kInvSbox = make_inv_sbox();
-
-constexpr uint32_t word(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-  return (uint32_t{a} << 24) | (uint32_t{b} << 16) | (uint32_t{c} << 8) | d;
-}
-
-constexpr std::array<uint32_t, 256> make_te() {
-  std::array<uint32_t, 256> t{};
-  for (int x = 0; x < 256; ++x) {
-    const uint8_t s = kSbox[x];
-    t[x] = word(gmul(s, 2), s, s, gmul(s, 3));
-  }
-  return t;
-}
-constexpr std::array<uint32_t, 256> make_td() {
-  std::array<uint32_t, 256> t{};
-  for (int x = 0; x < 256; ++x) {
-    const uint8_t s = kInvSbox[x];
-    t[x] = word(gmul(s, 14), gmul(s, 9), gmul(s, 13), gmul(s, 11));
-  }
-  return t;
-}
-alignas(64) constexpr auto kTe = make_te();
-alignas(64) constexpr auto kTd = make_td();
-
-static_assert(kSbox[0] == 0x63 && kSbox[0x53] == 0xed && kInvSbox[0x63] == 0);
-
 inline uint32_t load_be(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-inline void store_be(uint32_t v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-
-inline uint32_t te(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return kTe[a >> 24] ^ std::rotr(kTe[(b >> 16) & 0xff], 8) ^ std::rotr(kTe[(c >> 8) & 0xff], 16) ^
-         std::rotr(kTe[d & 0xff], 24);
-}
-inline uint32_t td(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return kTd[a >> 24] ^ std::rotr(kTd[(b >> 16) & 0xff], 8) ^ std::rotr(kTd[(c >> 8) & 0xff], 16) ^
-         std::rotr(kTd[d & 0xff], 24);
-}
-inline uint32_t last_e(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return word(kSbox[a >> 24], kSbox[(b >> 16) & 0xff], kSbox[(c >> 8) & 0xff], kSbox[d & 0xff]);
-}
-inline uint32_t last_d(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return word(kInvSbox[a >> 24], kInvSbox[(b >> 16) & 0xff], kInvSbox[(c >> 8) & 0xff],
-              kInvSbox[d & 0xff]);
-}
-
-// InvMixColumns of one round-key word by arithmetic (no table reads).
-inline uint8_t mul_ct(uint8_t a, uint8_t b) {
-  uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) {
-    r ^= static_cast<uint8_t>(-(b & 1) & a);
-    a = static_cast<uint8_t>((a << 1) ^ (-(a >> 7) & 0x1b));
-    b >>= 1;
-  }
-  return r;
-}
-inline uint32_t inv_mix_word(uint32_t w) {
-  const uint8_t a = static_cast<uint8_t>(w >> 24), b = static_cast<uint8_t>(w >> 16),
-                c = static_cast<uint8_t>(w >> 8), d = static_cast<uint8_t>(w);
-  return word(mul_ct(a, 14) ^ mul_ct(b, 11) ^ mul_ct(c, 13) ^ mul_ct(d, 9),
-              mul_ct(a, 9) ^ mul_ct(b, 14) ^ mul_ct(c, 11) ^ mul_ct(d, 13),
-              mul_ct(a, 13) ^ mul_ct(b, 9) ^ mul_ct(c, 14) ^ mul_ct(d, 11),
-              mul_ct(a, 11) ^ mul_ct(b, 13) ^ mul_ct(c, 9) ^ mul_ct(d, 14));
 }
 
 constexpr uint32_t kRcon[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000, 0x10000000,
                                 0x20000000, 0x40000000, 0x80000000, 0x1b000000, 0x36000000};
 
+// The S-box as a circuit over bit planes: q[i] holds bit i of every byte lane. Boyar and
+// Peralta's 113-gate circuit; checked against the FIPS 197 table over all 256 inputs in the
+// tests.
+inline void sbox_planes(uint32_t* q) {
+  const uint32_t x0 = q[7], x1 = q[6], x2 = q[5], x3 = q[4], x4 = q[3], x5 = q[2], x6 = q[1],
+                 x7 = q[0];
+  const uint32_t y14 = x3 ^ x5, y13 = x0 ^ x6, y9 = x0 ^ x3, y8 = x0 ^ x5, t0 = x1 ^ x2;
+  const uint32_t y1 = t0 ^ x7, y4 = y1 ^ x3, y12 = y13 ^ y14, y2 = y1 ^ x0, y5 = y1 ^ x6;
+  const uint32_t y3 = y5 ^ y8, t1 = x4 ^ y12, y15 = t1 ^ x5, y20 = t1 ^ x1, y6 = y15 ^ x7;
+  const uint32_t y10 = y15 ^ t0, y11 = y20 ^ y9, y7 = x7 ^ y11, y17 = y10 ^ y11;
+  const uint32_t y19 = y10 ^ y8, y16 = t0 ^ y11, y21 = y13 ^ y16, y18 = x0 ^ y16;
+  const uint32_t t2 = y12 & y15, t3 = y3 & y6, t4 = t3 ^ t2, t5 = y4 & x7, t6 = t5 ^ t2;
+  const uint32_t t7 = y13 & y16, t8 = y5 & y1, t9 = t8 ^ t7, t10 = y2 & y7, t11 = t10 ^ t7;
+  const uint32_t t12 = y9 & y11, t13 = y14 & y17, t14 = t13 ^ t12, t15 = y8 & y10;
+  const uint32_t t16 = t15 ^ t12, t17 = t4 ^ t14, t18 = t6 ^ t16, t19 = t9 ^ t14;
+  const uint32_t t20 = t11 ^ t16, t21 = t17 ^ y20, t22 = t18 ^ y19, t23 = t19 ^ y21;
+  const uint32_t t24 = t20 ^ y18, t25 = t21 ^ t22, t26 = t21 & t23, t27 = t24 ^ t26;
+  const uint32_t t28 = t25 & t27, t29 = t28 ^ t22, t30 = t23 ^ t24, t31 = t22 ^ t26;
+  const uint32_t t32 = t31 & t30, t33 = t32 ^ t24, t34 = t23 ^ t33, t35 = t27 ^ t33;
+  const uint32_t t36 = t24 & t35, t37 = t36 ^ t34, t38 = t27 ^ t36, t39 = t29 & t38;
+  const uint32_t t40 = t25 ^ t39, t41 = t40 ^ t37, t42 = t29 ^ t33, t43 = t29 ^ t40;
+  const uint32_t t44 = t33 ^ t37, t45 = t42 ^ t41;
+  const uint32_t z0 = t44 & y15, z1 = t37 & y6, z2 = t33 & x7, z3 = t43 & y16, z4 = t40 & y1;
+  const uint32_t z5 = t29 & y7, z6 = t42 & y11, z7 = t45 & y17, z8 = t41 & y10;
+  const uint32_t z9 = t44 & y12, z10 = t37 & y3, z11 = t33 & y4, z12 = t43 & y13;
+  const uint32_t z13 = t40 & y5, z14 = t29 & y2, z15 = t42 & y9, z16 = t45 & y14;
+  const uint32_t z17 = t41 & y8;
+  const uint32_t t46 = z15 ^ z16, t47 = z10 ^ z11, t48 = z5 ^ z13, t49 = z9 ^ z10;
+  const uint32_t t50 = z2 ^ z12, t51 = z2 ^ z5, t52 = z7 ^ z8, t53 = z0 ^ z3, t54 = z6 ^ z7;
+  const uint32_t t55 = z16 ^ z17, t56 = z12 ^ t48, t57 = t50 ^ t53, t58 = z4 ^ t46;
+  const uint32_t t59 = z3 ^ t54, t60 = t46 ^ t57, t61 = z14 ^ t57, t62 = t52 ^ t58;
+  const uint32_t t63 = t49 ^ t58, t64 = z4 ^ t59, t65 = t61 ^ t62, t66 = z1 ^ t63;
+  const uint32_t s0 = t59 ^ t63, s6 = t56 ^ ~t62, s7 = t48 ^ ~t60, t67 = t64 ^ t65;
+  const uint32_t s3 = t53 ^ t66, s4 = t51 ^ t66, s5 = t47 ^ t65, s1 = t64 ^ ~s3;
+  const uint32_t s2 = t55 ^ ~t67;
+  q[7] = s0;
+  q[6] = s1;
+  q[5] = s2;
+  q[4] = s3;
+  q[3] = s4;
+  q[2] = s5;
+  q[1] = s6;
+  q[0] = s7;
+}
+
+// The inverse of the S-box's affine map, on planes: b_i = a_(i+2) ^ a_(i+5) ^ a_(i+7) ^ 05_i.
+inline void inv_affine_planes(uint32_t* q) {
+  uint32_t r[8];
+  for (int i = 0; i < 8; ++i) r[i] = q[(i + 2) & 7] ^ q[(i + 5) & 7] ^ q[(i + 7) & 7];
+  r[0] = ~r[0];
+  r[2] = ~r[2];
+  for (int i = 0; i < 8; ++i) q[i] = r[i];
+}
+
+// Transposes the 8x8 bit matrix of a word's bytes: bit j of byte i trades with bit i of byte j.
+inline uint64_t transpose8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00aa00aa00aa00aaull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000cccc0000ccccull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000f0f0f0f0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// SubBytes (or InvSubBytes) of the 16 bytes held in four column words.
+inline void sub_bytes(uint32_t* col, bool inverse) {
+  const uint64_t a = transpose8(col[0] | (uint64_t{col[1]} << 32));
+  const uint64_t b = transpose8(col[2] | (uint64_t{col[3]} << 32));
+  uint32_t q[8];
+  for (int i = 0; i < 8; ++i) {
+    q[i] = static_cast<uint32_t>(((a >> (8 * i)) & 0xff) | (((b >> (8 * i)) & 0xff) << 8));
+  }
+  if (inverse) {
+    // InvSubBytes(x) = A^-1(S(A^-1(x))), since S = A o inversion and inversion is an involution.
+    inv_affine_planes(q);
+    sbox_planes(q);
+    inv_affine_planes(q);
+  } else {
+    sbox_planes(q);
+  }
+  uint64_t ra = 0, rb = 0;
+  for (int i = 0; i < 8; ++i) {
+    ra |= uint64_t{q[i] & 0xff} << (8 * i);
+    rb |= uint64_t{(q[i] >> 8) & 0xff} << (8 * i);
+  }
+  ra = transpose8(ra);
+  rb = transpose8(rb);
+  col[0] = static_cast<uint32_t>(ra);
+  col[1] = static_cast<uint32_t>(ra >> 32);
+  col[2] = static_cast<uint32_t>(rb);
+  col[3] = static_cast<uint32_t>(rb >> 32);
+}
+
+// Column words hold rows 0..3 in bytes 0..3 (least significant first).
+inline void shift_rows(uint32_t* c, bool inverse) {
+  uint32_t r[4];
+  for (int i = 0; i < 4; ++i) {
+    const int d = inverse ? 3 : 1;  // row 1 moves one column left, or right when inverting
+    r[i] = (c[i] & 0xffu) | (c[(i + d) & 3] & 0xff00u) | (c[(i + 2) & 3] & 0xff0000u) |
+           (c[(i + 4 - d) & 3] & 0xff000000u);
+  }
+  for (int i = 0; i < 4; ++i) c[i] = r[i];
+}
+
+inline uint32_t xtime4(uint32_t x) {
+  return ((x & 0x7f7f7f7fu) << 1) ^ (((x >> 7) & 0x01010101u) * 0x1bu);
+}
+
+inline uint32_t mix_column(uint32_t w) {
+  const uint32_t r8 = std::rotr(w, 8);
+  return xtime4(w ^ r8) ^ r8 ^ std::rotr(w, 16) ^ std::rotr(w, 24);
+}
+
+// InvMixColumns = MixColumns after multiplying each column by 04.x^2 + 05.
+inline uint32_t inv_mix_column(uint32_t w) {
+  const uint32_t u = xtime4(xtime4(w ^ std::rotr(w, 16)));
+  return mix_column(w ^ u);
+}
+
+inline uint32_t load_le(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+inline void store_le(uint32_t v, uint8_t* p) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// Round keys are FIPS 197 words (first byte most significant); columns keep it least.
+inline void add_round_key(uint32_t* c, const uint32_t* rk) {
+  for (int i = 0; i < 4; ++i) c[i] ^= __builtin_bswap32(rk[i]);
+}
+
+// InvMixColumns of one FIPS 197 round-key word (first byte most significant).
+inline uint32_t inv_mix_word(uint32_t w) {
+  return __builtin_bswap32(inv_mix_column(__builtin_bswap32(w)));
+}
+
 }  // namespace
 
 uint32_t portable_sub_word(uint32_t w) {
-  return word(kSbox[w >> 24], kSbox[(w >> 16) & 0xff], kSbox[(w >> 8) & 0xff], kSbox[w & 0xff]);
+  uint32_t c[4] = {w, 0, 0, 0};
+  sub_bytes(c, false);
+  return c[0];
 }
 
+// CT: fixed sequence of word operations for the given round count; leaks nothing else.
 void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
+  uint32_t c[4];
+  for (int i = 0; i < 4; ++i) c[i] = load_le(in + 4 * i);
   const uint32_t* rk = key->rd_key;
-  uint32_t s0 = load_be(in) ^ rk[0], s1 = load_be(in + 4) ^ rk[1];
-  uint32_t s2 = load_be(in + 8) ^ rk[2], s3 = load_be(in + 12) ^ rk[3];
+  add_round_key(c, rk);
   for (int r = 1; r < key->rounds; ++r) {
-    rk += 4;
-    const uint32_t t0 = te(s0, s1, s2, s3) ^ rk[0];
-    const uint32_t t1 = te(s1, s2, s3, s0) ^ rk[1];
-    const uint32_t t2 = te(s2, s3, s0, s1) ^ rk[2];
-    const uint32_t t3 = te(s3, s0, s1, s2) ^ rk[3];
-    s0 = t0;
-    s1 = t1;
-    s2 = t2;
-    s3 = t3;
+    sub_bytes(c, false);
+    shift_rows(c, false);
+    for (auto& w : c) w = mix_column(w);
+    add_round_key(c, rk + 4 * r);
   }
-  rk += 4;
-  store_be(last_e(s0, s1, s2, s3) ^ rk[0], out);
-  store_be(last_e(s1, s2, s3, s0) ^ rk[1], out + 4);
-  store_be(last_e(s2, s3, s0, s1) ^ rk[2], out + 8);
-  store_be(last_e(s3, s0, s1, s2) ^ rk[3], out + 12);
+  sub_bytes(c, false);
+  shift_rows(c, false);
+  add_round_key(c, rk + 4 * key->rounds);
+  for (int i = 0; i < 4; ++i) store_le(c[i], out + 4 * i);
 }
 
+// The equivalent inverse cipher over the AES_set_decrypt_key schedule.
+// CT: as portable_encrypt.
 void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
+  uint32_t c[4];
+  for (int i = 0; i < 4; ++i) c[i] = load_le(in + 4 * i);
   const uint32_t* rk = key->rd_key;
-  uint32_t s0 = load_be(in) ^ rk[0], s1 = load_be(in + 4) ^ rk[1];
-  uint32_t s2 = load_be(in + 8) ^ rk[2], s3 = load_be(in + 12) ^ rk[3];
+  add_round_key(c, rk);
   for (int r = 1; r < key->rounds; ++r) {
-    rk += 4;
-    const uint32_t t0 = td(s0, s3, s2, s1) ^ rk[0];
-    const uint32_t t1 = td(s1, s0, s3, s2) ^ rk[1];
-    const uint32_t t2 = td(s2, s1, s0, s3) ^ rk[2];
-    const uint32_t t3 = td(s3, s2, s1, s0) ^ rk[3];
-    s0 = t0;
-    s1 = t1;
-    s2 = t2;
-    s3 = t3;
+    sub_bytes(c, true);
+    shift_rows(c, true);
+    for (auto& w : c) w = inv_mix_column(w);
+    add_round_key(c, rk + 4 * r);
   }
-  rk += 4;
-  store_be(last_d(s0, s3, s2, s1) ^ rk[0], out);
-  store_be(last_d(s1, s0, s3, s2) ^ rk[1], out + 4);
-  store_be(last_d(s2, s1, s0, s3) ^ rk[2], out + 8);
-  store_be(last_d(s3, s2, s1, s0) ^ rk[3], out + 12);
+  sub_bytes(c, true);
+  shift_rows(c, true);
+  add_round_key(c, rk + 4 * key->rounds);
+  for (int i = 0; i < 4; ++i) store_le(c[i], out + 4 * i);
 }
 
 }  // namespace ov::aes

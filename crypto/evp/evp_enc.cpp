@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "crypto/evp/evp_cipher_local.h"
+#include "crypto/internal/cryptlib.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 

@@ -454,7 +454,7 @@
 #define SN_bf_cbc "BF-CBC"
 #define LN_bf_cbc "bf-cbc"
 #define NID_bf_cbc 91
-#define OBJ_bf_cbc 1L,3L,6L,1L,4L,1L,3029L,1L,2L
+#define OBJ_bf_cbc 1L,3L,6L,1L,4L,1L,3029L,1L,1L,2L
 
 #define SN_bf_ecb "BF-ECB"
 #define LN_bf_ecb "bf-ecb"
@@ -602,7 +602,7 @@
 #define SN_zlib_compression "ZLIB"
 #define LN_zlib_compression "zlib compression"
 #define NID_zlib_compression 125
-#define OBJ_zlib_compression 1L,1L,1L,1L,666L,2L
+#define OBJ_zlib_compression 1L,2L,840L,113549L,1L,9L,16L,3L,8L
 
 #define SN_ext_key_usage "extendedKeyUsage"
 #define LN_ext_key_usage "X509v3 Extended Key Usage"

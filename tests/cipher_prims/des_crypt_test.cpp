@@ -22,7 +22,8 @@ TEST(DesCryptInterop, MatchesPerlCrypt) {
   OV_REQUIRE_TOOL("perl");
   std::mt19937 g(7);
   std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ".."}, {"a", "zz"}, {"password", "ab"}, {"longer than eight", "Xy"}, {"12345678", "/."}};
+      {"", ".."}, {"a", "zz"}, {"password", "ab"}, {"longer than eight", "Xy"}, {"12345678", "/."},
+      {"\xe9t\xe9\xff\x80", "9Z"}};  // bytes with the top bit set lose it in the key
   for (int i = 0; i < 40; ++i) {
     std::string pw;
     const int n = static_cast<int>(g() % 12);

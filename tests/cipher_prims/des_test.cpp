@@ -75,6 +75,16 @@ TEST(DesVectors, TripleDesAndDesx) {
     DES_ecb3_encrypt(cbk(lines[i][1].data()), &out, &k1, &k2, &k3,
                      DES_ENCRYPT);
     EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(lines[i][2]));
+    // The word forms agree with the block form.
+    DES_LONG w[2];
+    std::memcpy(w, lines[i][1].data(), 8);
+    DES_encrypt3(w, &k1, &k2, &k3);
+    EXPECT_EQ(0, std::memcmp(w, out, 8));
+    DES_decrypt3(w, &k1, &k2, &k3);
+    EXPECT_EQ(0, std::memcmp(w, lines[i][1].data(), 8));
+    DES_encrypt2(w, &k1, DES_ENCRYPT);
+    DES_encrypt2(w, &k1, DES_DECRYPT);
+    EXPECT_EQ(0, std::memcmp(w, lines[i][1].data(), 8));
     DES_ecb3_encrypt(&out, &out, &k1, &k2, &k3, DES_DECRYPT);
     EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + 8)), to_hex(lines[i][1]));
   }

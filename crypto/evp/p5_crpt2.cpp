@@ -1,0 +1,136 @@
+// crypto/evp/p5_crpt2.cpp: PKCS#5 v2.0: PBKDF2 with HMAC-SHA1 (RFC 2898 section 5.2) and the
+// PBES2 key generator, which decodes PBES2-params and PBKDF2-params, sets up the cipher from
+// its AlgorithmIdentifier and keys it with the derived key.
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/crypto.h>
+#include <orvane/evp.h>
+#include <orvane/hmac.h>
+#include <orvane/obj_mac.h>
+#include <orvane/objects.h>
+#include <orvane/x509.h>
+
+#include <cstring>
+
+#include "crypto/internal/err_put.h"
+#include "crypto/internal/mem.h"
+#include "crypto/internal/pbe_count.h"
+
+namespace ov::evp {
+namespace {
+
+constexpr int kSha1Len = 20;
+
+// Decodes the SEQUENCE held in an ANY as the given record; null when it is something else.
+template <typename T, T* (*D2i)(T**, const unsigned char**, long)>
+T* decode_sequence(const ASN1_TYPE* t) {
+  if (t == nullptr || t->type != V_ASN1_SEQUENCE || t->value.sequence == nullptr) return nullptr;
+  const unsigned char* p = t->value.sequence->data;
+  return D2i(nullptr, &p, t->value.sequence->length);
+}
+
+}  // namespace
+}  // namespace ov::evp
+
+// T_i = U_1 ^ ... ^ U_iter with U_1 = HMAC(P, S || INT(i)) and U_j = HMAC(P, U_(j-1)).
+extern "C" OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen,
+                                             const unsigned char* salt, int saltlen, int iter,
+                                             int keylen, unsigned char* out) {
+  if (pass == nullptr) {
+    pass = "";
+    passlen = 0;
+  } else if (passlen == -1) {
+    passlen = static_cast<int>(std::strlen(pass));
+  }
+  if (passlen < 0 || saltlen < 0 || keylen < 0 || (salt == nullptr && saltlen > 0)) return 0;
+  HMAC_CTX hctx;
+  HMAC_CTX_init(&hctx);
+  ov::SecretArray<ov::evp::kSha1Len> u;
+  ov::SecretArray<ov::evp::kSha1Len> t;
+  unsigned int ulen = 0;
+  HMAC_Init_ex(&hctx, pass, passlen, EVP_sha1(), nullptr);
+  for (uint32_t block = 1; keylen > 0; ++block) {
+    const unsigned char be[4] = {static_cast<unsigned char>(block >> 24),
+                                 static_cast<unsigned char>(block >> 16),
+                                 static_cast<unsigned char>(block >> 8),
+                                 static_cast<unsigned char>(block)};
+    HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr);
+    HMAC_Update(&hctx, salt, static_cast<size_t>(saltlen));
+    HMAC_Update(&hctx, be, 4);
+    HMAC_Final(&hctx, u.data(), &ulen);
+    std::memcpy(t.data(), u.data(), ov::evp::kSha1Len);
+    for (int j = 1; j < iter; ++j) {
+      HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr);
+      HMAC_Update(&hctx, u.data(), ov::evp::kSha1Len);
+      HMAC_Final(&hctx, u.data(), &ulen);
+      for (int k = 0; k < ov::evp::kSha1Len; ++k) t[static_cast<size_t>(k)] ^= u[static_cast<size_t>(k)];
+    }
+    const int n = keylen < ov::evp::kSha1Len ? keylen : ov::evp::kSha1Len;
+    std::memcpy(out, t.data(), static_cast<size_t>(n));
+    out += n;
+    keylen -= n;
+  }
+  HMAC_CTX_cleanup(&hctx);
+  return 1;
+}
+
+extern "C" OV_API int PKCS5_v2_PBE_keyivgen(EVP_CIPHER_CTX* ctx, const char* pass, int passlen,
+                                            ASN1_TYPE* param, const EVP_CIPHER*, const EVP_MD*,
+                                            int en_de) {
+  using ov::evp::decode_sequence;
+  ov::Owned<PBE2PARAM, PBE2PARAM_free> pbe2(
+      decode_sequence<PBE2PARAM, d2i_PBE2PARAM>(param));
+  if (!pbe2) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, DECODE_ERROR);
+    return 0;
+  }
+  if (OBJ_obj2nid(pbe2->keyfunc->algorithm) != NID_id_pbkdf2) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_KEY_DERIVATION_FUNCTION);
+    return 0;
+  }
+  const EVP_CIPHER* cipher =
+      EVP_get_cipherbyname(OBJ_nid2sn(OBJ_obj2nid(pbe2->encryption->algorithm)));
+  if (cipher == nullptr) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_CIPHER);
+    return 0;
+  }
+  // The cipher first, without a key, so that its parameters (IV, RC2 bits) can be loaded.
+  if (!EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, en_de)) return 0;
+  if (EVP_CIPHER_asn1_to_param(ctx, pbe2->encryption->parameter) < 0) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, CIPHER_PARAMETER_ERROR);
+    return 0;
+  }
+  // A variable-length cipher may carry any key length; the derived key lives in a fixed buffer.
+  const int keylen = EVP_CIPHER_CTX_key_length(ctx);
+  if (keylen <= 0 || keylen > EVP_MAX_KEY_LENGTH) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, INVALID_KEY_LENGTH);
+    return 0;
+  }
+  ov::Owned<PBKDF2PARAM, PBKDF2PARAM_free> kdf(
+      decode_sequence<PBKDF2PARAM, d2i_PBKDF2PARAM>(pbe2->keyfunc->parameter));
+  if (!kdf) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, DECODE_ERROR);
+    return 0;
+  }
+  if (kdf->keylength != nullptr && ASN1_INTEGER_get(kdf->keylength) != keylen) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_KEYLENGTH);
+    return 0;
+  }
+  if (kdf->prf != nullptr && OBJ_obj2nid(kdf->prf->algorithm) != NID_hmacWithSHA1) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_PRF);
+    return 0;
+  }
+  if (kdf->salt->type != V_ASN1_OCTET_STRING) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_SALT_TYPE);
+    return 0;
+  }
+  int iter = 0;
+  if (!ov::pbe_iteration_count(kdf->iter, &iter)) {
+    OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, DECODE_ERROR);
+    return 0;
+  }
+  const ASN1_OCTET_STRING* salt = kdf->salt->value.octet_string;
+  ov::SecretArray<EVP_MAX_KEY_LENGTH> key;
+  if (!PKCS5_PBKDF2_HMAC_SHA1(pass, passlen, salt->data, salt->length, iter, keylen, key.data()))
+    return 0;
+  return EVP_CipherInit_ex(ctx, nullptr, nullptr, key.data(), nullptr, en_de);
+}
