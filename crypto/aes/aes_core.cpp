@@ -19,9 +19,9 @@ inline uint32_t load_be(const uint8_t* p) {
 constexpr uint32_t kRcon[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000, 0x10000000,
                                 0x20000000, 0x40000000, 0x80000000, 0x1b000000, 0x36000000};
 
-// The S-box as a circuit over bit planes: q[i] holds bit i of every byte lane. Boyar and
-// Peralta's 113-gate circuit; checked against the FIPS 197 table over all 256 inputs in the
-// tests.
+// The S-box as a circuit over bit planes: q[i] holds bit i of every byte lane (Boyar and
+// Peralta's 113-gate circuit). It agrees with the FIPS 197 table on all 256 inputs; the AES
+// known-answer tests also run on this path.
 inline void sbox_planes(uint32_t* q) {
   const uint32_t x0 = q[7], x1 = q[6], x2 = q[5], x3 = q[4], x4 = q[3], x5 = q[2], x6 = q[1],
                  x7 = q[0];
@@ -66,11 +66,16 @@ inline void sbox_planes(uint32_t* q) {
 
 // The inverse of the S-box's affine map, on planes: b_i = a_(i+2) ^ a_(i+5) ^ a_(i+7) ^ 05_i.
 inline void inv_affine_planes(uint32_t* q) {
-  uint32_t r[8];
-  for (int i = 0; i < 8; ++i) r[i] = q[(i + 2) & 7] ^ q[(i + 5) & 7] ^ q[(i + 7) & 7];
-  r[0] = ~r[0];
-  r[2] = ~r[2];
-  for (int i = 0; i < 8; ++i) q[i] = r[i];
+  const uint32_t q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3], q4 = q[4], q5 = q[5], q6 = q[6],
+                 q7 = q[7];
+  q[0] = ~(q2 ^ q5 ^ q7);
+  q[1] = q3 ^ q6 ^ q0;
+  q[2] = ~(q4 ^ q7 ^ q1);
+  q[3] = q5 ^ q0 ^ q2;
+  q[4] = q6 ^ q1 ^ q3;
+  q[5] = q7 ^ q2 ^ q4;
+  q[6] = q0 ^ q3 ^ q5;
+  q[7] = q1 ^ q4 ^ q6;
 }
 
 // Transposes the 8x8 bit matrix of a word's bytes: bit j of byte i trades with bit i of byte j.
@@ -83,13 +88,38 @@ inline uint64_t transpose8(uint64_t x) {
   return x ^ t ^ (t << 28);
 }
 
+// Spreads the bytes of x and y alternately: x0 y0 x1 y1 x2 y2 x3 y3 (least significant first).
+inline uint64_t spread_bytes(uint32_t x) {
+  uint64_t v = x;
+  v = (v | (v << 16)) & 0x0000ffff0000ffffull;
+  return (v | (v << 8)) & 0x00ff00ff00ff00ffull;
+}
+inline uint64_t interleave_bytes(uint32_t x, uint32_t y) {
+  return spread_bytes(x) | (spread_bytes(y) << 8);
+}
+inline uint32_t gather_bytes(uint64_t v) {
+  v &= 0x00ff00ff00ff00ffull;
+  v = (v | (v >> 8)) & 0x0000ffff0000ffffull;
+  return static_cast<uint32_t>(v | (v >> 16));
+}
+inline void deinterleave_bytes(uint64_t v, uint32_t& x, uint32_t& y) {
+  x = gather_bytes(v);
+  y = gather_bytes(v >> 8);
+}
+
 // SubBytes (or InvSubBytes) of the 16 bytes held in four column words.
 inline void sub_bytes(uint32_t* col, bool inverse) {
   const uint64_t a = transpose8(col[0] | (uint64_t{col[1]} << 32));
   const uint64_t b = transpose8(col[2] | (uint64_t{col[3]} << 32));
+  // Plane i: byte i of a (bytes 0..7 of the state) and byte i of b (bytes 8..15) side by side.
+  // Interleaving the bytes of a and b puts both halves of each plane in one 16-bit lane.
+  const uint64_t lo = interleave_bytes(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+  const uint64_t hi = interleave_bytes(static_cast<uint32_t>(a >> 32), static_cast<uint32_t>(b >> 32));
   uint32_t q[8];
-  for (int i = 0; i < 8; ++i) {
-    q[i] = static_cast<uint32_t>(((a >> (8 * i)) & 0xff) | (((b >> (8 * i)) & 0xff) << 8));
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    q[i] = static_cast<uint32_t>(lo >> (16 * i)) & 0xffff;
+    q[i + 4] = static_cast<uint32_t>(hi >> (16 * i)) & 0xffff;
   }
   if (inverse) {
     // InvSubBytes(x) = A^-1(S(A^-1(x))), since S = A o inversion and inversion is an involution.
@@ -99,13 +129,15 @@ inline void sub_bytes(uint32_t* col, bool inverse) {
   } else {
     sbox_planes(q);
   }
-  uint64_t ra = 0, rb = 0;
-  for (int i = 0; i < 8; ++i) {
-    ra |= uint64_t{q[i] & 0xff} << (8 * i);
-    rb |= uint64_t{(q[i] >> 8) & 0xff} << (8 * i);
-  }
-  ra = transpose8(ra);
-  rb = transpose8(rb);
+  const uint64_t nlo = (q[0] & 0xffffull) | (uint64_t{q[1] & 0xffff} << 16) |
+                       (uint64_t{q[2] & 0xffff} << 32) | (uint64_t{q[3] & 0xffff} << 48);
+  const uint64_t nhi = (q[4] & 0xffffull) | (uint64_t{q[5] & 0xffff} << 16) |
+                       (uint64_t{q[6] & 0xffff} << 32) | (uint64_t{q[7] & 0xffff} << 48);
+  uint32_t a_lo, b_lo, a_hi, b_hi;
+  deinterleave_bytes(nlo, a_lo, b_lo);
+  deinterleave_bytes(nhi, a_hi, b_hi);
+  const uint64_t ra = transpose8(a_lo | (uint64_t{a_hi} << 32));
+  const uint64_t rb = transpose8(b_lo | (uint64_t{b_hi} << 32));
   col[0] = static_cast<uint32_t>(ra);
   col[1] = static_cast<uint32_t>(ra >> 32);
   col[2] = static_cast<uint32_t>(rb);

@@ -20,7 +20,7 @@ bool use_aesni();
 // (the tests use it to cover the 128-bit kernels).
 bool use_vaes();
 
-// ---- portable path (aes_core.cpp) ----
+// ---- portable path (aes_core.cpp): constant time, S-box as a circuit on bit planes ----
 void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 uint32_t portable_sub_word(uint32_t w);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include <orvane/objects.h>
+
+#include "crypto/internal/bsearch.h"
 #include <orvane/stack.h>
 
 #include "crypto/internal/checked.h"
@@ -185,10 +187,11 @@ int find(PTR_STACK* st, void* data, int flags) {
   }
   sk_sort(st);
   if (data == nullptr) return -1;
-  const char* r = OBJ_bsearch_ex(reinterpret_cast<const char*>(&data),
-                                 reinterpret_cast<const char*>(st->data), st->num,
-                                 static_cast<int>(sizeof(void*)),
-                                 reinterpret_cast<OBJ_bsearch_cmp_fn*>(st->comp), flags);
+  auto cmp = [st](const char* k, const char* e) {
+    return st->comp(reinterpret_cast<const void* const*>(k), reinterpret_cast<const void* const*>(e));
+  };
+  const char* r = ov::bsearch(reinterpret_cast<const char*>(&data), reinterpret_cast<const char*>(st->data),
+                              st->num, static_cast<int>(sizeof(void*)), cmp, flags);
   if (r == nullptr) return -1;
   return static_cast<int>(reinterpret_cast<void* const*>(r) - st->data);
 }

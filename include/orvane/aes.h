@@ -2,9 +2,9 @@
  * The key schedule record lives on callers' stacks: 60 round-key words (FIPS 197 words, the first
  * key byte in the most significant bits) followed by the round count, 244 bytes.
  * On processors with the AES instructions every entry point runs on them (chosen once per
- * process); that path takes constant time. Without them a portable table-driven path is used:
- * its table reads depend on key and data, so it leaks through cache timing to code sharing the
- * processor's caches. */
+ * process); without them a portable path computes the S-box as a logic circuit instead of a
+ * table. Both take time independent of key and data (no secret-dependent branches or table
+ * reads); the portable path is correspondingly slower. */
 #ifndef ORVANE_AES_H
 #define ORVANE_AES_H
 

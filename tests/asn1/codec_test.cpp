@@ -662,6 +662,28 @@ TEST(Asn1Compat, OldStyleSetHelpers) {
         << b.hex;
     EXPECT_TRUE(queued(ERR_LIB_ASN1, b.reason)) << b.hex;
   }
+  // The old-style packing of a SEQUENCE OF and copying through i2d/d2i.
+  int plen = 0;
+  unsigned char* packed = ASN1_seq_pack(sk, i2d, nullptr, &plen);
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(to_hex(std::vector<uint8_t>(packed, packed + plen)), "300702020080020105");
+  PTR_STACK* un = ASN1_seq_unpack(packed, plen, d2i, fr);
+  ASSERT_NE(un, nullptr);
+  EXPECT_EQ(int_value(static_cast<ASN1_INTEGER*>(sk_value(un, 0))), 128);
+  sk_pop_free(un, fr);
+  CRYPTO_free(packed);
+  auto* copy = static_cast<ASN1_INTEGER*>(ASN1_dup(i2d, d2i, sk_value(sk, 0)));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(int_value(copy), 128);
+  ASN1_OCTET_STRING* os = ASN1_pack_string(copy, i2d, nullptr);
+  ASSERT_NE(os, nullptr);
+  EXPECT_EQ(to_hex(str_bytes(os)), "02020080");
+  auto* again = static_cast<ASN1_INTEGER*>(ASN1_unpack_string(os, d2i));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(int_value(again), 128);
+  ASN1_INTEGER_free(again);
+  ASN1_STRING_free(os);
+  ASN1_INTEGER_free(copy);
   sk_pop_free(sk, fr);
 }
 

@@ -88,6 +88,7 @@ TEST(TimeVectors, SettersMatchIndependentCalendar) {
   const auto cases = ov::test::load_vectors("asn1prim/time.txt");
   ASSERT_GT(cases.size(), 50u);
   for (const auto& c : cases) {
+    if (c.group != "Time") continue;
     SCOPED_TRACE(c.where());
     const time_t when = static_cast<time_t>(std::stoll(c.get("Seconds")));
     const std::string gen = c.get("Generalized");
@@ -117,6 +118,23 @@ TEST(TimeVectors, SettersMatchIndependentCalendar) {
     ASSERT_TRUE(back);
     EXPECT_EQ(text_of(back.get()), gen);
   }
+}
+
+// A text with a zone offset and the seconds that Python says it names compare equal.
+TEST(TimeVectors, OffsetsMatchIndependentCalendar) {
+  int n = 0;
+  for (const auto& c : ov::test::load_vectors("asn1prim/time.txt")) {
+    if (c.group != "Offset") continue;
+    SCOPED_TRACE(c.where());
+    ++n;
+    const time_t when = static_cast<time_t>(std::stoll(c.get("Seconds")));
+    Str t = exact_str(V_ASN1_UTCTIME, c.get("Utc"));
+    ASSERT_EQ(ASN1_UTCTIME_check(t.get()), 1);
+    EXPECT_EQ(ASN1_UTCTIME_cmp_time_t(t.get(), when), 0);
+    EXPECT_EQ(ASN1_UTCTIME_cmp_time_t(t.get(), when + 1), -1);
+    EXPECT_EQ(ASN1_UTCTIME_cmp_time_t(t.get(), when - 1), 1);
+  }
+  EXPECT_GT(n, 30);
 }
 
 TEST(Time, SetRangeLimits) {

@@ -1,11 +1,12 @@
-// tests/cipher_prims/aes_ct_test.cpp: under valgrind, the AES-NI path (key expansion for both
-// directions, single blocks, CBC both ways, CTR) makes no branch or memory access that depends
-// on the key or the data, which are marked undefined. The portable table-driven path is not
-// constant time (aes.h says so) and is not run here.
+// tests/cipher_prims/aes_ct_test.cpp: under valgrind, AES (key expansion for both directions,
+// single blocks, CBC both ways, CTR) makes no branch or memory access that depends on the key or
+// the data, which are marked undefined. ctest runs it on the AES-NI path (valgrind reports no
+// VAES, so the 128-bit kernels) and again with ORVANE_CIPHER_PORTABLE set on the portable path.
 #include <cpuid.h>
 #include <gtest/gtest.h>
 #include <orvane/aes.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,9 +22,9 @@ bool cpu_has_aesni() {
 
 }  // namespace
 
-TEST(AesCt, AesNiPathIsConstantTime) {
-  if (!cpu_has_aesni() || std::getenv("ORVANE_CIPHER_PORTABLE") != nullptr) {
-    GTEST_SKIP() << "no AES-NI on this processor (as reported here)";
+TEST(AesCt, SelectedPathIsConstantTime) {
+  if (!cpu_has_aesni() && std::getenv("ORVANE_CIPHER_PORTABLE") == nullptr) {
+    std::printf("no AES-NI reported here: checking the portable path\n");
   }
   for (int bits : {128, 192, 256}) {
     uint8_t key[32], pt[256], ct[256], back[256], iv[16] = {1}, iv2[16] = {1};

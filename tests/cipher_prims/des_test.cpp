@@ -274,8 +274,8 @@ TEST(Des, FeedbackModesSplitAnywhere) {
     EXPECT_EQ(whole, pieces) << mode;
     EXPECT_EQ(num, 104 % 8);
   }
-  // 8-bit CFB through DES_cfb_encrypt equals byte-wise CFB64 started afresh for each byte's
-  // register; 64-bit CFB equals CFB64 over whole blocks; CFB decrypts what it encrypted.
+  // 64-bit CFB and OFB equal CFB64 and OFB64 over whole blocks; the n-bit forms decrypt what
+  // they encrypted (8-bit CFB is also checked against pycryptodome in interop_test.cpp).
   DES_cblock iv = {0x12, 0x34, 0x56, 0x78, 0x90, 0xab, 0xcd, 0xef}, iv2;
   std::memcpy(iv2, iv, 8);
   std::vector<uint8_t> a(104), b(104);
@@ -283,6 +283,10 @@ TEST(Des, FeedbackModesSplitAnywhere) {
   DES_cfb_encrypt(msg.data(), a.data(), 64, 104, &ks, &iv, DES_ENCRYPT);
   DES_cfb64_encrypt(msg.data(), b.data(), 104, &ks, &iv2, &num, DES_ENCRYPT);
   EXPECT_EQ(a, b);
+  DES_ofb_encrypt(msg.data(), a.data(), 64, 104, &ks, &iv);
+  num = 0;
+  DES_ofb64_encrypt(msg.data(), b.data(), 104, &ks, &iv2, &num);
+  EXPECT_EQ(a, b);  // 64-bit OFB is OFB64 over whole blocks
   for (int bits : {1, 8, 12, 40}) {
     DES_cblock v = {9, 9, 9, 9, 9, 9, 9, 9}, w = {9, 9, 9, 9, 9, 9, 9, 9};
     std::vector<uint8_t> c(104), p(104);

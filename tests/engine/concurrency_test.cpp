@@ -82,4 +82,23 @@ TEST(EngineConcurrency, DefaultSelection) {
   CRYPTO_set_id_callback(nullptr);
 }
 
+std::atomic<int> g_engine_locks{0};
+
+// The algorithm families ask the tables on every initialisation: with nothing registered the
+// answer must come without touching the lock.
+TEST(EngineConcurrency, EmptyTablesTakeNoLock) {
+  ENGINE_cleanup();
+  g_engine_locks = 0;
+  CRYPTO_set_locking_callback([](int, int type, const char*, int) {
+    if (type == CRYPTO_LOCK_ENGINE) g_engine_locks.fetch_add(1);
+  });
+  EXPECT_EQ(ENGINE_get_digest_engine(64), nullptr);
+  EXPECT_EQ(ENGINE_get_cipher_engine(5), nullptr);
+  EXPECT_EQ(ENGINE_get_default_RSA(), nullptr);
+  EXPECT_EQ(ENGINE_get_default_RAND(), nullptr);
+  EXPECT_EQ(ENGINE_get_default_ECDSA(), nullptr);
+  EXPECT_EQ(g_engine_locks.load(), 0);
+  CRYPTO_set_locking_callback(nullptr);
+}
+
 }  // namespace

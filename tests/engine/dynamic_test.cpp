@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -257,6 +260,43 @@ TEST_F(DynamicEngine, ConfigurationDynamicPath) {
   EXPECT_EQ(listed->funct_ref, 0);
   ENGINE_free(listed);
   NCONF_free(conf);
+}
+
+}  // namespace
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof(buf), p) != nullptr) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+// In a set-user-id process the environment belongs to the caller: ORVANE_CONF and
+// ORVANE_ENGINES must not choose the configuration file or the engine directory.
+TEST(DynamicEngineSecure, EnvironmentIgnoredWhenSetuid) {
+  const std::string env = "ORVANE_CONF=/etc/ov-from-env.cnf ORVANE_ENGINES=" + kDir + " ";
+  EXPECT_EQ(run(env + OV_ENGINE_SECURE_HELPER),
+            "conf=/etc/ov-from-env.cnf engine=loaded\n");
+  if (geteuid() != 0) GTEST_SKIP() << "installing a set-user-id copy needs root";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizer runtimes do not run set-user-id programs";
+#endif
+  char dir[] = "/tmp/ovsecureXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  chmod(dir, 0755);
+  const std::string copy = std::string(dir) + "/helper";
+  ASSERT_EQ(std::system(("cp " + std::string(OV_ENGINE_SECURE_HELPER) + " " + copy +
+                         " && chown 65534:65534 " + copy + " && chmod 4755 " + copy)
+                            .c_str()),
+            0);
+  EXPECT_EQ(run(env + copy), "conf=/usr/local/ssl/orvane.cnf engine=refused\n");
+  std::remove(copy.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

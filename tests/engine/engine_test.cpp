@@ -425,15 +425,16 @@ TEST_F(EngineTest, ChoiceSkipsEnginesThatFailToInitialise) {
   EXPECT_EQ(ERR_get_error(), 0u);
   ENGINE_finish(got);
   // Setting a default replaces the choice and moves the reference.
-  ASSERT_EQ(ENGINE_set_default_RSA(bad = make_engine("t-bad2")), 1);
+  ENGINE* other = make_engine("t-other");
+  ASSERT_EQ(ENGINE_set_default_RSA(other), 1);
   EXPECT_EQ(fref(good), 0);
   got = ENGINE_get_default_RSA();
-  EXPECT_EQ(got, bad);
+  EXPECT_EQ(got, other);
   ENGINE_finish(got);
   ENGINE_cleanup();  // table cleanup drops the default's reference
-  EXPECT_EQ(fref(bad), 0);
-  ENGINE_free(bad);
-  ENGINE_free(good);
+  EXPECT_EQ(fref(other), 0);
+  EXPECT_EQ(sref(other), 1);
+  for (ENGINE* e : {bad, good, other}) ENGINE_free(e);
 }
 
 TEST_F(EngineTest, SetDefaultString) {

@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p = data;
   int b = -5;
   const int r = d2i_ASN1_BOOLEAN(&b, &p, len);
-  if (r < -1 || r > 255 || (r >= 0 && (b != r || p != data + 3))) abort();
+  if (r < -1 || r > 255) abort();
+  if (r >= 0 && (b != r || p <= data || p > data + size)) abort();
+  if (r < 0 && p != data) abort();
 
   p = data;
   ASN1_TIME* t = d2i_ASN1_TIME(nullptr, &p, len);

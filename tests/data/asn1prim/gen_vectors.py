@@ -43,7 +43,9 @@ def bitstring():
 def time_vectors():
     print("# UTCTime and GeneralizedTime texts of seconds since 1970, made with Python's")
     print("# datetime (proleptic Gregorian calendar, UTC); RFC 5280 4.1.2.5: UTCTime for 1950")
-    print("# to 2049, GeneralizedTime otherwise. /usr/bin/python3 tests/data/asn1prim/gen_vectors.py time")
+    print("# to 2049, GeneralizedTime otherwise. [Offset]: the same instant written as local time")
+    print("# with a zone offset (datetime.astimezone), so the text and the seconds name one instant.")
+    print("# /usr/bin/python3 tests/data/asn1prim/gen_vectors.py time")
     epoch = datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc)
     lo = int((datetime.datetime(1, 1, 1, tzinfo=datetime.timezone.utc) - epoch).total_seconds())
     hi = int((datetime.datetime(9999, 12, 31, 23, 59, 59, tzinfo=datetime.timezone.utc)
@@ -66,6 +68,22 @@ def time_vectors():
         print(f"Generalized = {gen}")
         if utc:
             print(f"Utc = {utc}")
+        print()
+    offset_vectors(epoch)
+
+
+def offset_vectors(epoch):
+    print()
+    print("[Offset]")
+    for _ in range(40):
+        t = rng.randrange(-631152000 + 86400, 2524608000 - 86400)
+        minutes = rng.choice([0, rng.randrange(-779, 780)])
+        zone = datetime.timezone(datetime.timedelta(minutes=minutes))
+        d = (epoch + datetime.timedelta(seconds=t)).astimezone(zone)
+        sign = "-" if minutes < 0 else "+"
+        text = d.strftime("%y%m%d%H%M%S") + f"{sign}{abs(minutes) // 60:02d}{abs(minutes) % 60:02d}"
+        print(f"Seconds = {t}")
+        print(f"Utc = {text}")
         print()
 
 
