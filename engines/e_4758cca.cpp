@@ -1,6 +1,5 @@
-// engines/e_4758cca.cpp: the "4758cca" engine for IBM 4758 CCA accelerators, bound at run time to the
-// vendor's "CSUNSAPI" library.
-// SPDX-License-Identifier: Apache-2.0
+// engines/e_4758cca.cpp: the "4758cca" engine for IBM 4758 CCA accelerators, bound at run time to
+// the vendor's "CSUNSAPI" library. SPDX-License-Identifier: Apache-2.0
 #include "engines/hw_engine.h"
 
 namespace ov::hw {
@@ -11,7 +10,8 @@ ENGINE_CMD_DEFN g_e4758cca_defns[] = {
      ENGINE_CMD_FLAG_STRING},
     {0, nullptr, nullptr, 0}};
 
-Driver g_e4758cca = {"4758cca", "IBM 4758 CCA hardware engine support", "CSUNSAPI", g_e4758cca_defns, nullptr};
+Driver g_e4758cca = {"4758cca", "IBM 4758 CCA hardware engine support", "CSUNSAPI",
+                     g_e4758cca_defns, nullptr};
 
 }  // namespace
 }  // namespace ov::hw

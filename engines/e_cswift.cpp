@@ -11,7 +11,8 @@ ENGINE_CMD_DEFN g_cswift_defns[] = {
      ENGINE_CMD_FLAG_STRING},
     {0, nullptr, nullptr, 0}};
 
-Driver g_cswift = {"cswift", "CryptoSwift hardware engine support", "swift", g_cswift_defns, nullptr};
+Driver g_cswift = {"cswift", "CryptoSwift hardware engine support", "swift", g_cswift_defns,
+                   nullptr};
 
 }  // namespace
 }  // namespace ov::hw

@@ -11,7 +11,8 @@ ENGINE_CMD_DEFN g_sureware_defns[] = {
      ENGINE_CMD_FLAG_STRING},
     {0, nullptr, nullptr, 0}};
 
-Driver g_sureware = {"sureware", "SureWare hardware engine support", "SureWareHook", g_sureware_defns, nullptr};
+Driver g_sureware = {"sureware", "SureWare hardware engine support", "SureWareHook",
+                     g_sureware_defns, nullptr};
 
 }  // namespace
 }  // namespace ov::hw

@@ -10,4 +10,5 @@ run() {
   valgrind --tool=helgrind --error-exitcode=1 -q "$build/tests/$bin" --gtest_filter="$filter" >/dev/null
 }
 run test_err 'ErrThreads.*'
+run test_rand 'RandThreads.*'
 echo "helgrind: no races reported"

@@ -1,6 +1,6 @@
 // crypto/aes/aes_local.h: the AES internals shared by the AES files: the one selector between
-// the AES-NI kernels and the portable table-driven code, both of which read the FIPS 197 key
-// schedule of AES_KEY as it stands (round-key words with the first byte most significant).
+// the VAES and AES-NI kernels and the portable constant-time code, all of which read the
+// FIPS 197 key schedule of AES_KEY as it stands (round-key words, first byte most significant).
 #pragma once
 
 #include <cstddef>

@@ -45,6 +45,12 @@ extern "C" OV_API ASN1_BIT_STRING* c2i_ASN1_BIT_STRING(ASN1_BIT_STRING** a,
     OV_ERR(ASN1, C2I_ASN1_BIT_STRING, TOO_LONG);
     return nullptr;
   }
+  // The first content byte counts the unused bits of the last byte: 0 to 7, and 0 when no
+  // byte follows (X.690 8.6.2.2-8.6.2.3). Anything else has no meaning to decode into.
+  if ((*in)[0] > 7 || (len == 1 && (*in)[0] != 0)) {
+    OV_ERR(ASN1, C2I_ASN1_BIT_STRING, INVALID_BIT_STRING_BITS_LEFT);
+    return nullptr;
+  }
   ASN1_BIT_STRING* ret = (a != nullptr && *a != nullptr) ? *a : nullptr;
   const bool created = ret == nullptr;
   if (created) {
@@ -55,7 +61,7 @@ extern "C" OV_API ASN1_BIT_STRING* c2i_ASN1_BIT_STRING(ASN1_BIT_STRING** a,
     }
   }
   const unsigned char* p = *in;
-  const int unused = p[0] & 0x07;
+  const int unused = p[0];
   const int n = static_cast<int>(len - 1);
   auto* s = static_cast<unsigned char*>(OV_MALLOC(n + 1));
   if (s == nullptr) {

@@ -74,10 +74,8 @@ int write_record(int fd, const uint8_t* buf, int len, DES_key_schedule* ks, DES_
   for (int done = 0; done < total;) {
     ov::platform::fd_clear_error();
     const long w = ov::platform::fd_write(fd, g_write_buf + done, static_cast<size_t>(total - done));
-    if (w < 0) {
-      if (ov::platform::fd_last_error() == EINTR) continue;
-      return -1;
-    }
+    if (w < 0 && ov::platform::fd_last_error() == EINTR) continue;
+    if (w <= 0) return -1;  // a write that makes no progress would loop for ever
     done += static_cast<int>(w);
   }
   return len;

@@ -4,11 +4,11 @@
 // engine. The module receives the library's shared state so that it can use the same
 // allocator, locks, error queue and application data.
 // SPDX-License-Identifier: Apache-2.0
-#include <cstring>
-
 #include <orvane/buffer.h>
 #include <orvane/dso.h>
 #include <orvane/stack.h>
+
+#include <cstring>
 
 #include "crypto/engine/eng_local.h"
 #include "crypto/internal/err_put.h"
@@ -144,7 +144,8 @@ bool load_candidates(DynamicCtx* ctx) {
   for (int i = 0; i < sk_num(ctx->dirs); ++i) {
     DSO* scratch = DSO_new();
     if (scratch == nullptr) return false;
-    char* merge = DSO_merge(scratch, ctx->libname, static_cast<const char*>(sk_value(ctx->dirs, i)));
+    char* merge =
+        DSO_merge(scratch, ctx->libname, static_cast<const char*>(sk_value(ctx->dirs, i)));
     DSO_free(scratch);
     if (merge == nullptr) return false;
     const bool ok = try_load(ctx, merge, 0);
@@ -233,7 +234,7 @@ int set_string(char** slot, const char* p) {
   return *slot != nullptr ? 1 : 0;
 }
 
-int dynamic_ctrl(ENGINE* e, int cmd, long i, void* p, void (*/*f*/)(void)) {
+int dynamic_ctrl(ENGINE* e, int cmd, long i, void* p, void (* /*f*/)(void)) {
   DynamicCtx* ctx = get_data_ctx(e);
   if (ctx == nullptr) {
     OV_ERR(ENGINE, DYNAMIC_CTRL, NOT_LOADED);
@@ -298,11 +299,12 @@ int fill_dynamic(ENGINE* e) {
          ENGINE_set_init_function(e, dynamic_init) &&
          ENGINE_set_finish_function(e, dynamic_finish) &&
          ENGINE_set_ctrl_function(e, dynamic_ctrl) &&
-         ENGINE_set_flags(e, ENGINE_FLAGS_BY_ID_COPY) &&
-         ENGINE_set_cmd_defns(e, kDynamicCmdDefns);
+         ENGINE_set_flags(e, ENGINE_FLAGS_BY_ID_COPY) && ENGINE_set_cmd_defns(e, kDynamicCmdDefns);
 }
 
 }  // namespace
 }  // namespace ov::engine
 
-extern "C" OV_API void ENGINE_load_dynamic(void) { ov::engine::load_builtin(ov::engine::fill_dynamic); }
+extern "C" OV_API void ENGINE_load_dynamic(void) {
+  ov::engine::load_builtin(ov::engine::fill_dynamic);
+}

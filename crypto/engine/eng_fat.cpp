@@ -1,10 +1,10 @@
 // crypto/engine/eng_fat.cpp: registering or defaulting an engine for several tables at once,
 // by method bits or by a list of names such as "RSA,DSA".
 // SPDX-License-Identifier: Apache-2.0
+#include <orvane/conf.h>
+
 #include <cstring>
 #include <string_view>
-
-#include <orvane/conf.h>
 
 #include "crypto/engine/eng_local.h"
 #include "crypto/internal/err_put.h"
@@ -20,15 +20,17 @@ struct DefaultName {
 // Matched in this order; an item picks the first name it is a prefix of ("R" is RSA, "D" is
 // DSA, "E" is ECDH, an empty item is ALL).
 constexpr DefaultName kDefaultNames[] = {
-    {"ALL", ENGINE_METHOD_ALL},     {"RSA", ENGINE_METHOD_RSA},         {"DSA", ENGINE_METHOD_DSA},
-    {"ECDH", ENGINE_METHOD_ECDH},   {"ECDSA", ENGINE_METHOD_ECDSA},     {"DH", ENGINE_METHOD_DH},
-    {"RAND", ENGINE_METHOD_RAND},   {"CIPHERS", ENGINE_METHOD_CIPHERS},
+    {"ALL", ENGINE_METHOD_ALL},         {"RSA", ENGINE_METHOD_RSA},
+    {"DSA", ENGINE_METHOD_DSA},         {"ECDH", ENGINE_METHOD_ECDH},
+    {"ECDSA", ENGINE_METHOD_ECDSA},     {"DH", ENGINE_METHOD_DH},
+    {"RAND", ENGINE_METHOD_RAND},       {"CIPHERS", ENGINE_METHOD_CIPHERS},
     {"DIGESTS", ENGINE_METHOD_DIGESTS},
 };
 
 int default_name_cb(const char* alg, int len, void* arg) {
   auto* flags = static_cast<unsigned int*>(arg);
-  const std::string_view item(alg != nullptr ? alg : "", alg != nullptr ? static_cast<size_t>(len) : 0);
+  const std::string_view item(alg != nullptr ? alg : "",
+                              alg != nullptr ? static_cast<size_t>(len) : 0);
   for (const DefaultName& d : kDefaultNames) {
     if (d.name.starts_with(item)) {
       *flags |= d.bits;
@@ -55,7 +57,8 @@ extern "C" OV_API int ENGINE_set_default(ENGINE* e, unsigned int flags) {
 
 extern "C" OV_API int ENGINE_set_default_string(ENGINE* e, const char* def_list) {
   unsigned int flags = 0;
-  if (def_list == nullptr || CONF_parse_list(def_list, ',', 1, ov::engine::default_name_cb, &flags) <= 0) {
+  if (def_list == nullptr ||
+      CONF_parse_list(def_list, ',', 1, ov::engine::default_name_cb, &flags) <= 0) {
     OV_ERR(ENGINE, ENGINE_SET_DEFAULT_STRING, INVALID_STRING);
     ERR_add_error_data(2, "str=", def_list != nullptr ? def_list : "");
     return 0;

@@ -3,14 +3,14 @@
 // ciphers and a SHA-1 digest of its own, so that the tables can be exercised with a real
 // provider. The ciphers announce their key setup on standard error.
 // SPDX-License-Identifier: Apache-2.0
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
 #include <orvane/evp.h>
 #include <orvane/rand.h>
 #include <orvane/rc4.h>
 #include <orvane/sha.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "crypto/engine/eng_local.h"
 
@@ -31,20 +31,13 @@ int test_sha1_final(EVP_MD_CTX* ctx, unsigned char* md) {
 }
 
 const EVP_MD kTestSha1 = {
-    kNidSha1,
-    kNidSha1WithRsa,
-    SHA_DIGEST_LENGTH,
-    0,
-    test_sha1_init,
-    test_sha1_update,
-    test_sha1_final,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    {kNidRsaEncryption, kNidRsa, 0, 0, 0},
-    SHA_CBLOCK,
-    static_cast<int>(sizeof(SHA_CTX)),
+    kNidSha1,          kNidSha1WithRsa,
+    SHA_DIGEST_LENGTH, 0,
+    test_sha1_init,    test_sha1_update,
+    test_sha1_final,   nullptr,
+    nullptr,           nullptr,
+    nullptr,           {kNidRsaEncryption, kNidRsa, 0, 0, 0},
+    SHA_CBLOCK,        static_cast<int>(sizeof(SHA_CTX)),
 };
 
 const int kDigestNids[] = {kNidSha1};
@@ -89,12 +82,34 @@ int test_rc4_cipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char
 }
 
 const EVP_CIPHER kTestRc4 = {
-    kNidRc4, 1, 16, 0, EVP_CIPH_VARIABLE_LENGTH, test_rc4_init_key, test_rc4_cipher, nullptr,
-    static_cast<int>(sizeof(TestRc4State)), nullptr, nullptr, nullptr, nullptr,
+    kNidRc4,
+    1,
+    16,
+    0,
+    EVP_CIPH_VARIABLE_LENGTH,
+    test_rc4_init_key,
+    test_rc4_cipher,
+    nullptr,
+    static_cast<int>(sizeof(TestRc4State)),
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 const EVP_CIPHER kTestRc4_40 = {
-    kNidRc4_40, 1, 5, 0, EVP_CIPH_VARIABLE_LENGTH, test_rc4_init_key, test_rc4_cipher, nullptr,
-    static_cast<int>(sizeof(TestRc4State)), nullptr, nullptr, nullptr, nullptr,
+    kNidRc4_40,
+    1,
+    5,
+    0,
+    EVP_CIPH_VARIABLE_LENGTH,
+    test_rc4_init_key,
+    test_rc4_cipher,
+    nullptr,
+    static_cast<int>(sizeof(TestRc4State)),
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 const int kCipherNids[] = {kNidRc4, kNidRc4_40};
@@ -125,4 +140,6 @@ int fill_orvane(ENGINE* e) {
 }  // namespace
 }  // namespace ov::engine
 
-extern "C" OV_API void ENGINE_load_orvane(void) { ov::engine::load_builtin(ov::engine::fill_orvane); }
+extern "C" OV_API void ENGINE_load_orvane(void) {
+  ov::engine::load_builtin(ov::engine::fill_orvane);
+}

@@ -7,8 +7,8 @@
 namespace ov::engine {
 namespace {
 
-struct evp_pkey_st* load_key(ENGINE* e, int func, int failed, const char* key_id, UI_METHOD* ui_method, void* data,
-                             bool private_key) {
+struct evp_pkey_st* load_key(ENGINE* e, int func, int failed, const char* key_id,
+                             UI_METHOD* ui_method, void* data, bool private_key) {
   if (e == nullptr) {
     ERR_put_error(ERR_LIB_ENGINE, func, ERR_R_PASSED_NULL_PARAMETER, __FILE__, __LINE__);
     return nullptr;
@@ -42,14 +42,14 @@ extern "C" OV_API struct evp_pkey_st* ENGINE_load_private_key(ENGINE* e, const c
                                                               UI_METHOD* ui_method,
                                                               void* callback_data) {
   return ov::engine::load_key(e, ENGINE_F_ENGINE_LOAD_PRIVATE_KEY,
-                              ENGINE_R_FAILED_LOADING_PRIVATE_KEY, key_id, ui_method,
-                              callback_data, true);
+                              ENGINE_R_FAILED_LOADING_PRIVATE_KEY, key_id, ui_method, callback_data,
+                              true);
 }
 
 extern "C" OV_API struct evp_pkey_st* ENGINE_load_public_key(ENGINE* e, const char* key_id,
                                                              UI_METHOD* ui_method,
                                                              void* callback_data) {
   return ov::engine::load_key(e, ENGINE_F_ENGINE_LOAD_PUBLIC_KEY,
-                              ENGINE_R_FAILED_LOADING_PUBLIC_KEY, key_id, ui_method,
-                              callback_data, false);
+                              ENGINE_R_FAILED_LOADING_PUBLIC_KEY, key_id, ui_method, callback_data,
+                              false);
 }

@@ -15,11 +15,13 @@ struct MethodTable {
 };
 
 void cleanup_rsa();
-MethodTable g_rsa = {{nullptr}, cleanup_rsa, [](const ENGINE* e) { return e->f.rsa_meth != nullptr; }};
+MethodTable g_rsa = {
+    {nullptr}, cleanup_rsa, [](const ENGINE* e) { return e->f.rsa_meth != nullptr; }};
 void cleanup_rsa() { table_cleanup(&g_rsa.table); }
 
 void cleanup_dsa();
-MethodTable g_dsa = {{nullptr}, cleanup_dsa, [](const ENGINE* e) { return e->f.dsa_meth != nullptr; }};
+MethodTable g_dsa = {
+    {nullptr}, cleanup_dsa, [](const ENGINE* e) { return e->f.dsa_meth != nullptr; }};
 void cleanup_dsa() { table_cleanup(&g_dsa.table); }
 
 void cleanup_dh();
@@ -27,19 +29,23 @@ MethodTable g_dh = {{nullptr}, cleanup_dh, [](const ENGINE* e) { return e->f.dh_
 void cleanup_dh() { table_cleanup(&g_dh.table); }
 
 void cleanup_ecdh();
-MethodTable g_ecdh = {{nullptr}, cleanup_ecdh, [](const ENGINE* e) { return e->f.ecdh_meth != nullptr; }};
+MethodTable g_ecdh = {
+    {nullptr}, cleanup_ecdh, [](const ENGINE* e) { return e->f.ecdh_meth != nullptr; }};
 void cleanup_ecdh() { table_cleanup(&g_ecdh.table); }
 
 void cleanup_ecdsa();
-MethodTable g_ecdsa = {{nullptr}, cleanup_ecdsa, [](const ENGINE* e) { return e->f.ecdsa_meth != nullptr; }};
+MethodTable g_ecdsa = {
+    {nullptr}, cleanup_ecdsa, [](const ENGINE* e) { return e->f.ecdsa_meth != nullptr; }};
 void cleanup_ecdsa() { table_cleanup(&g_ecdsa.table); }
 
 void cleanup_rand();
-MethodTable g_rand = {{nullptr}, cleanup_rand, [](const ENGINE* e) { return e->f.rand_meth != nullptr; }};
+MethodTable g_rand = {
+    {nullptr}, cleanup_rand, [](const ENGINE* e) { return e->f.rand_meth != nullptr; }};
 void cleanup_rand() { table_cleanup(&g_rand.table); }
 
 void cleanup_store();
-MethodTable g_store = {{nullptr}, cleanup_store, [](const ENGINE* e) { return e->f.store_meth != nullptr; }};
+MethodTable g_store = {
+    {nullptr}, cleanup_store, [](const ENGINE* e) { return e->f.store_meth != nullptr; }};
 void cleanup_store() { table_cleanup(&g_store.table); }
 
 int register_one(MethodTable& t, ENGINE* e, bool set_default) {
@@ -48,7 +54,8 @@ int register_one(MethodTable& t, ENGINE* e, bool set_default) {
 }
 
 void register_all(MethodTable& t) {
-  for (ENGINE* e = ENGINE_get_first(); e != nullptr; e = ENGINE_get_next(e)) register_one(t, e, false);
+  for (ENGINE* e = ENGINE_get_first(); e != nullptr; e = ENGINE_get_next(e))
+    register_one(t, e, false);
 }
 
 }  // namespace
@@ -60,7 +67,9 @@ extern "C" OV_API int ENGINE_register_RSA(ENGINE* e) {
 extern "C" OV_API void ENGINE_unregister_RSA(ENGINE* e) {
   ov::engine::table_unregister(&ov::engine::g_rsa.table, e);
 }
-extern "C" OV_API void ENGINE_register_all_RSA(void) { ov::engine::register_all(ov::engine::g_rsa); }
+extern "C" OV_API void ENGINE_register_all_RSA(void) {
+  ov::engine::register_all(ov::engine::g_rsa);
+}
 
 extern "C" OV_API int ENGINE_set_default_RSA(ENGINE* e) {
   return ov::engine::register_one(ov::engine::g_rsa, e, true);
@@ -75,7 +84,9 @@ extern "C" OV_API int ENGINE_register_DSA(ENGINE* e) {
 extern "C" OV_API void ENGINE_unregister_DSA(ENGINE* e) {
   ov::engine::table_unregister(&ov::engine::g_dsa.table, e);
 }
-extern "C" OV_API void ENGINE_register_all_DSA(void) { ov::engine::register_all(ov::engine::g_dsa); }
+extern "C" OV_API void ENGINE_register_all_DSA(void) {
+  ov::engine::register_all(ov::engine::g_dsa);
+}
 
 extern "C" OV_API int ENGINE_set_default_DSA(ENGINE* e) {
   return ov::engine::register_one(ov::engine::g_dsa, e, true);
@@ -105,7 +116,9 @@ extern "C" OV_API int ENGINE_register_ECDH(ENGINE* e) {
 extern "C" OV_API void ENGINE_unregister_ECDH(ENGINE* e) {
   ov::engine::table_unregister(&ov::engine::g_ecdh.table, e);
 }
-extern "C" OV_API void ENGINE_register_all_ECDH(void) { ov::engine::register_all(ov::engine::g_ecdh); }
+extern "C" OV_API void ENGINE_register_all_ECDH(void) {
+  ov::engine::register_all(ov::engine::g_ecdh);
+}
 
 extern "C" OV_API int ENGINE_set_default_ECDH(ENGINE* e) {
   return ov::engine::register_one(ov::engine::g_ecdh, e, true);
@@ -120,7 +133,9 @@ extern "C" OV_API int ENGINE_register_ECDSA(ENGINE* e) {
 extern "C" OV_API void ENGINE_unregister_ECDSA(ENGINE* e) {
   ov::engine::table_unregister(&ov::engine::g_ecdsa.table, e);
 }
-extern "C" OV_API void ENGINE_register_all_ECDSA(void) { ov::engine::register_all(ov::engine::g_ecdsa); }
+extern "C" OV_API void ENGINE_register_all_ECDSA(void) {
+  ov::engine::register_all(ov::engine::g_ecdsa);
+}
 
 extern "C" OV_API int ENGINE_set_default_ECDSA(ENGINE* e) {
   return ov::engine::register_one(ov::engine::g_ecdsa, e, true);
@@ -135,7 +150,9 @@ extern "C" OV_API int ENGINE_register_RAND(ENGINE* e) {
 extern "C" OV_API void ENGINE_unregister_RAND(ENGINE* e) {
   ov::engine::table_unregister(&ov::engine::g_rand.table, e);
 }
-extern "C" OV_API void ENGINE_register_all_RAND(void) { ov::engine::register_all(ov::engine::g_rand); }
+extern "C" OV_API void ENGINE_register_all_RAND(void) {
+  ov::engine::register_all(ov::engine::g_rand);
+}
 
 extern "C" OV_API int ENGINE_set_default_RAND(ENGINE* e) {
   return ov::engine::register_one(ov::engine::g_rand, e, true);
@@ -150,4 +167,6 @@ extern "C" OV_API int ENGINE_register_STORE(ENGINE* e) {
 extern "C" OV_API void ENGINE_unregister_STORE(ENGINE* e) {
   ov::engine::table_unregister(&ov::engine::g_store.table, e);
 }
-extern "C" OV_API void ENGINE_register_all_STORE(void) { ov::engine::register_all(ov::engine::g_store); }
+extern "C" OV_API void ENGINE_register_all_STORE(void) {
+  ov::engine::register_all(ov::engine::g_store);
+}

@@ -190,7 +190,7 @@ TEST(Asn1Content, BitString) {
   EXPECT_EQ(i2c_ASN1_BIT_STRING(a, &p), 1);
   EXPECT_EQ(buf[0], 0);
 
-  const unsigned char c[] = {0x09, 0xff};
+  const unsigned char c[] = {0x01, 0xff};
   const unsigned char* q = c;
   ASN1_BIT_STRING* d = c2i_ASN1_BIT_STRING(&a, &q, 2);
   ASSERT_EQ(d, a);

@@ -90,10 +90,16 @@ TEST(BitString, SetBitClearsReceivedCount) {
   EXPECT_EQ(ov::test::to_hex(der_of(a.get())), "030305ffe0");
 }
 
-// The content reader: only the low three bits of the first byte count, and a content of one
-// byte is an empty string.
+// The content reader: the first byte counts the unused bits (0 to 7, and 0 for an empty
+// string); the unused bits are cleared; a content of one byte is an empty string.
 TEST(BitString, ContentReader) {
-  const unsigned char c1[] = {0x09, 0xff};
+  for (const auto& bad : {std::vector<uint8_t>{0x08, 0xff}, std::vector<uint8_t>{0x09, 0xff},
+                          std::vector<uint8_t>{0xff, 0x00}, std::vector<uint8_t>{0x01}}) {
+    const unsigned char* q = bad.data();
+    EXPECT_EQ(c2i_ASN1_BIT_STRING(nullptr, &q, static_cast<long>(bad.size())), nullptr);
+    EXPECT_EQ(ov::test::last_reason(), "invalid bit string bits left");
+  }
+  const unsigned char c1[] = {0x01, 0xff};
   const unsigned char* p = c1;
   Str a(c2i_ASN1_BIT_STRING(nullptr, &p, 2));
   ASSERT_TRUE(a);

@@ -147,6 +147,32 @@ TEST(DesVectors, NistTdes) {
   EXPECT_GT(checked, 300);
 }
 
+// NIST TDES CFB1: one bit per call of the n-bit CFB with numbits 1, the bit in the top of a byte.
+TEST(DesVectors, NistTdesCfb1) {
+  int checked = 0;
+  for (const char* name : {"CFB/TCFB1MMT2.rsp", "CFB/TCFB1MMT3.rsp", "CFB/TCFB1invperm.rsp"}) {
+    for (const auto& c : load_rsp(std::string(kNistDir) + "3DES/" + name)) {
+      if (!c.f.count("PLAINTEXT")) continue;
+      const bool enc = c.section == "ENCRYPT";
+      Tdes t(c);
+      DES_cblock iv;
+      std::memcpy(iv, c.bytes("IV").data(), 8);
+      const std::string in = c.f.at(enc ? "PLAINTEXT" : "CIPHERTEXT");
+      const std::string want = c.f.at(enc ? "CIPHERTEXT" : "PLAINTEXT");
+      std::string out;
+      for (char bit : in) {
+        const uint8_t x = bit == '1' ? 0x80 : 0;
+        uint8_t y = 0;
+        DES_ede3_cfb_encrypt(&x, &y, 1, 1, &t.k1, &t.k2, &t.k3, &iv, enc);
+        out += (y & 0x80) ? '1' : '0';
+      }
+      EXPECT_EQ(out, want) << c.where;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
 TEST(Des, KeyChecks) {
   DES_cblock weak = {1, 1, 1, 1, 1, 1, 1, 1};
   DES_cblock even = {1, 1, 1, 1, 1, 1, 1, 0};  // one byte of even parity, and weak once fixed

@@ -22,6 +22,14 @@
 
 #include "crypto/engine/eng_local.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OV_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OV_TEST_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 const std::string kDir = OV_ENGINE_FIXTURE_DIR;
@@ -283,7 +291,7 @@ TEST(DynamicEngineSecure, EnvironmentIgnoredWhenSetuid) {
   EXPECT_EQ(run(env + OV_ENGINE_SECURE_HELPER),
             "conf=/etc/ov-from-env.cnf engine=loaded\n");
   if (geteuid() != 0) GTEST_SKIP() << "installing a set-user-id copy needs root";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef OV_TEST_SANITIZED
   GTEST_SKIP() << "sanitizer runtimes do not run set-user-id programs";
 #endif
   char dir[] = "/tmp/ovsecureXXXXXX";
