@@ -1,5 +1,6 @@
 // engines/e_4758cca.cpp: the "4758cca" engine for IBM 4758 CCA accelerators, bound at run time to
-// the vendor's "CSUNSAPI" library. SPDX-License-Identifier: Apache-2.0
+// the vendor's "CSUNSAPI" library.
+// SPDX-License-Identifier: Apache-2.0
 #include "engines/hw_engine.h"
 
 namespace ov::hw {

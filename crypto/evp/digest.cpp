@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/err.h>
+#include <orvane/engine.h>
 #include <orvane/evp.h>
 
 #include <cstring>
@@ -14,25 +15,14 @@
 namespace ov::evp {
 namespace {
 
-// Implementation providers. The ENGINE tables come with the engine framework; until then no
-// engine can exist, so a caller-given engine cannot be initialised and no NID has a default
-// engine. These four hooks are the only places the digest layer talks to engines.
-[[nodiscard]] bool engine_take_functional_ref(ENGINE* e) {
-  (void)e;
-  return false;
-}
-void engine_release(ENGINE* e) { (void)e; }
+// Implementation providers: the only places the digest layer talks to engines. With no engine
+// registered for a digest, the table lookup returns at once without locking.
+[[nodiscard]] bool engine_take_functional_ref(ENGINE* e) { return ENGINE_init(e) != 0; }
+void engine_release(ENGINE* e) { ENGINE_finish(e); }
 // The default engine registered for a digest NID (with a functional reference), or null.
-ENGINE* engine_default_for_digest(int nid) {
-  (void)nid;
-  return nullptr;
-}
+ENGINE* engine_default_for_digest(int nid) { return ENGINE_get_digest_engine(nid); }
 // The engine's own descriptor for a NID, or null.
-const EVP_MD* engine_digest(ENGINE* e, int nid) {
-  (void)e;
-  (void)nid;
-  return nullptr;
-}
+const EVP_MD* engine_digest(ENGINE* e, int nid) { return ENGINE_get_digest(e, nid); }
 
 void free_state(EVP_MD_CTX* ctx) {
   if (ctx->digest == nullptr || ctx->digest->ctx_size == 0 || ctx->md_data == nullptr) return;

@@ -183,85 +183,60 @@ extern "C" OV_API void EVP_DecodeInit(EVP_ENCODE_STATE* ctx) {
   ctx->expect_nl = 0;
 }
 
-// Returns 1 when more input is expected, 0 at the end of the data ("=" padding, a short last
-// line, or a "-" line) and -1 on an invalid character, an overlong line or a bad group.
+// Returns 1 when more input is expected, 0 at the end of the data and -1 on an invalid
+// character or an overlong line. Every decision is taken per character, never by where a call
+// happens to end, so any split of the same text gives the same bytes and the same verdict:
+//  - 64 buffered characters (a full line's worth) are decoded at once;
+//  - the group of four that completes after an "=" is the last one: it is decoded, its padding
+//    (the "=" among its last two characters) is not counted, and the data ends there;
+//  - a "-" while nothing is buffered (the PEM end line) ends the data;
+//  - anything left is decoded by EVP_DecodeFinal.
 extern "C" OV_API int EVP_DecodeUpdate(EVP_ENCODE_STATE* ctx, unsigned char* out, int* outl,
                                        const unsigned char* in, int inl) {
   using ov::evp::conv;
   int n = ctx->num;
   unsigned char* d = ctx->enc_data;
   int ln = ctx->line_num;
-  int exp_nl = ctx->expect_nl;
-  int seof = -1;
-  int eof = 0;
-  int rv = -1;
+  // A buffered "=" is always in the last group, so it can be found again in the buffer.
+  bool padded = false;
+  for (int k = 0; k < n; ++k) padded = padded || d[k] == '=';
   int ret = 0;
   auto finish = [&](int result) {
     *outl = ret;
     ctx->num = n;
     ctx->line_num = ln;
-    ctx->expect_nl = exp_nl;
+    ctx->expect_nl = 0;
     return result;
   };
   if (inl < 0) return finish(-1);
-  if (inl == 0 || (n == 0 && conv(in[0]) == ov::evp::kEndOfData)) return finish(0);
+  if (inl == 0) return finish(0);
   for (int i = 0; i < inl; ++i) {
     if (ln >= ov::evp::kMaxLine) return finish(-1);
-    const unsigned char ch = *in++;
-    uint8_t v = conv(ch);
+    const unsigned char ch = in[i];
+    const uint8_t v = conv(ch);
+    if (v == ov::evp::kEndOfData && n == 0) return finish(0);
     if (!ov::evp::not_base64(v)) {
       if (v == ov::evp::kError) return finish(-1);
-      OV_CHECK(n < static_cast<int>(sizeof(ctx->enc_data)));
+      OV_CHECK(n < ov::evp::kFullLine);
       d[n++] = ch;
       ++ln;
-    }
-    // The first "=" marks the last line; eof counts the padding characters seen.
-    if (ch == '=') {
-      if (seof == -1) seof = n;
-      ++eof;
-    }
-    if (v == ov::evp::kCarriageReturn) {
+      padded = padded || ch == '=';
+    } else if (v == ov::evp::kEndOfLine || v == ov::evp::kCarriageReturn) {
       ln = 0;
-      if (exp_nl != 0) continue;
     }
-    if (v == ov::evp::kEndOfLine) {
-      ln = 0;
-      if (exp_nl != 0) {
-        exp_nl = 0;
-        continue;
-      }
-    }
-    exp_nl = 0;
-    // At the end of the input something that looks like a complete line is processed. The
-    // padding is recounted among the last two buffered characters (when there are any), as
-    // "=" may have come in separate calls.
-    if (i + 1 == inl && ((n & 3) == 0 || eof != 0)) {
-      v = ov::evp::kEndOfData;
-      eof = 0;
-      if (n > 0 && d[n - 1] == '=') ++eof;
-      if (n > 1 && d[n - 2] == '=') ++eof;
-    }
-    if ((v == ov::evp::kEndOfData && (n & 3) == 0) || n >= ov::evp::kFullLine) {
-      // A full 64-character line is followed by its newline, which is then swallowed.
-      if (v != ov::evp::kEndOfData && n >= ov::evp::kFullLine) exp_nl = 1;
-      int got = 0;
-      if (n > 0) {
-        got = EVP_DecodeBlock(out, d, n);
-        n = 0;
-        if (got < 0) return finish(-1);
-        ret += got - eof;
-      } else {
-        eof = 1;
-      }
-      // A short but valid last line ends the data.
-      if (got < ctx->length && eof != 0) return finish(0);
-      ctx->length = got;
-      if (seof >= 0) return finish(0);
-      out += got;
-    }
+    const bool last_group = padded && (n & 3) == 0;
+    if (!last_group && n < ov::evp::kFullLine) continue;
+    const int got = EVP_DecodeBlock(out, d, n);
+    if (got < 0) return finish(-1);
+    int pad = 0;
+    if (last_group) pad = (d[n - 1] == '=' ? 1 : 0) + (d[n - 2] == '=' ? 1 : 0);
+    n = 0;
+    ret += got - pad;
+    out += got - pad;
+    ctx->length = got;
+    if (last_group) return finish(0);
   }
-  rv = 1;
-  return finish(rv);
+  return finish(1);
 }
 
 extern "C" OV_API int EVP_DecodeFinal(EVP_ENCODE_STATE* ctx, unsigned char* out, int* outl) {

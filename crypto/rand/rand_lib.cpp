@@ -1,6 +1,7 @@
 // crypto/rand/rand_lib.cpp: the random generator's front end: method selection and the calls
 // that forward to the selected RAND_METHOD_TABLE.
 // SPDX-License-Identifier: Apache-2.0
+#include <orvane/engine.h>
 #include <orvane/rand.h>
 
 #include <atomic>
@@ -13,18 +14,11 @@ namespace {
 std::atomic<const RAND_METHOD_TABLE*> g_default_meth{nullptr};
 std::atomic<ENGINE*> g_funct_ref{nullptr};
 
-// Implementation providers. The ENGINE tables come with the engine framework; until then no
-// engine can exist. These hooks are the only places the generator talks to engines.
-ENGINE* engine_default_rand() { return nullptr; }
-const RAND_METHOD_TABLE* engine_rand_method(ENGINE* e) {
-  (void)e;
-  return nullptr;
-}
-[[nodiscard]] bool engine_take_functional_ref(ENGINE* e) {
-  (void)e;
-  return false;
-}
-void engine_release(ENGINE* e) { (void)e; }
+// Implementation providers: the only places the generator talks to engines.
+ENGINE* engine_default_rand() { return ENGINE_get_default_RAND(); }
+const RAND_METHOD_TABLE* engine_rand_method(ENGINE* e) { return ENGINE_get_RAND(e); }
+[[nodiscard]] bool engine_take_functional_ref(ENGINE* e) { return ENGINE_init(e) != 0; }
+void engine_release(ENGINE* e) { ENGINE_finish(e); }
 
 }  // namespace
 }  // namespace ov::rand

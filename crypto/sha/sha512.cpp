@@ -19,6 +19,10 @@ void sha512_block_portable(SHA512_CTX* c, const uint8_t* p, size_t num) {
 }
 
 void sha512_block(SHA512_CTX* c, const uint8_t* p, size_t num) {
+  if (use_avx2()) {
+    sha512_block_avx2(c, p, num);
+    return;
+  }
   if (use_bmi2()) {
     sha512_block_bmi2(c, p, num);
     return;

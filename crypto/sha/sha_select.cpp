@@ -1,7 +1,7 @@
-// crypto/sha/sha_select.cpp: chooses, once per process, between the SHA-NI and the portable
-// compression routines. The choice is cached; a race on first use only repeats the detection.
+// crypto/sha/sha_select.cpp: chooses, once per process, between the SHA-NI, AVX2, BMI2 and
+// portable compression routines. The choice is cached; a race on first use only repeats the
+// detection.
 // SPDX-License-Identifier: Apache-2.0
-#include <atomic>
 #include <cstdlib>
 
 #include "crypto/sha/sha_local.h"
@@ -11,56 +11,57 @@
 #endif
 
 namespace ov::sha {
+
+std::atomic<int> g_path{kPathUnknown};
+
 namespace {
 
-enum : int { kUnknown = 0, kPortable = 1, kShaNi = 2, kBmi2 = 4 };
-std::atomic<int> g_path{kUnknown};
-
-bool cpu_has_shani() {
-#if defined(__i386__) || defined(__x86_64__)
-  unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-  const bool ssse3 = (ecx & (1u << 9)) != 0, sse41 = (ecx & (1u << 19)) != 0;
-  if (!ssse3 || !sse41) return false;
-  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-  return (ebx & (1u << 29)) != 0;
-#else
-  return false;
-#endif
+bool env_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
 }
 
-bool cpu_has_bmi2() {
 #if defined(__i386__) || defined(__x86_64__)
-  unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-  return (ebx & (1u << 8)) != 0;
-#else
-  return false;
-#endif
+// The AVX state (XMM and YMM registers) is saved by the operating system: XCR0 bits 1 and 2.
+bool os_saves_ymm(unsigned int ecx1) {
+  if ((ecx1 & (1u << 27)) == 0) return false;  // OSXSAVE: XGETBV is usable
+  unsigned int lo = 0, hi = 0;
+  __asm__ __volatile__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  (void)hi;
+  return (lo & 6u) == 6u;
 }
+#endif
 
-// A set of path bits; kPortable alone means the plain routines everywhere.
+// A set of path bits; kPathPortable alone means the plain routines everywhere.
 int detect() {
-  const char* force = std::getenv("ORVANE_DIGEST_PORTABLE");
-  if (force != nullptr && *force != '\0') return kPortable;
-  int p = kPortable;
-  if (cpu_has_shani()) p |= kShaNi;
-  if (cpu_has_bmi2()) p |= kBmi2;
-  return p;
-}
-
-int path() {
-  int p = g_path.load(std::memory_order_relaxed);
-  if (p == kUnknown) {
-    p = detect();
-    g_path.store(p, std::memory_order_relaxed);
-  }
+  if (env_set("ORVANE_DIGEST_PORTABLE")) return kPathPortable;
+  int p = kPathPortable;
+#if defined(__i386__) || defined(__x86_64__)
+  unsigned int eax = 0, ebx = 0, ecx1 = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx1, &edx) == 0) return p;
+  unsigned int ebx7 = 0, ecx7 = 0;
+  if (__get_cpuid_count(7, 0, &eax, &ebx7, &ecx7, &edx) == 0) return p;
+  const bool ssse3 = (ecx1 & (1u << 9)) != 0, sse41 = (ecx1 & (1u << 19)) != 0;
+  const bool avx = (ecx1 & (1u << 28)) != 0;
+  const bool sha = (ebx7 & (1u << 29)) != 0, bmi2 = (ebx7 & (1u << 8)) != 0;
+  const bool avx2 = (ebx7 & (1u << 5)) != 0;
+  if (ssse3 && sse41 && sha) p |= kPathShaNi;
+  if (bmi2) p |= kPathBmi2;
+#if defined(__x86_64__)
+  // ORVANE_DIGEST_NO_AVX2 keeps the other extensions, so tests can cover the BMI2 routine.
+  if (bmi2 && avx && avx2 && os_saves_ymm(ecx1) && !env_set("ORVANE_DIGEST_NO_AVX2"))
+    p |= kPathAvx2;
+#endif
+#endif
   return p;
 }
 
 }  // namespace
 
-bool use_shani() { return (path() & kShaNi) != 0; }
-bool use_bmi2() { return (path() & kBmi2) != 0; }
+int detect_path() {
+  const int p = detect();
+  g_path.store(p, std::memory_order_relaxed);
+  return p;
+}
 
 }  // namespace ov::sha

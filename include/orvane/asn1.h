@@ -49,6 +49,8 @@ OV_API ASN1_OBJECT *c2i_ASN1_OBJECT(ASN1_OBJECT **a, const unsigned char **pp, l
 OV_API int a2d_ASN1_OBJECT(unsigned char *out, int olen, const char *buf, int num);
 OV_API int i2t_ASN1_OBJECT(char *buf, int buf_len, const ASN1_OBJECT *a);
 OV_API int i2a_ASN1_OBJECT(BIO *bp, const ASN1_OBJECT *a);
+/* The "oid_section" configuration module. */
+OV_API void ASN1_add_oid_module(void);
 /* END objects */
 
 /* BEGIN codec */
@@ -480,8 +482,9 @@ OV_API void ERR_load_ASN1_strings(void);
 #define ASN1_R_INVALID_DIGIT 137
 #define ASN1_R_SECOND_NUMBER_TOO_LARGE 138
 #define ASN1_R_BUFFER_TOO_SMALL 139
-#define ASN1_R_ADDING_OBJECT 140
-#define ASN1_R_ERROR_LOADING_SECTION 141
+#define ASN1_R_ADDING_OBJECT 171
+#define ASN1_R_ERROR_LOADING_SECTION 172
+#define ASN1_F_OID_MODULE_INIT 174
 /* END codec */
 
 /* BEGIN primitives */

@@ -178,4 +178,6 @@ TEST(DesEncStream, LongWritesSplitAndBadRecords) {
   uint8_t b[4];
   EXPECT_EQ(DES_enc_read(0, b, -1, &ks, &iv), -1);
   EXPECT_EQ(DES_enc_write(1, b, -1, &ks, &iv), -1);
+  EXPECT_EQ(DES_enc_write(-1, b, 4, &ks, &iv), -1);  // a failing write is reported
+  EXPECT_EQ(DES_enc_read(-1, b, 4, &ks, &iv), 0);     // a failing read reads as end of file
 }

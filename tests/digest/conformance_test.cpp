@@ -3,6 +3,7 @@
 // input that ends at an unmapped page is read exactly, and the low-level one-shot agrees.
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
+#include <orvane/engine.h>
 #include <orvane/err.h>
 #include <orvane/rand.h>
 #include <sys/mman.h>
@@ -235,15 +236,20 @@ TEST(DigestLayer, CopyOfUninitialisedContextFails) {
   ERR_clear_error();
 }
 
-TEST(DigestLayer, ForeignEngineCannotBeInitialised) {
-  // No engine can be initialised yet; a caller-given one fails cleanly.
+TEST(DigestLayer, EngineThatCannotBeInitialisedFailsCleanly) {
   ERR_clear_error();
+  ENGINE* e = ENGINE_new();
+  ASSERT_NE(e, nullptr);
+  ENGINE_set_id(e, "refuses-init");
+  ENGINE_set_init_function(e, [](ENGINE*) { return 0; });
   EVP_MD_CTX ctx;
   EVP_MD_CTX_init(&ctx);
-  auto* fake = reinterpret_cast<ENGINE*>(&ctx);
-  EXPECT_EQ(EVP_DigestInit_ex(&ctx, EVP_sha1(), fake), 0);
-  EXPECT_EQ(ERR_GET_REASON(ERR_get_error()), EVP_R_INITIALIZATION_ERROR);
+  EXPECT_EQ(EVP_DigestInit_ex(&ctx, EVP_sha1(), e), 0);
+  unsigned long code = 0, last = 0;
+  while ((code = ERR_get_error()) != 0) last = code;
+  EXPECT_EQ(ERR_GET_REASON(last), EVP_R_INITIALIZATION_ERROR);
   EVP_MD_CTX_cleanup(&ctx);
+  ENGINE_free(e);
 }
 
 TEST(DigestLayer, FlagsSetClearTest) {
