@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# scripts/build.sh DIR [cmake options...]: configures (once) and builds the tree in DIR.
+# scripts/build.sh DIR [cmake options...]: configures DIR with the given options (Ninja, on first
+# use) and builds everything in it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
 shift
 export CCACHE_BASEDIR=$root
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-fi
+generator=()
+[ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S "$root" -B "$dir" "${generator[@]}" "$@" >/dev/null
 cmake --build "$dir" -- -j"${OV_JOBS:-$(nproc)}"

@@ -4,7 +4,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
-cmake -S "$root" -B "$root/build" -DOV_WERROR=ON -DOV_BUILD_TESTS=ON >/dev/null
-cmake --build "$root/build" -- -j"${OV_JOBS:-$(nproc)}"
+"$root/scripts/build.sh" "$root/build" -DOV_WERROR=ON -DOV_BUILD_TESTS=ON
 cd "$root/build"
 ctest -j"${OV_JOBS:-$(nproc)}" --output-on-failure --timeout 900 "$@"
