@@ -6,6 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" bench
 "$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=OFF \
   -DOV_BUILD_BENCH=ON
-true
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores"
 exec "$root/build-bench/bench/orvane_bench" "$@"

@@ -102,9 +102,9 @@ OV_AVX2_TARGET void compress(SHA512_CTX* ctx, const uint8_t* p, size_t blocks) {
     uint64_t m0 = b ^ c, m1;
     // Rounds 0 .. 63, each group of eight also scheduling the words for rounds 16 .. 23 later.
     for (int t = 0; t < 64; t += 8) {
-      const __m256i n0 = x0;
+      const __m256i n0 = schedule(x0, x1, x2, x3);
       store_wk(wk, t + 16, n0);
-      const __m256i n1 = x1;
+      const __m256i n1 = schedule(x1, x2, x3, n0);
       store_wk(wk, t + 20, n1);
       x0 = x2;
       x1 = x3;
