@@ -4,7 +4,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" bench
-"$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=OFF \
-  -DOV_BUILD_BENCH=ON
+log=$(mktemp)
+if ! "$root/scripts/build.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DOV_BUILD_TESTS=OFF \
+     -DOV_BUILD_BENCH=ON > "$log" 2>&1; then
+  tail -n 60 "$log"
+  exit 1
+fi
+rm -f "$log"
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores"
 exec "$root/build-bench/bench/orvane_bench" "$@"
