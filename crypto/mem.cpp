@@ -60,6 +60,26 @@ void* allocate(CRYPTO_malloc_ex_fn* slot, int num, const char* file, int line) {
   return ret;
 }
 
+bool may_customize() { return allow_customize.load(std::memory_order_relaxed); }
+
+// Installs the general hooks. Plain hooks are reached through the default ex wrappers; an ex
+// hook set leaves the plain slots empty.
+void install_general(CRYPTO_malloc_fn* m, CRYPTO_malloc_ex_fn* mx, CRYPTO_realloc_fn* r,
+                     CRYPTO_realloc_ex_fn* rx, CRYPTO_free_fn* f) {
+  malloc_func = m;
+  malloc_ex_func = mx;
+  realloc_func = r;
+  realloc_ex_func = rx;
+  free_func = f;
+}
+
+// The same for the hooks behind the *_locked allocations.
+void install_locked(CRYPTO_malloc_fn* m, CRYPTO_malloc_ex_fn* mx, CRYPTO_free_fn* f) {
+  malloc_locked_func = m;
+  malloc_locked_ex_func = mx;
+  free_locked_func = f;
+}
+
 void release(CRYPTO_free_fn* slot, void* p) {
   if (free_debug_func != nullptr) free_debug_func(p, 0);
   slot(p);
@@ -118,46 +138,30 @@ extern "C" OV_API void* CRYPTO_remalloc(void* p, int num, const char*, int) {
 
 extern "C" OV_API int CRYPTO_set_mem_functions(CRYPTO_malloc_fn* m, CRYPTO_realloc_fn* r,
                                                CRYPTO_free_fn* f) {
-  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || r == nullptr || f == nullptr) return 0;
-  malloc_func = m;
-  malloc_ex_func = default_malloc_ex;
-  realloc_func = r;
-  realloc_ex_func = default_realloc_ex;
-  free_func = f;
-  malloc_locked_func = m;
-  malloc_locked_ex_func = default_malloc_locked_ex;
-  free_locked_func = f;
+  if (!may_customize() || m == nullptr || r == nullptr || f == nullptr) return 0;
+  install_general(m, default_malloc_ex, r, default_realloc_ex, f);
+  install_locked(m, default_malloc_locked_ex, f);
   return 1;
 }
 
 extern "C" OV_API int CRYPTO_set_mem_ex_functions(CRYPTO_malloc_ex_fn* m, CRYPTO_realloc_ex_fn* r,
                                                   CRYPTO_free_fn* f) {
-  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || r == nullptr || f == nullptr) return 0;
-  malloc_func = nullptr;
-  malloc_ex_func = m;
-  realloc_func = nullptr;
-  realloc_ex_func = r;
-  free_func = f;
-  malloc_locked_func = nullptr;
-  malloc_locked_ex_func = m;
-  free_locked_func = f;
+  if (!may_customize() || m == nullptr || r == nullptr || f == nullptr) return 0;
+  install_general(nullptr, m, nullptr, r, f);
+  install_locked(nullptr, m, f);
   return 1;
 }
 
 extern "C" OV_API int CRYPTO_set_locked_mem_functions(CRYPTO_malloc_fn* m, CRYPTO_free_fn* f) {
-  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || f == nullptr) return 0;
-  malloc_locked_func = m;
-  malloc_locked_ex_func = default_malloc_locked_ex;
-  free_locked_func = f;
+  if (!may_customize() || m == nullptr || f == nullptr) return 0;
+  install_locked(m, default_malloc_locked_ex, f);
   return 1;
 }
 
 extern "C" OV_API int CRYPTO_set_locked_mem_ex_functions(CRYPTO_malloc_ex_fn* m,
                                                          CRYPTO_free_fn* f) {
-  if (!allow_customize.load(std::memory_order_relaxed) || m == nullptr || f == nullptr) return 0;
-  malloc_locked_func = nullptr;
-  malloc_locked_ex_func = m;
-  free_locked_func = f;
+  if (!may_customize() || m == nullptr || f == nullptr) return 0;
+  install_locked(nullptr, m, f);
   return 1;
 }
 

@@ -12,6 +12,8 @@
 #include <cpuid.h>
 #endif
 
+#include "crypto/internal/engine_load.h"
+
 namespace ov::hw {
 namespace {
 
@@ -57,13 +59,5 @@ int fill_padlock(ENGINE* e) {
 }  // namespace ov::hw
 
 extern "C" OV_API void ENGINE_load_padlock(void) {
-  ENGINE* e = ENGINE_new();
-  if (e == nullptr) return;
-  if (ov::hw::fill_padlock(e) == 0) {
-    ENGINE_free(e);
-    return;
-  }
-  ENGINE_add(e);
-  ENGINE_free(e);
-  ERR_clear_error();
+  ov::engine::load_builtin(ov::hw::fill_padlock);
 }

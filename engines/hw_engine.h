@@ -7,6 +7,7 @@
 #include <orvane/dso.h>
 #include <orvane/engine.h>
 
+#include "crypto/internal/engine_load.h"
 #include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 
@@ -32,17 +33,7 @@ struct Bound {
     return driver_ctrl(D, cmd, p);
   }
   static int fill(ENGINE* e) { return driver_fill(e, D, init, ctrl); }
-  static void load() {
-    ENGINE* e = ENGINE_new();
-    if (e == nullptr) return;
-    if (fill(e) == 0) {
-      ENGINE_free(e);
-      return;
-    }
-    ENGINE_add(e);
-    ENGINE_free(e);
-    ERR_clear_error();
-  }
+  static void load() { ov::engine::load_builtin(fill); }
 };
 
 }  // namespace ov::hw

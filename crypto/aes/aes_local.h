@@ -15,10 +15,15 @@ namespace ov::aes {
 // tests use it to cover the portable path).
 bool use_aesni();
 
-// True when the VAES kernels (two blocks per 256-bit register) run for CBC decryption and CTR:
-// AES-NI is selected, the processor reports VAES and AVX2, and "ORVANE_CIPHER_NO_VAES" is unset
-// (the tests use it to cover the 128-bit kernels).
+// True when the VAES kernels run for ECB, CBC decryption and CTR: AES-NI is selected, the
+// processor reports VAES and AVX2, and "ORVANE_CIPHER_NO_VAES" is unset (the tests use it to
+// cover the 128-bit kernels).
 bool use_vaes();
+
+// True when those VAES kernels use 512-bit registers (four blocks each): the processor also
+// reports AVX-512 F and BW with the ZMM state saved by the OS, and "ORVANE_CIPHER_NO_AVX512" is
+// unset (the tests use it to cover the 256-bit kernels on such machines).
+bool use_vaes512();
 
 // ---- portable path (aes_core.cpp): constant time, S-box as a circuit on bit planes ----
 void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
@@ -29,6 +34,7 @@ uint32_t portable_sub_word(uint32_t w);
 uint32_t ni_sub_word(uint32_t w);
 void ni_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 void ni_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
+void ni_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, bool encrypt);
 void ni_cbc_encrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
                     uint8_t* ivec);
 void ni_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
@@ -37,12 +43,25 @@ void ni_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KE
 // them into in; the last keystream block goes to last_ks.
 void ni_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
             uint8_t* last_ks);
+// CFB128 and OFB over whole blocks, at a block boundary; ivec is the feedback register (the
+// last ciphertext block, or the last keystream block for OFB) before and after.
+void ni_cfb128(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+               uint8_t* ivec, bool encrypt);
+void ni_ofb128(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+               uint8_t* ivec);
 
-// ---- VAES path (aes_vaes.cpp); fewer than 16 trailing blocks go to the 128-bit kernels ----
+// ---- VAES path (aes_vaes.cpp); trailing blocks short of a whole step (16 blocks on 256-bit
+// registers, 32 on 512-bit ones) go to the 128-bit kernels ----
+void vaes_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, bool encrypt);
 void vaes_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
                       uint8_t* ivec);
 void vaes_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
               uint8_t* last_ks);
+
+// ---- the modes over whole blocks on the selected path (aes_modes.cpp), for the EVP layer ----
+// ECB over `blocks` blocks (in == out allowed).
+void ecb_blocks(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                bool encrypt);
 
 // Dispatching block functions, used by the modes.
 inline void encrypt_block(const uint8_t* in, uint8_t* out, const AES_KEY* key) {

@@ -1,6 +1,7 @@
-// crypto/aes/aes_modes.cpp: the AES modes: ECB (one block), CBC, CFB128, CFB1, CFB8 (through
-// AES_cfbr_encrypt_block), OFB128 and CTR. Whole-block CBC and CTR runs go to the AES-NI
-// kernels when they are selected; everything else is built on the dispatching block functions.
+// crypto/aes/aes_modes.cpp: the AES modes: ECB (one block, and runs of blocks for the EVP
+// layer), CBC, CFB128, CFB1, CFB8 (through AES_cfbr_encrypt_block), OFB128 and CTR. Runs of
+// whole blocks in ECB, CBC, CFB128, OFB128 and CTR go to the VAES or AES-NI kernels when they
+// are selected; everything else is built on the dispatching block functions.
 #include <cstring>
 
 #include "crypto/aes/aes_local.h"
@@ -67,6 +68,23 @@ void cbc_decrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key
 
 }  // namespace
 
+void ov::aes::ecb_blocks(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                         bool encrypt) {
+  if (use_vaes()) {
+    vaes_ecb(in, out, blocks, key, encrypt);
+  } else if (use_aesni()) {
+    ni_ecb(in, out, blocks, key, encrypt);
+  } else {
+    for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+      if (encrypt) {
+        portable_encrypt(in, out, key);
+      } else {
+        portable_decrypt(in, out, key);
+      }
+    }
+  }
+}
+
 extern "C" OV_API void AES_ecb_encrypt(const unsigned char* in, unsigned char* out,
                                        const AES_KEY* key, const int enc) {
   if (enc == AES_ENCRYPT) {
@@ -91,7 +109,28 @@ extern "C" OV_API void AES_cfb128_encrypt(const unsigned char* in, unsigned char
                                           unsigned char* ivec, int* num, const int enc) {
   // ivec holds the encrypted register while num is inside a block; ciphertext replaces it.
   unsigned n = static_cast<unsigned>(*num) & 15;
-  for (unsigned long l = 0; l < length; ++l) {
+  unsigned long l = 0;
+  if (use_aesni()) {
+    // Finish the open block, then whole blocks in the kernel, which keeps the register in a
+    // processor register; the tail below opens the next block.
+    for (; n != 0 && l < length; ++l) {
+      const uint8_t x = in[l];
+      if (enc) {
+        ivec[n] ^= x;
+        out[l] = ivec[n];
+      } else {
+        out[l] = static_cast<uint8_t>(ivec[n] ^ x);
+        ivec[n] = x;
+      }
+      n = (n + 1) & 15;
+    }
+    const unsigned long blocks = (length - l) / 16;
+    if (blocks > 0) {
+      ni_cfb128(in + l, out + l, blocks, key, ivec, enc != 0);
+      l += blocks * 16;
+    }
+  }
+  for (; l < length; ++l) {
     if (n == 0) encrypt_block(ivec, ivec, key);
     const uint8_t x = in[l];
     if (enc) {
@@ -154,7 +193,19 @@ extern "C" OV_API void AES_ofb128_encrypt(const unsigned char* in, unsigned char
                                           const unsigned long length, const AES_KEY* key,
                                           unsigned char* ivec, int* num) {
   unsigned n = static_cast<unsigned>(*num) & 15;
-  for (unsigned long l = 0; l < length; ++l) {
+  unsigned long l = 0;
+  if (use_aesni()) {
+    for (; n != 0 && l < length; ++l) {
+      out[l] = static_cast<uint8_t>(in[l] ^ ivec[n]);
+      n = (n + 1) & 15;
+    }
+    const unsigned long blocks = (length - l) / 16;
+    if (blocks > 0) {
+      ni_ofb128(in + l, out + l, blocks, key, ivec);
+      l += blocks * 16;
+    }
+  }
+  for (; l < length; ++l) {
     if (n == 0) encrypt_block(ivec, ivec, key);
     out[l] = static_cast<uint8_t>(in[l] ^ ivec[n]);
     n = (n + 1) & 15;

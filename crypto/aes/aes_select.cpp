@@ -1,5 +1,5 @@
-// crypto/aes/aes_select.cpp: chooses, once per process, between the AES-NI kernels and the
-// portable code. The choice is cached; a race on first use only repeats the detection.
+// crypto/aes/aes_select.cpp: chooses, once per process, between the VAES kernels on 512-bit or
+// 256-bit registers, the AES-NI kernels and the portable code. The choice is cached; a race on first use only repeats the detection.
 #include <atomic>
 #include <cstdlib>
 
@@ -9,7 +9,7 @@
 namespace ov::aes {
 namespace {
 
-enum : int { kUnknown = 0, kPortable = 1, kAesNi = 2, kVaes = 3 };
+enum : int { kUnknown = 0, kPortable = 1, kAesNi = 2, kVaes = 3, kVaes512 = 4 };
 std::atomic<int> g_path{kUnknown};
 
 int detect() {
@@ -19,7 +19,10 @@ int detect() {
   if (!(f.aesni && f.ssse3 && f.sse41)) return kPortable;
   const char* no_vaes = std::getenv("ORVANE_CIPHER_NO_VAES");
   if (no_vaes != nullptr && *no_vaes != '\0') return kAesNi;
-  return (f.vaes && f.avx2) ? kVaes : kAesNi;
+  if (!(f.vaes && f.avx2)) return kAesNi;
+  const char* no_512 = std::getenv("ORVANE_CIPHER_NO_AVX512");
+  if (no_512 != nullptr && *no_512 != '\0') return kVaes;
+  return (f.avx512f && f.avx512bw) ? kVaes512 : kVaes;
 }
 
 int path() {
@@ -34,6 +37,7 @@ int path() {
 }  // namespace
 
 bool use_aesni() { return path() >= kAesNi; }
-bool use_vaes() { return path() == kVaes; }
+bool use_vaes() { return path() >= kVaes; }
+bool use_vaes512() { return path() == kVaes512; }
 
 }  // namespace ov::aes

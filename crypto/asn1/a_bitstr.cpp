@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crypto/asn1/asn1_local.h"
+#include "crypto/asn1/asn1_prim_local.h"
 
 extern "C" OV_API int i2c_ASN1_BIT_STRING(ASN1_BIT_STRING* a, unsigned char** out) {
   if (a == nullptr || a->length < 0) return 0;
@@ -51,14 +52,10 @@ extern "C" OV_API ASN1_BIT_STRING* c2i_ASN1_BIT_STRING(ASN1_BIT_STRING** a,
     OV_ERR(ASN1, C2I_ASN1_BIT_STRING, INVALID_BIT_STRING_BITS_LEFT);
     return nullptr;
   }
-  ASN1_BIT_STRING* ret = (a != nullptr && *a != nullptr) ? *a : nullptr;
-  const bool created = ret == nullptr;
-  if (created) {
-    ret = ASN1_STRING_type_new(V_ASN1_BIT_STRING);
-    if (ret == nullptr) {
-      OV_ERR_R(ASN1, C2I_ASN1_BIT_STRING, ERR_R_MALLOC_FAILURE);
-      return nullptr;
-    }
+  const auto [ret, created] = ov::asn1prim::decode_target(a, V_ASN1_BIT_STRING);
+  if (ret == nullptr) {
+    OV_ERR_R(ASN1, C2I_ASN1_BIT_STRING, ERR_R_MALLOC_FAILURE);
+    return nullptr;
   }
   const unsigned char* p = *in;
   const int unused = p[0];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "crypto/asn1/asn1_local.h"
+#include "crypto/asn1/asn1_prim_local.h"
 
 namespace {
 
@@ -66,14 +67,10 @@ extern "C" OV_API ASN1_INTEGER* c2i_ASN1_INTEGER(ASN1_INTEGER** a, const unsigne
     OV_ERR(ASN1, C2I_ASN1_INTEGER, TOO_LONG);
     return nullptr;
   }
-  ASN1_INTEGER* ret = (a != nullptr && *a != nullptr) ? *a : nullptr;
-  const bool created = ret == nullptr;
-  if (created) {
-    ret = ASN1_STRING_type_new(V_ASN1_INTEGER);
-    if (ret == nullptr) {
-      OV_ERR_R(ASN1, C2I_ASN1_INTEGER, ERR_R_MALLOC_FAILURE);
-      return nullptr;
-    }
+  const auto [ret, created] = ov::asn1prim::decode_target(a, V_ASN1_INTEGER);
+  if (ret == nullptr) {
+    OV_ERR_R(ASN1, C2I_ASN1_INTEGER, ERR_R_MALLOC_FAILURE);
+    return nullptr;
   }
   const unsigned char* p = *in;
   const unsigned char* const end = p + len;

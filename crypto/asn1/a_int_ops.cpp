@@ -156,14 +156,10 @@ extern "C" OV_API ASN1_INTEGER* d2i_ASN1_UINTEGER(ASN1_INTEGER** a, const unsign
     OV_ERR(ASN1, D2I_ASN1_UINTEGER, TOO_LONG);
     return nullptr;
   }
-  ASN1_INTEGER* ret = (a != nullptr && *a != nullptr) ? *a : nullptr;
-  const bool created = ret == nullptr;
-  if (created) {
-    ret = ASN1_STRING_type_new(V_ASN1_INTEGER);
-    if (ret == nullptr) {
-      OV_ERR_R(ASN1, D2I_ASN1_UINTEGER, ERR_R_MALLOC_FAILURE);
-      return nullptr;
-    }
+  const auto [ret, created] = ov::asn1prim::decode_target(a, V_ASN1_INTEGER);
+  if (ret == nullptr) {
+    OV_ERR_R(ASN1, D2I_ASN1_UINTEGER, ERR_R_MALLOC_FAILURE);
+    return nullptr;
   }
   auto* s = static_cast<unsigned char*>(OV_MALLOC(clen + 1));
   if (s == nullptr) {

@@ -28,6 +28,18 @@ long int_get(const IntKind& k, const ASN1_STRING* a);
 ASN1_STRING* bn_to_int(const IntKind& k, const BIGNUM* bn, ASN1_STRING* ai);
 BIGNUM* int_to_bn(const IntKind& k, const ASN1_STRING* ai, BIGNUM* bn);
 
+// The string a c2i/d2i decoder fills: the caller's *a when it passed one, else a new string of
+// the type, marked created so that a later failure frees it. string is null when that
+// allocation fails; the caller pushes its own error.
+struct DecodeTarget {
+  ASN1_STRING* string;
+  bool created;
+};
+inline DecodeTarget decode_target(ASN1_STRING** a, int type) {
+  if (a != nullptr && *a != nullptr) return {*a, false};
+  return {ASN1_STRING_type_new(type), true};
+}
+
 // Characters of the PrintableString set: letters, digits, space and ' ( ) + , - . / : = ?
 constexpr bool is_printable_char(unsigned long c) {
   if (c >= 'a' && c <= 'z') return true;

@@ -8,6 +8,7 @@
 #include <orvane/buffer.h>
 #include <orvane/err.h>
 
+#include "crypto/bio/bio_local.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform_io.h"
@@ -125,23 +126,15 @@ int acpt_new(BIO* bi) {
   std::memset(c, 0, sizeof(*c));
   c->accept_sock = pf::kInvalidSocket;
   c->state = kStateBefore;
-  bi->init = 0;
-  bi->num = pf::kInvalidSocket;
-  bi->flags = 0;
   bi->shutdown = 1;
-  bi->ptr = c;
-  return 1;
+  return start_detached(bi, pf::kInvalidSocket, c);
 }
 
 int acpt_free(BIO* a) {
   if (a == nullptr) return 0;
   BioAccept* c = acpt_of(a);
   if (c == nullptr) return 1;
-  if (a->shutdown) {
-    acpt_close_socket(a);
-    a->flags = 0;
-    a->init = 0;
-  }
+  release_owned(a, acpt_close_socket);
   OV_FREE(c->param_addr);
   OV_FREE(c->addr);
   if (c->bio_chain != nullptr) BIO_free(c->bio_chain);
@@ -170,12 +163,6 @@ int acpt_write(BIO* b, const char* in, int inl) {
   const int ret = BIO_write(b->next_bio, in, inl);
   BIO_copy_next_retry(b);
   return ret;
-}
-
-int acpt_puts(BIO* bp, const char* str) {
-  const size_t n = std::strlen(str);
-  if (n > 0x7fffffff) return -1;
-  return acpt_write(bp, str, static_cast<int>(n));
 }
 
 long acpt_ctrl(BIO* b, int cmd, long num, void* ptr) {
@@ -226,19 +213,6 @@ long acpt_ctrl(BIO* b, int cmd, long num, void* ptr) {
       if (!b->init || ptr == nullptr) return -1;
       *static_cast<char**>(ptr) = c->param_addr;
       break;
-    case BIO_CTRL_GET_CLOSE:
-      ret = b->shutdown;
-      break;
-    case BIO_CTRL_SET_CLOSE:
-      b->shutdown = static_cast<int>(num);
-      break;
-    case BIO_CTRL_PENDING:
-    case BIO_CTRL_WPENDING:
-      ret = 0;
-      break;
-    case BIO_CTRL_FLUSH:
-    case BIO_CTRL_DUP:
-      break;
     case BIO_C_SET_BIND_MODE:
       c->bind_mode = static_cast<int>(num);
       break;
@@ -246,14 +220,13 @@ long acpt_ctrl(BIO* b, int cmd, long num, void* ptr) {
       ret = c->bind_mode;
       break;
     default:
-      ret = 0;
-      break;
+      return ctrl_common(b, cmd, num);
   }
   return ret;
 }
 
 BIO_METHOD_TABLE g_accept_method = {
-    BIO_TYPE_ACCEPT, "socket accept", acpt_write, acpt_read, acpt_puts,
+    BIO_TYPE_ACCEPT, "socket accept", acpt_write, acpt_read, puts_by_write<acpt_write>,
     nullptr,         acpt_ctrl,       acpt_new,   acpt_free, nullptr,
 };
 

@@ -12,6 +12,7 @@
 #include <orvane/buffer.h>
 #include <orvane/err.h>
 
+#include "crypto/bio/bio_local.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform_io.h"
@@ -229,22 +230,14 @@ int conn_new(BIO* bi) {
   if (c == nullptr) return 0;
   std::memset(c, 0, sizeof(*c));
   c->state = BIO_CONN_S_BEFORE;
-  bi->init = 0;
-  bi->num = pf::kInvalidSocket;
-  bi->flags = 0;
-  bi->ptr = c;
-  return 1;
+  return start_detached(bi, pf::kInvalidSocket, c);
 }
 
 int conn_free(BIO* a) {
   if (a == nullptr) return 0;
   BioConnect* c = conn_of(a);
   if (c == nullptr) return 1;
-  if (a->shutdown) {
-    conn_close_socket(a);
-    a->flags = 0;
-    a->init = 0;
-  }
+  release_owned(a, conn_close_socket);
   OV_FREE(c->param_hostname);
   OV_FREE(c->param_port);
   OV_FREE(c);
@@ -260,12 +253,7 @@ int conn_read(BIO* b, char* out, int outl) {
     if (ret <= 0) return ret;
   }
   if (out == nullptr) return ret;
-  if (outl <= 0) return 0;
-  pf::sock_clear_error();
-  ret = static_cast<int>(pf::sock_recv(b->num, out, static_cast<size_t>(outl)));
-  BIO_clear_retry_flags(b);
-  if (ret <= 0 && BIO_sock_should_retry(ret)) BIO_set_retry_read(b);
-  return ret;
+  return stream_read(b, out, outl, kSocketIo);
 }
 
 int conn_write(BIO* b, const char* in, int inl) {
@@ -274,18 +262,7 @@ int conn_write(BIO* b, const char* in, int inl) {
     const int ret = conn_state(b, c);
     if (ret <= 0) return ret;
   }
-  if (in == nullptr || inl <= 0) return 0;
-  pf::sock_clear_error();
-  const int ret = static_cast<int>(pf::sock_send(b->num, in, static_cast<size_t>(inl)));
-  BIO_clear_retry_flags(b);
-  if (ret <= 0 && BIO_sock_should_retry(ret)) BIO_set_retry_write(b);
-  return ret;
-}
-
-int conn_puts(BIO* bp, const char* str) {
-  const size_t n = std::strlen(str);
-  if (n > 0x7fffffff) return -1;
-  return conn_write(bp, str, static_cast<int>(n));
+  return stream_write(b, in, inl, kSocketIo);
 }
 
 long conn_set_connect(BIO* b, BioConnect* c, long which, void* ptr) {
@@ -373,22 +350,7 @@ long conn_ctrl(BIO* b, int cmd, long num, void* ptr) {
       c->nbio = static_cast<int>(num);
       break;
     case BIO_C_GET_FD:
-      if (!b->init) return -1;
-      if (ptr != nullptr) *static_cast<int*>(ptr) = b->num;
-      ret = b->num;
-      break;
-    case BIO_CTRL_GET_CLOSE:
-      ret = b->shutdown;
-      break;
-    case BIO_CTRL_SET_CLOSE:
-      b->shutdown = static_cast<int>(num);
-      break;
-    case BIO_CTRL_PENDING:
-    case BIO_CTRL_WPENDING:
-      ret = 0;
-      break;
-    case BIO_CTRL_FLUSH:
-      break;
+      return ctrl_get_fd(b, ptr);
     case BIO_CTRL_DUP: {
       BIO* dbio = static_cast<BIO*>(ptr);
       if (dbio == nullptr) return 0;
@@ -405,8 +367,7 @@ long conn_ctrl(BIO* b, int cmd, long num, void* ptr) {
       if (ptr != nullptr) *static_cast<InfoCallback*>(ptr) = c->info_callback;
       break;
     default:
-      ret = 0;
-      break;
+      return ctrl_common(b, cmd, num);
   }
   return ret;
 }
@@ -423,7 +384,7 @@ long conn_callback_ctrl(BIO* b, int cmd, bio_info_cb* fp) {
 }
 
 BIO_METHOD_TABLE g_connect_method = {
-    BIO_TYPE_CONNECT, "socket connect", conn_write, conn_read, conn_puts,
+    BIO_TYPE_CONNECT, "socket connect", conn_write, conn_read, puts_by_write<conn_write>,
     nullptr,          conn_ctrl,        conn_new,   conn_free, conn_callback_ctrl,
 };
 

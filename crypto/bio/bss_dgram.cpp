@@ -11,6 +11,7 @@
 
 #include <orvane/bio.h>
 
+#include "crypto/bio/bio_local.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform_io.h"
 
@@ -53,24 +54,12 @@ int dgram_new(BIO* bi) {
   auto* d = static_cast<BioDgram*>(OV_MALLOC(sizeof(BioDgram)));
   if (d == nullptr) return 0;
   std::memset(d, 0, sizeof(*d));
-  bi->init = 0;
-  bi->num = 0;
-  bi->flags = 0;
-  bi->ptr = d;
-  return 1;
-}
-
-void dgram_clear(BIO* a) {
-  if (a->shutdown) {
-    if (a->init) pf::sock_shutdown_close(a->num);
-    a->init = 0;
-    a->flags = 0;
-  }
+  return start_detached(bi, 0, d);
 }
 
 int dgram_free(BIO* a) {
   if (a == nullptr) return 0;
-  dgram_clear(a);
+  release_owned(a, close_attached_socket);
   OV_FREE(a->ptr);
   a->ptr = nullptr;
   return 1;
@@ -122,12 +111,6 @@ int dgram_write(BIO* b, const char* in, int inl) {
   return ret;
 }
 
-int dgram_puts(BIO* bp, const char* str) {
-  const size_t n = std::strlen(str);
-  if (n > 0x7fffffff) return -1;
-  return dgram_write(bp, str, static_cast<int>(n));
-}
-
 long set_timeout(BIO* b, int opt, void* ptr) {
   if (ptr == nullptr) return -1;
   if (pf::sock_setopt(b->num, pf::opt_level_socket(), opt, ptr, sizeof(struct timeval)) < 0) {
@@ -160,31 +143,9 @@ long dgram_ctrl(BIO* b, int cmd, long num, void* ptr) {
       ret = 0;
       break;
     case BIO_C_SET_FD:
-      if (ptr == nullptr) return 0;
-      dgram_clear(b);
-      b->num = *static_cast<int*>(ptr);
-      b->shutdown = static_cast<int>(num);
-      b->init = 1;
-      break;
+      return ctrl_set_fd(b, num, ptr, close_attached_socket);
     case BIO_C_GET_FD:
-      if (!b->init) return -1;
-      if (ptr != nullptr) *static_cast<int*>(ptr) = b->num;
-      ret = b->num;
-      break;
-    case BIO_CTRL_GET_CLOSE:
-      ret = b->shutdown;
-      break;
-    case BIO_CTRL_SET_CLOSE:
-      b->shutdown = static_cast<int>(num);
-      break;
-    case BIO_CTRL_PENDING:
-    case BIO_CTRL_WPENDING:
-      ret = 0;
-      break;
-    case BIO_CTRL_DUP:
-    case BIO_CTRL_FLUSH:
-      ret = 1;
-      break;
+      return ctrl_get_fd(b, ptr);
     case BIO_CTRL_DGRAM_CONNECT:
     case BIO_CTRL_DGRAM_SET_PEER:
       if (ptr == nullptr) return 0;
@@ -240,14 +201,13 @@ long dgram_ctrl(BIO* b, int cmd, long num, void* ptr) {
       ret = num;
       break;
     default:
-      ret = 0;
-      break;
+      return ctrl_common(b, cmd, num);
   }
   return ret;
 }
 
 BIO_METHOD_TABLE g_dgram_method = {
-    BIO_TYPE_DGRAM, "datagram socket", dgram_write, dgram_read, dgram_puts,
+    BIO_TYPE_DGRAM, "datagram socket", dgram_write, dgram_read, puts_by_write<dgram_write>,
     nullptr,        dgram_ctrl,        dgram_new,   dgram_free, nullptr,
 };
 
@@ -257,10 +217,7 @@ BIO_METHOD_TABLE g_dgram_method = {
 extern "C" OV_API BIO_METHOD_TABLE* BIO_s_datagram(void) { return &ov::bio::g_dgram_method; }
 
 extern "C" OV_API BIO* BIO_new_dgram(int fd, int close_flag) {
-  BIO* ret = BIO_new(BIO_s_datagram());
-  if (ret == nullptr) return nullptr;
-  BIO_set_fd(ret, fd, close_flag);
-  return ret;
+  return ov::bio::new_over_fd(BIO_s_datagram(), fd, close_flag);
 }
 
 extern "C" OV_API int BIO_dgram_non_fatal_error(int error) {

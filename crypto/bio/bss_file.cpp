@@ -9,6 +9,7 @@
 #include <orvane/bio.h>
 #include <orvane/err.h>
 
+#include "crypto/bio/bio_local.h"
 #include "crypto/internal/err_put.h"
 
 namespace ov::bio {
@@ -21,12 +22,7 @@ void report_fopen(const char* filename, const char* mode) {
   ERR_add_error_data(5, "fopen('", filename, "','", mode, "')");
 }
 
-int file_new(BIO* bi) {
-  bi->init = 0;
-  bi->num = 0;
-  bi->ptr = nullptr;
-  return 1;
-}
+int file_new(BIO* bi) { return start_detached(bi, 0, nullptr); }
 
 int file_free(BIO* a) {
   if (a == nullptr) return 0;
@@ -140,21 +136,11 @@ long file_ctrl(BIO* b, int cmd, long num, void* ptr) {
     case BIO_C_GET_FILE_PTR:
       if (ptr != nullptr) *static_cast<FILE**>(ptr) = fp;
       break;
-    case BIO_CTRL_GET_CLOSE:
-      ret = b->shutdown;
-      break;
-    case BIO_CTRL_SET_CLOSE:
-      b->shutdown = static_cast<int>(num);
-      break;
     case BIO_CTRL_FLUSH:
       if (fp != nullptr) std::fflush(fp);
       break;
-    case BIO_CTRL_DUP:
-      ret = 1;
-      break;
     default:
-      ret = 0;
-      break;
+      return ctrl_common(b, cmd, num);
   }
   return ret;
 }

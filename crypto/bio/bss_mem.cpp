@@ -8,6 +8,7 @@
 #include <orvane/buffer.h>
 #include <orvane/err.h>
 
+#include "crypto/bio/bio_local.h"
 #include "crypto/internal/checked.h"
 #include "crypto/internal/err_put.h"
 
@@ -147,25 +148,11 @@ long mem_ctrl(BIO* b, int cmd, long num, void* ptr) {
     case BIO_C_GET_BUF_MEM_PTR:
       if (ptr != nullptr) *static_cast<BUF_MEM**>(ptr) = bm;
       break;
-    case BIO_CTRL_GET_CLOSE:
-      ret = b->shutdown;
-      break;
-    case BIO_CTRL_SET_CLOSE:
-      b->shutdown = static_cast<int>(num);
-      break;
-    case BIO_CTRL_WPENDING:
-      ret = 0;
-      break;
     case BIO_CTRL_PENDING:
       ret = bm->length;
       break;
-    case BIO_CTRL_DUP:
-    case BIO_CTRL_FLUSH:
-      ret = 1;
-      break;
     default:
-      ret = 0;
-      break;
+      return ctrl_common(b, cmd, num);
   }
   return ret;
 }

@@ -98,6 +98,14 @@ int resolve(ENGINE* e, const char* cmd_name) {
   return num > 0 ? num : 0;
 }
 
+// A command the engine lacks is fine when the caller marked it optional: the lookup's error is
+// dropped and the caller reports success.
+bool missing_is_optional(int cmd_optional) {
+  if (cmd_optional == 0) return false;
+  ERR_clear_error();
+  return true;
+}
+
 }  // namespace
 }  // namespace ov::engine
 
@@ -151,11 +159,7 @@ extern "C" OV_API int ENGINE_ctrl_cmd(ENGINE* e, const char* cmd_name, long i, v
   }
   const int num = ov::engine::resolve(e, cmd_name);
   if (num == 0) {
-    // A command the engine lacks is fine when it is optional.
-    if (cmd_optional != 0) {
-      ERR_clear_error();
-      return 1;
-    }
+    if (ov::engine::missing_is_optional(cmd_optional)) return 1;
     OV_ERR(ENGINE, ENGINE_CTRL_CMD, INVALID_CMD_NAME);
     return 0;
   }
@@ -170,10 +174,7 @@ extern "C" OV_API int ENGINE_ctrl_cmd_string(ENGINE* e, const char* cmd_name, co
   }
   const int num = ov::engine::resolve(e, cmd_name);
   if (num == 0) {
-    if (cmd_optional != 0) {
-      ERR_clear_error();
-      return 1;
-    }
+    if (ov::engine::missing_is_optional(cmd_optional)) return 1;
     OV_ERR(ENGINE, ENGINE_CTRL_CMD_STRING, INVALID_CMD_NAME);
     return 0;
   }

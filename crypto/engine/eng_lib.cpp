@@ -35,6 +35,17 @@ CleanupItem* cleanup_item(CleanupFn* cb) {
 
 int g_static_state;
 
+// ENGINE_set_id and ENGINE_set_name: both texts are required (func names the caller in the
+// error); the engine keeps the pointer, not a copy.
+int set_text(ENGINE* e, const char* Fields::*slot, const char* text, int func) {
+  if (e == nullptr || text == nullptr) {
+    ERR_put_error(ERR_LIB_ENGINE, func, ERR_R_PASSED_NULL_PARAMETER, __FILE__, __LINE__);
+    return 0;
+  }
+  e->f.*slot = text;
+  return 1;
+}
+
 }  // namespace
 
 void cleanup_add_first(CleanupFn* cb) {
@@ -123,21 +134,11 @@ extern "C" OV_API void* ENGINE_get_ex_data(const ENGINE* e, int idx) {
 }
 
 extern "C" OV_API int ENGINE_set_id(ENGINE* e, const char* id) {
-  if (e == nullptr || id == nullptr) {
-    OV_ERR_R(ENGINE, ENGINE_SET_ID, ERR_R_PASSED_NULL_PARAMETER);
-    return 0;
-  }
-  e->f.id = id;
-  return 1;
+  return ov::engine::set_text(e, &ov::engine::Fields::id, id, ENGINE_F_ENGINE_SET_ID);
 }
 
 extern "C" OV_API int ENGINE_set_name(ENGINE* e, const char* name) {
-  if (e == nullptr || name == nullptr) {
-    OV_ERR_R(ENGINE, ENGINE_SET_NAME, ERR_R_PASSED_NULL_PARAMETER);
-    return 0;
-  }
-  e->f.name = name;
-  return 1;
+  return ov::engine::set_text(e, &ov::engine::Fields::name, name, ENGINE_F_ENGINE_SET_NAME);
 }
 
 extern "C" OV_API int ENGINE_set_RSA(ENGINE* e, const struct rsa_meth_st* m) {

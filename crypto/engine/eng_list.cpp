@@ -73,6 +73,15 @@ bool list_remove(ENGINE* e) {
   return true;
 }
 
+// A new structural reference to the engine *slot names, read under the list lock; null when
+// the slot is empty.
+ENGINE* ref_listed(ENGINE* const* slot) {
+  ov::WriteLock lock(CRYPTO_LOCK_ENGINE);
+  ENGINE* ret = *slot;
+  if (ret != nullptr) ++ret->struct_ref;
+  return ret;
+}
+
 // Ids that would take the engine file path elsewhere are never loaded from a directory.
 bool loadable_id(const char* id) {
   return std::strchr(id, '/') == nullptr && std::strchr(id, '\\') == nullptr &&
@@ -112,17 +121,11 @@ void load_builtin(int (*fill)(ENGINE* e)) {
 }  // namespace ov::engine
 
 extern "C" OV_API ENGINE* ENGINE_get_first(void) {
-  ov::WriteLock lock(CRYPTO_LOCK_ENGINE);
-  ENGINE* ret = ov::engine::g_list_head;
-  if (ret != nullptr) ++ret->struct_ref;
-  return ret;
+  return ov::engine::ref_listed(&ov::engine::g_list_head);
 }
 
 extern "C" OV_API ENGINE* ENGINE_get_last(void) {
-  ov::WriteLock lock(CRYPTO_LOCK_ENGINE);
-  ENGINE* ret = ov::engine::g_list_tail;
-  if (ret != nullptr) ++ret->struct_ref;
-  return ret;
+  return ov::engine::ref_listed(&ov::engine::g_list_tail);
 }
 
 extern "C" OV_API ENGINE* ENGINE_get_next(ENGINE* e) {
@@ -130,12 +133,7 @@ extern "C" OV_API ENGINE* ENGINE_get_next(ENGINE* e) {
     OV_ERR_R(ENGINE, ENGINE_GET_NEXT, ERR_R_PASSED_NULL_PARAMETER);
     return nullptr;
   }
-  ENGINE* ret = nullptr;
-  {
-    ov::WriteLock lock(CRYPTO_LOCK_ENGINE);
-    ret = e->next;
-    if (ret != nullptr) ++ret->struct_ref;
-  }
+  ENGINE* ret = ov::engine::ref_listed(&e->next);
   ENGINE_free(e);
   return ret;
 }
@@ -145,12 +143,7 @@ extern "C" OV_API ENGINE* ENGINE_get_prev(ENGINE* e) {
     OV_ERR_R(ENGINE, ENGINE_GET_PREV, ERR_R_PASSED_NULL_PARAMETER);
     return nullptr;
   }
-  ENGINE* ret = nullptr;
-  {
-    ov::WriteLock lock(CRYPTO_LOCK_ENGINE);
-    ret = e->prev;
-    if (ret != nullptr) ++ret->struct_ref;
-  }
+  ENGINE* ret = ov::engine::ref_listed(&e->prev);
   ENGINE_free(e);
   return ret;
 }

@@ -8,6 +8,8 @@
 #include <orvane/engine.h>
 #include <orvane/lhash.h>
 
+#include "crypto/internal/engine_load.h"
+
 namespace ov::engine {
 
 // The fields a lookup copies and the dynamic engine saves and clears, id through flags.
@@ -67,9 +69,5 @@ using Table = std::atomic<LHASH*>;
 void table_unregister(Table* table, ENGINE* e);
 void table_cleanup(Table* table);
 ENGINE* table_select(Table* table, int nid);
-
-// Creates the engine's record for a loader: id, name, functions and command definitions are
-// set by fill; on success it is added to the list and the loader's reference released.
-void load_builtin(int (*fill)(ENGINE* e));
 
 }  // namespace ov::engine

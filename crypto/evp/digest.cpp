@@ -24,6 +24,21 @@ ENGINE* engine_default_for_digest(int nid) { return ENGINE_get_digest_engine(nid
 // The engine's own descriptor for a NID, or null.
 const EVP_MD* engine_digest(ENGINE* e, int nid) { return ENGINE_get_digest(e, nid); }
 
+// Zero-fills a finished state block (every descriptor's block is at least 16 bytes) with
+// 16-byte stores, the last one overlapping. Inline stores cost a fraction of a library memset
+// call at these sizes, which matters for short messages and per-record MACs.
+void zero_block(void* p, size_t n) {
+  typedef unsigned char Chunk __attribute__((vector_size(16), aligned(1)));
+  auto* b = static_cast<unsigned char*>(p);
+  if (n < 16) {
+    std::memset(b, 0, n);
+    return;
+  }
+  const Chunk zero = {};
+  for (size_t i = 0; i + 16 <= n; i += 16) *reinterpret_cast<Chunk*>(b + i) = zero;
+  *reinterpret_cast<Chunk*>(b + n - 16) = zero;
+}
+
 void free_state(EVP_MD_CTX* ctx) {
   if (ctx->digest == nullptr || ctx->digest->ctx_size == 0 || ctx->md_data == nullptr) return;
   if ((ctx->flags & EVP_MD_CTX_FLAG_REUSE) == 0) {
@@ -133,7 +148,7 @@ extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, uns
   // through the context, so these stores cannot be dropped as dead; a plain fill keeps the
   // per-message cost of HMAC and the TLS record MAC low.
   if (ctx->md_data != nullptr && ctx->digest->ctx_size != 0)
-    std::memset(ctx->md_data, 0, static_cast<size_t>(ctx->digest->ctx_size));
+    ov::evp::zero_block(ctx->md_data, static_cast<size_t>(ctx->digest->ctx_size));
   return ret;
 }
 
@@ -151,6 +166,16 @@ extern "C" OV_API int EVP_MD_CTX_copy_ex(EVP_MD_CTX* out, const EVP_MD_CTX* in) 
   if (in->engine != nullptr && !ov::evp::engine_take_functional_ref(in->engine)) {
     OV_ERR_R(EVP, EVP_MD_CTX_COPY_EX, ERR_R_ENGINE_LIB);
     return 0;
+  }
+  // The per-message restart of HMAC: same built-in descriptor, no engine and no hooks on
+  // either side. Overwriting the destination's block is all the general path below would do.
+  if (out->digest == in->digest && out->md_data != nullptr && in->md_data != nullptr &&
+      out->engine == nullptr && in->engine == nullptr && in->digest->copy == nullptr &&
+      in->digest->cleanup == nullptr) {
+    out->flags = in->flags & ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
+    if (out->md_data != in->md_data)
+      std::memcpy(out->md_data, in->md_data, static_cast<size_t>(in->digest->ctx_size));
+    return 1;
   }
   // With the same descriptor the destination's block is kept and overwritten, so a context
   // copied into per message (HMAC) never allocates.

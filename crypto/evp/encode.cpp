@@ -48,8 +48,10 @@ constexpr int kLineBytes = 48;   // input bytes per encoded line
 constexpr int kMaxLine = 80;     // characters of one decoded line
 constexpr int kFullLine = 64;    // characters of a full encoded line
 
-// Encoding n bytes needs 4 * ceil(n / 3) characters, which must fit an int.
+// Encoding n bytes needs 4 * ceil(n / 3) characters, which must fit an int; as lines, 65
+// characters per 48 bytes.
 constexpr int kMaxBlockInput = INT_MAX / 4 * 3;
+constexpr int kMaxUpdateInput = INT_MAX / 65 * 48 - 2 * kLineBytes;
 
 int encode_block(unsigned char* t, const unsigned char* f, int dlen) {
   int ret = 0;
@@ -95,7 +97,7 @@ extern "C" OV_API void EVP_EncodeInit(EVP_ENCODE_STATE* ctx) {
 extern "C" OV_API void EVP_EncodeUpdate(EVP_ENCODE_STATE* ctx, unsigned char* out, int* outl,
                                         const unsigned char* in, int inl) {
   *outl = 0;
-  if (inl <= 0 || inl > ov::evp::kMaxBlockInput - 2 * ov::evp::kLineBytes) return;
+  if (inl <= 0 || inl > ov::evp::kMaxUpdateInput) return;
   ov::evp::check_line_length(ctx);
   const int len = ctx->length;
   if (len <= 0) return;

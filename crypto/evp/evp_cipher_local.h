@@ -51,13 +51,14 @@ inline void for_blocks(const unsigned char* in, unsigned char* out, unsigned int
 // step(c, d) with the bit in the top position of c[0]; the result replaces the same output bit.
 template <typename Step>
 inline void cfb1_bits(const unsigned char* in, unsigned char* out, unsigned int inl, Step&& step) {
-  for (size_t n = 0; n < static_cast<size_t>(inl) * 8; ++n) {
-    unsigned char c[1], d[1];
-    const unsigned bit = static_cast<unsigned>(n % 8);
-    c[0] = (in[n / 8] & (0x80u >> bit)) != 0 ? 0x80 : 0;
-    step(c, d);
-    out[n / 8] = static_cast<unsigned char>((out[n / 8] & ~(0x80u >> bit)) |
-                                            ((d[0] & 0x80u) >> bit));
+  for (unsigned int byte = 0; byte < inl; ++byte) {
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      unsigned char c[1], d[1];
+      c[0] = (in[byte] & (0x80u >> bit)) != 0 ? 0x80 : 0;
+      step(c, d);
+      out[byte] = static_cast<unsigned char>((out[byte] & ~(0x80u >> bit)) |
+                                             ((d[0] & 0x80u) >> bit));
+    }
   }
 }
 

@@ -319,7 +319,7 @@ extern "C" OV_API int EVP_DecryptFinal_ex(EVP_CIPHER_CTX* ctx, unsigned char* ou
     return 0;
   }
   const int n = b - ctx->final[b - 1];
-  std::memcpy(out, ctx->final, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(out, ctx->final, static_cast<size_t>(n));
   *outl = n;
   return 1;
 }

@@ -5,47 +5,48 @@
 #include <orvane/sha.h>
 
 #include "crypto/evp/evp_digest_local.h"
+#include "crypto/sha/sha_local.h"
 
 namespace {
 
-int sha1_init(EVP_MD_CTX* ctx) { return SHA1_Init(ov::evp::state<SHA_CTX>(ctx)); }
+int sha1_init(EVP_MD_CTX* ctx) { return ov::sha::sha1_init(ov::evp::state<SHA_CTX>(ctx)); }
 int sha1_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return SHA1_Update(ov::evp::state<SHA_CTX>(ctx), data, count);
+  return ov::sha::sha1_update(ov::evp::state<SHA_CTX>(ctx), data, count);
 }
 int sha1_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return SHA1_Final(md, ov::evp::state<SHA_CTX>(ctx));
+  return ov::sha::sha1_final(md, ov::evp::state<SHA_CTX>(ctx));
 }
 
-int sha224_init(EVP_MD_CTX* ctx) { return SHA224_Init(ov::evp::state<SHA256_CTX>(ctx)); }
+int sha224_init(EVP_MD_CTX* ctx) { return ov::sha::sha224_init(ov::evp::state<SHA256_CTX>(ctx)); }
 int sha224_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return SHA256_Update(ov::evp::state<SHA256_CTX>(ctx), data, count);
+  return ov::sha::sha256_update(ov::evp::state<SHA256_CTX>(ctx), data, count);
 }
 int sha224_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return SHA256_Final(md, ov::evp::state<SHA256_CTX>(ctx));
+  return ov::sha::sha256_final(md, ov::evp::state<SHA256_CTX>(ctx));
 }
 
-int sha256_init(EVP_MD_CTX* ctx) { return SHA256_Init(ov::evp::state<SHA256_CTX>(ctx)); }
+int sha256_init(EVP_MD_CTX* ctx) { return ov::sha::sha256_init(ov::evp::state<SHA256_CTX>(ctx)); }
 int sha256_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return SHA256_Update(ov::evp::state<SHA256_CTX>(ctx), data, count);
+  return ov::sha::sha256_update(ov::evp::state<SHA256_CTX>(ctx), data, count);
 }
 int sha256_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return SHA256_Final(md, ov::evp::state<SHA256_CTX>(ctx));
+  return ov::sha::sha256_final(md, ov::evp::state<SHA256_CTX>(ctx));
 }
 
-int sha384_init(EVP_MD_CTX* ctx) { return SHA384_Init(ov::evp::state<SHA512_CTX>(ctx)); }
+int sha384_init(EVP_MD_CTX* ctx) { return ov::sha::sha384_init(ov::evp::state<SHA512_CTX>(ctx)); }
 int sha384_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return SHA512_Update(ov::evp::state<SHA512_CTX>(ctx), data, count);
+  return ov::sha::sha512_update(ov::evp::state<SHA512_CTX>(ctx), data, count);
 }
 int sha384_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return SHA512_Final(md, ov::evp::state<SHA512_CTX>(ctx));
+  return ov::sha::sha512_final(md, ov::evp::state<SHA512_CTX>(ctx));
 }
 
-int sha512_init(EVP_MD_CTX* ctx) { return SHA512_Init(ov::evp::state<SHA512_CTX>(ctx)); }
+int sha512_init(EVP_MD_CTX* ctx) { return ov::sha::sha512_init(ov::evp::state<SHA512_CTX>(ctx)); }
 int sha512_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return SHA512_Update(ov::evp::state<SHA512_CTX>(ctx), data, count);
+  return ov::sha::sha512_update(ov::evp::state<SHA512_CTX>(ctx), data, count);
 }
 int sha512_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return SHA512_Final(md, ov::evp::state<SHA512_CTX>(ctx));
+  return ov::sha::sha512_final(md, ov::evp::state<SHA512_CTX>(ctx));
 }
 
 constexpr EVP_MD kSha1 = {

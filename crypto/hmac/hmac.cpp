@@ -22,6 +22,17 @@ namespace {
          EVP_DigestUpdate(ctx, buf.data(), static_cast<size_t>(EVP_MD_block_size(md)));
 }
 
+// True when the working and outer contexts hold the same built-in digest with their own state
+// blocks, no engine and no copy or cleanup hooks: the outer state can then be copied over the
+// working one block to block.
+bool plain_restart(const EVP_MD_CTX* work, const EVP_MD_CTX* outer) {
+  const EVP_MD* d = work->digest;
+  return d != nullptr && outer->digest == d && d->copy == nullptr && d->cleanup == nullptr &&
+         work->engine == nullptr && outer->engine == nullptr && work->md_data != nullptr &&
+         outer->md_data != nullptr && work->md_data != outer->md_data && d->ctx_size > 0 &&
+         d->md_size > 0 && d->md_size <= EVP_MAX_MD_SIZE;
+}
+
 unsigned char g_static_md[EVP_MAX_MD_SIZE];
 
 }  // namespace
@@ -93,6 +104,33 @@ extern "C" OV_API int HMAC_Update(HMAC_CTX* ctx, const unsigned char* data, size
 
 extern "C" OV_API int HMAC_Final(HMAC_CTX* ctx, unsigned char* md, unsigned int* len) {
   if (ctx->md_ctx.digest == nullptr) return 0;
+  if (md != nullptr && ov::hmac::plain_restart(&ctx->md_ctx, &ctx->o_ctx)) {
+    // The per-message path. The inner digest goes through the caller's buffer, which the tag
+    // (of the same length) then overwrites. The working state is overwritten by the outer
+    // one right after the inner final, so it needs neither the generic final's wipe nor a
+    // full context copy.
+    const EVP_MD* d = ctx->md_ctx.digest;
+    if (d->final(&ctx->md_ctx, md)) {
+      std::memcpy(ctx->md_ctx.md_data, ctx->o_ctx.md_data, static_cast<size_t>(d->ctx_size));
+      ctx->md_ctx.flags = ctx->o_ctx.flags & ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
+      if (d->update(&ctx->md_ctx, md, static_cast<size_t>(d->md_size)) &&
+          EVP_DigestFinal_ex(&ctx->md_ctx, md, len))
+        return 1;
+    }
+    ORVANE_cleanse(md, static_cast<size_t>(d->md_size));
+    return 0;
+  }
+  if (md != nullptr) {
+    // The inner digest goes through the caller's buffer, which the tag (of the same length)
+    // then overwrites: nothing of it stays behind, and no wipe is needed on success.
+    unsigned int i = 0;
+    if (EVP_DigestFinal_ex(&ctx->md_ctx, md, &i) &&
+        EVP_MD_CTX_copy_ex(&ctx->md_ctx, &ctx->o_ctx) && EVP_DigestUpdate(&ctx->md_ctx, md, i) &&
+        EVP_DigestFinal_ex(&ctx->md_ctx, md, len))
+      return 1;
+    ORVANE_cleanse(md, i);
+    return 0;
+  }
   unsigned char inner[EVP_MAX_MD_SIZE];
   unsigned int i = 0;
   const bool ok = EVP_DigestFinal_ex(&ctx->md_ctx, inner, &i) &&

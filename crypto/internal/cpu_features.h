@@ -11,7 +11,7 @@ namespace ov::cpu {
 
 struct Features {
   bool sse2 = false, ssse3 = false, sse41 = false, pclmul = false, aesni = false, avx = false,
-       avx2 = false, vaes = false;
+       avx2 = false, vaes = false, avx512f = false, avx512bw = false;
 };
 
 inline Features query() {
@@ -26,16 +26,20 @@ inline Features query() {
   f.aesni = (ecx & (1u << 25)) != 0;
   // AVX needs the operating system to save the YMM state (OSXSAVE and XCR0 bits 1 and 2).
   const bool osxsave = (ecx & (1u << 27)) != 0;
-  bool ymm_saved = false;
+  bool ymm_saved = false, zmm_saved = false;
   if (osxsave) {
     unsigned int lo = 0, hi = 0;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     ymm_saved = (lo & 6u) == 6u;
+    // AVX-512 also needs the opmask registers and both halves of the ZMM state (bits 5 to 7).
+    zmm_saved = ymm_saved && (lo & 0xe0u) == 0xe0u;
   }
   f.avx = ymm_saved && (ecx & (1u << 28)) != 0;
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
     f.avx2 = f.avx && (ebx & (1u << 5)) != 0;
     f.vaes = f.avx && (ecx & (1u << 9)) != 0;
+    f.avx512f = zmm_saved && (ebx & (1u << 16)) != 0;
+    f.avx512bw = f.avx512f && (ebx & (1u << 30)) != 0;
   }
 #endif
   return f;

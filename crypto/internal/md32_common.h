@@ -57,11 +57,21 @@ inline void flip_words(uint32_t* w, size_t first, size_t last) {
   }
 }
 
+template <bool kBigEndian>
+inline uint32_t load_word(const uint8_t* p) {
+  return kBigEndian ? load_be32(p) : load_le32(p);
+}
+
 // Writes n bytes into the block buffer at byte position pos (pos + n <= 64), keeping the
-// touched words packed.
+// touched words packed. Whole words (the common case: a MAC or digest appended to a block)
+// are loaded straight into place.
 template <bool kBigEndian>
 inline void pack(uint32_t* words, size_t pos, const uint8_t* in, size_t n) {
   if (n == 0) return;
+  if (((pos | n) & 3) == 0) {
+    for (size_t i = 0; i < n / 4; ++i) words[pos / 4 + i] = load_word<kBigEndian>(in + 4 * i);
+    return;
+  }
   const size_t first = pos / 4, last = (pos + n - 1) / 4;
   flip_words<kBigEndian>(words, first, last);
   std::memcpy(reinterpret_cast<uint8_t*>(words) + pos, in, n);
@@ -104,29 +114,36 @@ inline int update(typename T::Ctx* c, const void* data_, size_t len) {
 }
 
 // Pads the pending bytes, appends the 64-bit bit count and runs the last compression(s). The
-// buffer is turned into message bytes once and compressed with data_block.
+// padding is written into the packed words directly, so the buffer is never byte-swapped and
+// host_block compresses it as it stands.
 template <typename T>
 inline void finish(typename T::Ctx* c) {
   const size_t n = c->num & 63;
-  auto* p = reinterpret_cast<uint8_t*>(c->data);
-  flip_words<T::kBigEndian>(c->data, 0, 15);
-  p[n] = 0x80;
-  if (n + 1 > 56) {
-    std::memset(p + n + 1, 0, 64 - (n + 1));
-    T::data_block(c, p, 1);
-    std::memset(p, 0, 56);
-  } else {
-    std::memset(p + n + 1, 0, 56 - (n + 1));
-  }
+  uint32_t* w = c->data;
+  // Byte n of the block is the 0x80 marker; the bytes after it in its word are cleared.
+  const size_t i = n / 4, j = n % 4;
   if constexpr (T::kBigEndian) {
-    store_be32(p + 56, c->Nh);
-    store_be32(p + 60, c->Nl);
+    const uint32_t keep = j == 0 ? 0 : ~uint32_t{0} << (32 - 8 * j);
+    w[i] = (w[i] & keep) | (0x80u << (24 - 8 * j));
   } else {
-    store_le32(p + 56, c->Nl);
-    store_le32(p + 60, c->Nh);
+    const uint32_t keep = (uint32_t{1} << (8 * j)) - 1;
+    w[i] = (w[i] & keep) | (0x80u << (8 * j));
   }
-  T::data_block(c, p, 1);
-  flip_words<T::kBigEndian>(c->data, 0, 15);
+  size_t k = i + 1;
+  if (n + 1 > 56) {
+    for (; k < 16; ++k) w[k] = 0;
+    T::host_block(c, w, 1);
+    k = 0;
+  }
+  for (; k < 14; ++k) w[k] = 0;
+  if constexpr (T::kBigEndian) {
+    w[14] = c->Nh;
+    w[15] = c->Nl;
+  } else {
+    w[14] = c->Nl;
+    w[15] = c->Nh;
+  }
+  T::host_block(c, w, 1);
   c->num = 0;
 }
 

@@ -125,7 +125,11 @@ unsigned char g_static_md[MD5_DIGEST_LENGTH];
 }  // namespace ov::md5
 
 extern "C" OV_API int MD5_Init(MD5_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
+  // Only the fields that are read before being written: the block buffer is filled
+  // before any compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
   c->A = 0x67452301u;
   c->B = 0xefcdab89u;
   c->C = 0x98badcfeu;

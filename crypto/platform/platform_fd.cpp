@@ -22,7 +22,8 @@ int fd_close(int fd) { return ::close(fd); }
 
 int stream_fileno(FILE* fp) { return ::fileno(fp); }
 
-// Interrupted or would block: the descriptor BIO sets a retry instead of failing.
+// Interrupted, would block, or a non-blocking connect still under way: the descriptor and
+// socket BIOs set a retry instead of failing.
 bool fd_error_is_transient(int err) {
   switch (err) {
     case EINTR:

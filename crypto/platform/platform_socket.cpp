@@ -86,21 +86,9 @@ int sock_pending_error(int s, int* err) {
   return 0;
 }
 
-// Interrupted, would block, or a non-blocking connect still under way.
-bool sock_error_is_transient(int err) {
-  switch (err) {
-    case EINTR:
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EINPROGRESS:
-    case EALREADY:
-      return true;
-    default:
-      return false;
-  }
-}
+// Interrupted, would block, or a non-blocking connect still under way. Sockets are descriptors
+// here and report the same errno values, so the descriptor rule answers for both.
+bool sock_error_is_transient(int err) { return fd_error_is_transient(err); }
 
 int opt_level_socket() { return SOL_SOCKET; }
 int opt_level_ip() { return IPPROTO_IP; }

@@ -227,7 +227,11 @@ unsigned char g_static_md[RIPEMD160_DIGEST_LENGTH];
 }  // namespace ov::ripemd
 
 extern "C" OV_API int RIPEMD160_Init(RIPEMD160_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
+  // Only the fields that are read before being written: the block buffer is filled
+  // before any compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
   c->A = 0x67452301u;
   c->B = 0xefcdab89u;
   c->C = 0x98badcfeu;

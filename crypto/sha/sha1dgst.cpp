@@ -4,6 +4,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 
+#include <cstddef>
+
 #include "crypto/internal/md32_common.h"
 #include "crypto/sha/sha_local.h"
 
@@ -139,19 +141,13 @@ void compress(SHA_CTX* ctx, const void* in, size_t blocks) {
 #undef XUPD
 #undef SHA1STEP
 
-// The chaining values as the array the SHA-NI kernel works on.
-struct StateArray {
-  explicit StateArray(SHA_CTX* c) : c_(c), h{c->h0, c->h1, c->h2, c->h3, c->h4} {}
-  ~StateArray() {
-    c_->h0 = h[0];
-    c_->h1 = h[1];
-    c_->h2 = h[2];
-    c_->h3 = h[3];
-    c_->h4 = h[4];
-  }
-  SHA_CTX* c_;
-  uint32_t h[5];
-};
+// The chaining values as the array the SHA-NI kernel works on: h0 .. h4 are the first five
+// words of the record, so the kernel reads and writes them in place. (A copy made of five
+// scalar stores would make the kernel's 16-byte load wait for them one by one on every call.)
+static_assert(offsetof(SHA_CTX, h0) == 0 && offsetof(SHA_CTX, h1) == 4 &&
+              offsetof(SHA_CTX, h2) == 8 && offsetof(SHA_CTX, h3) == 12 &&
+              offsetof(SHA_CTX, h4) == 16);
+inline uint32_t* state_words(SHA_CTX* c) { return reinterpret_cast<uint32_t*>(c); }
 
 struct Sha0Traits {
   using Ctx = SHA_CTX;
@@ -167,12 +163,16 @@ struct Sha1Traits {
 };
 
 void init(SHA_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
-  c->h0 = 0x67452301u;
-  c->h1 = 0xefcdab89u;
-  c->h2 = 0x98badcfeu;
-  c->h3 = 0x10325476u;
-  c->h4 = 0xc3d2e1f0u;
+  // The chaining values are written as one block, so that the first compression's 16-byte
+  // load of h0 .. h3 is served from one store.
+  static constexpr uint32_t kIv[5] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u,
+                                      0xc3d2e1f0u};
+  std::memcpy(state_words(c), kIv, sizeof(kIv));
+  // Only the fields that are read before being written: the block buffer is filled before any
+  // compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
 }
 
 void write_out(unsigned char* md, const SHA_CTX* c) {
@@ -196,16 +196,14 @@ void sha_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num) {
 }
 void sha1_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num) {
   if (use_shani()) {
-    StateArray s(c);
-    sha1_shani_words(s.h, w, num);
+    sha1_shani_words(state_words(c), w, num);
     return;
   }
   compress<true, true>(c, w, num);
 }
 void sha1_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num) {
   if (use_shani()) {
-    StateArray s(c);
-    sha1_shani_bytes(s.h, p, num);
+    sha1_shani_bytes(state_words(c), p, num);
     return;
   }
   compress<true, false>(c, p, num);
@@ -238,14 +236,14 @@ extern "C" OV_API unsigned char* SHA(const unsigned char* d, size_t n, unsigned 
   return md;
 }
 
-extern "C" OV_API int SHA1_Init(SHA_CTX* c) {
+int ov::sha::sha1_init(SHA_CTX* c) {
   ov::sha::init(c);
   return 1;
 }
-extern "C" OV_API int SHA1_Update(SHA_CTX* c, const void* data, size_t len) {
+int ov::sha::sha1_update(SHA_CTX* c, const void* data, size_t len) {
   return ov::md32::update<ov::sha::Sha1Traits>(c, data, len);
 }
-extern "C" OV_API int SHA1_Final(unsigned char* md, SHA_CTX* c) {
+int ov::sha::sha1_final(unsigned char* md, SHA_CTX* c) {
   ov::md32::finish<ov::sha::Sha1Traits>(c);
   ov::sha::write_out(md, c);
   return 1;
@@ -262,3 +260,8 @@ extern "C" OV_API unsigned char* SHA1(const unsigned char* d, size_t n, unsigned
   ORVANE_cleanse(&c, sizeof(c));
   return md;
 }
+
+// The exported entry points; the EVP descriptors call the functions above directly.
+extern "C" OV_API int SHA1_Init(SHA_CTX* c) { return ov::sha::sha1_init(c); }
+extern "C" OV_API int SHA1_Update(SHA_CTX* c, const void* data, size_t len) { return ov::sha::sha1_update(c, data, len); }
+extern "C" OV_API int SHA1_Final(unsigned char* md, SHA_CTX* c) { return ov::sha::sha1_final(md, c); }

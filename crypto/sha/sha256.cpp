@@ -167,8 +167,12 @@ void sha256_block_data_order(SHA256_CTX* c, const uint8_t* p, size_t num) {
 
 }  // namespace ov::sha
 
-extern "C" OV_API int SHA224_Init(SHA256_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
+int ov::sha::sha224_init(SHA256_CTX* c) {
+  // Only the fields that are read before being written: the block buffer is filled
+  // before any compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
   static constexpr uint32_t kIv[8] = {0xc1059ed8u, 0x367cd507u, 0x3070dd17u, 0xf70e5939u,
                                       0xffc00b31u, 0x68581511u, 0x64f98fa7u, 0xbefa4fa4u};
   std::memcpy(c->h, kIv, sizeof(kIv));
@@ -176,8 +180,12 @@ extern "C" OV_API int SHA224_Init(SHA256_CTX* c) {
   return 1;
 }
 
-extern "C" OV_API int SHA256_Init(SHA256_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
+int ov::sha::sha256_init(SHA256_CTX* c) {
+  // Only the fields that are read before being written: the block buffer is filled
+  // before any compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
   static constexpr uint32_t kIv[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
                                       0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
   std::memcpy(c->h, kIv, sizeof(kIv));
@@ -185,7 +193,7 @@ extern "C" OV_API int SHA256_Init(SHA256_CTX* c) {
   return 1;
 }
 
-extern "C" OV_API int SHA256_Update(SHA256_CTX* c, const void* data, size_t len) {
+int ov::sha::sha256_update(SHA256_CTX* c, const void* data, size_t len) {
   return ov::md32::update<ov::sha::Traits>(c, data, len);
 }
 extern "C" OV_API int SHA224_Update(SHA256_CTX* c, const void* data, size_t len) {
@@ -193,7 +201,7 @@ extern "C" OV_API int SHA224_Update(SHA256_CTX* c, const void* data, size_t len)
 }
 
 // Writes md_len / 4 words (7 for SHA-224, 8 for SHA-256); a length above 32 fails after hashing.
-extern "C" OV_API int SHA256_Final(unsigned char* md, SHA256_CTX* c) {
+int ov::sha::sha256_final(unsigned char* md, SHA256_CTX* c) {
   ov::md32::finish<ov::sha::Traits>(c);
   if (c->md_len > SHA256_DIGEST_LENGTH) return 0;
   for (uint32_t i = 0; i < c->md_len / 4; ++i) ov::md32::store_be32(md + 4 * i, c->h[i]);
@@ -229,3 +237,9 @@ extern "C" OV_API unsigned char* SHA256(const unsigned char* d, size_t n, unsign
   ORVANE_cleanse(&c, sizeof(c));
   return md;
 }
+
+// The exported entry points; the EVP descriptors call the functions above directly.
+extern "C" OV_API int SHA224_Init(SHA256_CTX* c) { return ov::sha::sha224_init(c); }
+extern "C" OV_API int SHA256_Init(SHA256_CTX* c) { return ov::sha::sha256_init(c); }
+extern "C" OV_API int SHA256_Update(SHA256_CTX* c, const void* data, size_t len) { return ov::sha::sha256_update(c, data, len); }
+extern "C" OV_API int SHA256_Final(unsigned char* md, SHA256_CTX* c) { return ov::sha::sha256_final(md, c); }

@@ -32,8 +32,12 @@ void sha512_block(SHA512_CTX* c, const uint8_t* p, size_t num) {
 
 }  // namespace ov::sha
 
-extern "C" OV_API int SHA384_Init(SHA512_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
+int ov::sha::sha384_init(SHA512_CTX* c) {
+  // Only the fields that are read before being written: the block buffer is filled
+  // before any compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
   static constexpr uint64_t kIv[8] = {
       0xcbbb9d5dc1059ed8ull, 0x629a292a367cd507ull, 0x9159015a3070dd17ull,
       0x152fecd8f70e5939ull, 0x67332667ffc00b31ull, 0x8eb44a8768581511ull,
@@ -43,8 +47,12 @@ extern "C" OV_API int SHA384_Init(SHA512_CTX* c) {
   return 1;
 }
 
-extern "C" OV_API int SHA512_Init(SHA512_CTX* c) {
-  std::memset(c, 0, sizeof(*c));
+int ov::sha::sha512_init(SHA512_CTX* c) {
+  // Only the fields that are read before being written: the block buffer is filled
+  // before any compression reads it, and padding clears what the message left unused.
+  c->Nl = 0;
+  c->Nh = 0;
+  c->num = 0;
   static constexpr uint64_t kIv[8] = {
       0x6a09e667f3bcc908ull, 0xbb67ae8584caa73bull, 0x3c6ef372fe94f82bull,
       0xa54ff53a5f1d36f1ull, 0x510e527fade682d1ull, 0x9b05688c2b3e6c1full,
@@ -54,7 +62,7 @@ extern "C" OV_API int SHA512_Init(SHA512_CTX* c) {
   return 1;
 }
 
-extern "C" OV_API int SHA512_Update(SHA512_CTX* c, const void* data_, size_t len) {
+int ov::sha::sha512_update(SHA512_CTX* c, const void* data_, size_t len) {
   if (len == 0) return 1;
   const auto* data = static_cast<const uint8_t*>(data_);
   // 128-bit bit count: add len * 8 with carry (len < 2^64, so the high part is len >> 61).
@@ -93,7 +101,7 @@ extern "C" OV_API int SHA384_Update(SHA512_CTX* c, const void* data, size_t len)
   return SHA512_Update(c, data, len);
 }
 
-extern "C" OV_API int SHA512_Final(unsigned char* md, SHA512_CTX* c) {
+int ov::sha::sha512_final(unsigned char* md, SHA512_CTX* c) {
   unsigned char* p = c->u.p;
   size_t n = c->num & (SHA512_CBLOCK - 1);
   p[n++] = 0x80;
@@ -143,3 +151,9 @@ extern "C" OV_API unsigned char* SHA512(const unsigned char* d, size_t n, unsign
   ORVANE_cleanse(&c, sizeof(c));
   return md;
 }
+
+// The exported entry points; the EVP descriptors call the functions above directly.
+extern "C" OV_API int SHA384_Init(SHA512_CTX* c) { return ov::sha::sha384_init(c); }
+extern "C" OV_API int SHA512_Init(SHA512_CTX* c) { return ov::sha::sha512_init(c); }
+extern "C" OV_API int SHA512_Update(SHA512_CTX* c, const void* data_, size_t len) { return ov::sha::sha512_update(c, data_, len); }
+extern "C" OV_API int SHA512_Final(unsigned char* md, SHA512_CTX* c) { return ov::sha::sha512_final(md, c); }

@@ -53,14 +53,9 @@ OV_AVX2_INLINE void store_wk(uint64_t* wk, int t, __m256i w) {
 }
 
 // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); this round's b ^ c is the previous round's a ^ b.
-// The sum is ordered by when its terms are ready: h + W + K and Ch(e, f, g) first, S1(e) last,
-// so the chain from e to the next e is rotate, two xors and two adds. The empty asm fixes that
-// order (the compiler would otherwise start the sum with S1(e)).
 #define ROUND(a, b, c, d, e, f, g, h, wk, prev, cur)                         \
   do {                                                                       \
-    uint64_t t1 = h + (wk) + ((g) ^ ((e) & ((f) ^ (g))));                    \
-    __asm__("" : "+r"(t1));                                                  \
-    t1 += S1(e);                                                             \
+    const uint64_t t1 = h + S1(e) + ((g) ^ ((e) & ((f) ^ (g)))) + (wk);      \
     cur = (a) ^ (b);                                                         \
     h = S0(a) + ((b) ^ ((cur) & (prev)));                                    \
     d += t1;                                                                 \

@@ -137,7 +137,30 @@ char* dup_or_report(const char* s, int func) {
   return c;
 }
 
+// The copy a UI_dup_* function hands over (null for a null text); false when the copy cannot
+// be made, the error then pushed under func.
+bool copy_text(const char* s, int func, char** copy) {
+  *copy = dup_or_report(s, func);
+  return s == nullptr || *copy != nullptr;
+}
+
+// UI_dup_info_string and UI_dup_error_string: an item of the type that owns a copy of text.
+int add_text_copy(UI* ui, const char* text, UI_string_types type, int func) {
+  char* copy = nullptr;
+  if (!copy_text(text, func, &copy)) return -1;
+  return general_allocate_string(ui, copy, 1, type, 0, nullptr, 0, 0, nullptr);
+}
+
 }  // namespace
+
+// The UI_method_set_* functions: -1 without a method, else 0 once the hook is in place.
+template <class Hook>
+int set_hook(UI_METHOD* method, Hook UI_METHOD::*slot, Hook hook) {
+  if (method == nullptr) return -1;
+  method->*slot = hook;
+  return 0;
+}
+
 }  // namespace ov::ui
 
 using namespace ov::ui;
@@ -172,10 +195,7 @@ extern "C" OV_API int UI_add_input_string(UI* ui, const char* prompt, int flags,
 extern "C" OV_API int UI_dup_input_string(UI* ui, const char* prompt, int flags, char* result_buf,
                                           int minsize, int maxsize) {
   char* copy = nullptr;
-  if (prompt != nullptr) {
-    copy = dup_or_report(prompt, UI_F_UI_DUP_INPUT_STRING);
-    if (copy == nullptr) return 0;
-  }
+  if (!copy_text(prompt, UI_F_UI_DUP_INPUT_STRING, &copy)) return 0;
   return general_allocate_string(ui, copy, 1, UIT_PROMPT, flags, result_buf, minsize, maxsize,
                                  nullptr);
 }
@@ -189,10 +209,7 @@ extern "C" OV_API int UI_add_verify_string(UI* ui, const char* prompt, int flags
 extern "C" OV_API int UI_dup_verify_string(UI* ui, const char* prompt, int flags, char* result_buf,
                                            int minsize, int maxsize, const char* test_buf) {
   char* copy = nullptr;
-  if (prompt != nullptr) {
-    copy = dup_or_report(prompt, UI_F_UI_DUP_VERIFY_STRING);
-    if (copy == nullptr) return -1;
-  }
+  if (!copy_text(prompt, UI_F_UI_DUP_VERIFY_STRING, &copy)) return -1;
   return general_allocate_string(ui, copy, 1, UIT_VERIFY, flags, result_buf, minsize, maxsize,
                                  test_buf);
 }
@@ -211,9 +228,7 @@ extern "C" OV_API int UI_dup_input_boolean(UI* ui, const char* prompt, const cha
   char* texts[4] = {};
   const char* in[4] = {prompt, action_desc, ok_chars, cancel_chars};
   for (int k = 0; k < 4; ++k) {
-    if (in[k] == nullptr) continue;
-    texts[k] = dup_or_report(in[k], f);
-    if (texts[k] == nullptr) {
+    if (!copy_text(in[k], f, &texts[k])) {
       for (char* t : texts) OV_FREE(t);
       return -1;
     }
@@ -228,12 +243,7 @@ extern "C" OV_API int UI_add_info_string(UI* ui, const char* text) {
 }
 
 extern "C" OV_API int UI_dup_info_string(UI* ui, const char* text) {
-  char* copy = nullptr;
-  if (text != nullptr) {
-    copy = dup_or_report(text, UI_F_UI_DUP_INFO_STRING);
-    if (copy == nullptr) return -1;
-  }
-  return general_allocate_string(ui, copy, 1, UIT_INFO, 0, nullptr, 0, 0, nullptr);
+  return add_text_copy(ui, text, UIT_INFO, UI_F_UI_DUP_INFO_STRING);
 }
 
 extern "C" OV_API int UI_add_error_string(UI* ui, const char* text) {
@@ -241,12 +251,7 @@ extern "C" OV_API int UI_add_error_string(UI* ui, const char* text) {
 }
 
 extern "C" OV_API int UI_dup_error_string(UI* ui, const char* text) {
-  char* copy = nullptr;
-  if (text != nullptr) {
-    copy = dup_or_report(text, UI_F_UI_DUP_ERROR_STRING);
-    if (copy == nullptr) return -1;
-  }
-  return general_allocate_string(ui, copy, 1, UIT_ERROR, 0, nullptr, 0, 0, nullptr);
+  return add_text_copy(ui, text, UIT_ERROR, UI_F_UI_DUP_ERROR_STRING);
 }
 
 extern "C" OV_API char* UI_construct_prompt(UI* ui, const char* object_desc,
@@ -417,35 +422,25 @@ extern "C" OV_API void UI_destroy_method(UI_METHOD* ui_method) {
 }
 
 extern "C" OV_API int UI_method_set_opener(UI_METHOD* method, int (*opener)(UI* ui)) {
-  if (method == nullptr) return -1;
-  method->ui_open_session = opener;
-  return 0;
+  return ov::ui::set_hook(method, &UI_METHOD::ui_open_session, opener);
 }
 
 extern "C" OV_API int UI_method_set_writer(UI_METHOD* method,
                                            int (*writer)(UI* ui, UI_STRING* uis)) {
-  if (method == nullptr) return -1;
-  method->ui_write_string = writer;
-  return 0;
+  return ov::ui::set_hook(method, &UI_METHOD::ui_write_string, writer);
 }
 
 extern "C" OV_API int UI_method_set_flusher(UI_METHOD* method, int (*flusher)(UI* ui)) {
-  if (method == nullptr) return -1;
-  method->ui_flush = flusher;
-  return 0;
+  return ov::ui::set_hook(method, &UI_METHOD::ui_flush, flusher);
 }
 
 extern "C" OV_API int UI_method_set_reader(UI_METHOD* method,
                                            int (*reader)(UI* ui, UI_STRING* uis)) {
-  if (method == nullptr) return -1;
-  method->ui_read_string = reader;
-  return 0;
+  return ov::ui::set_hook(method, &UI_METHOD::ui_read_string, reader);
 }
 
 extern "C" OV_API int UI_method_set_closer(UI_METHOD* method, int (*closer)(UI* ui)) {
-  if (method == nullptr) return -1;
-  method->ui_close_session = closer;
-  return 0;
+  return ov::ui::set_hook(method, &UI_METHOD::ui_close_session, closer);
 }
 
 extern "C" OV_API int (*UI_method_get_opener(UI_METHOD* method))(UI*) {

@@ -188,34 +188,32 @@ inline long filter_ctrl(BIO* b, int cmd, long larg, void* parg) {
   }
 }
 
+// The sink and filter tables; the types differ only in their type number and name.
+inline BIO_METHOD_TABLE sink_table(int type, const char* name) {
+  return {type,      name,      sink_write,  sink_read,    sink_puts,
+          sink_gets, sink_ctrl, sink_create, sink_destroy, sink_callback_ctrl};
+}
+inline BIO_METHOD_TABLE filter_table(int type, const char* name) {
+  return {type,    name,        filter_write,  filter_read,    filter_puts,
+          nullptr, filter_ctrl, filter_create, filter_destroy, nullptr};
+}
+
 }  // namespace method_impl
 
 inline BIO_METHOD_TABLE* test_sink() {
-  using namespace method_impl;
-  static BIO_METHOD_TABLE m = {kSinkType,   "test sink", sink_write,  sink_read,
-                               sink_puts,   sink_gets,   sink_ctrl,   sink_create,
-                               sink_destroy, sink_callback_ctrl};
+  static BIO_METHOD_TABLE m = method_impl::sink_table(kSinkType, "test sink");
   return &m;
 }
 inline BIO_METHOD_TABLE* test_fd_sink() {
-  using namespace method_impl;
-  static BIO_METHOD_TABLE m = {kFdSinkType, "test fd sink", sink_write,  sink_read,
-                               sink_puts,   sink_gets,      sink_ctrl,   sink_create,
-                               sink_destroy, sink_callback_ctrl};
+  static BIO_METHOD_TABLE m = method_impl::sink_table(kFdSinkType, "test fd sink");
   return &m;
 }
 inline BIO_METHOD_TABLE* test_filter_a() {
-  using namespace method_impl;
-  static BIO_METHOD_TABLE m = {kFilterAType, "test filter a", filter_write,  filter_read,
-                               filter_puts,  nullptr,         filter_ctrl,   filter_create,
-                               filter_destroy, nullptr};
+  static BIO_METHOD_TABLE m = method_impl::filter_table(kFilterAType, "test filter a");
   return &m;
 }
 inline BIO_METHOD_TABLE* test_filter_b() {
-  using namespace method_impl;
-  static BIO_METHOD_TABLE m = {kFilterBType, "test filter b", filter_write,  filter_read,
-                               filter_puts,  nullptr,         filter_ctrl,   filter_create,
-                               filter_destroy, nullptr};
+  static BIO_METHOD_TABLE m = method_impl::filter_table(kFilterBType, "test filter b");
   return &m;
 }
 inline BIO_METHOD_TABLE* bare_method() {

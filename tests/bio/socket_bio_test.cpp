@@ -25,35 +25,21 @@
 
 #include "tests/bio/core_test_method.h"
 #include "tests/bio/net_test_util.h"
+#include "tests/support/err_queue.h"
 
 namespace {
 
+using ov::test::ErrorSeen;
 using ov::test::PeerProcess;
+using ov::test::pop_error;
 
-class SocketBioTest : public ::testing::Test {
+class SocketBioTest : public ov::test::ErrQueueTest {
  protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
   void SetUp() override {
-    ERR_clear_error();
+    ErrQueueTest::SetUp();
     ASSERT_EQ(BIO_sock_init(), 1);
   }
-  void TearDown() override { ERR_clear_error(); }
 };
-
-struct ErrorSeen {
-  int lib, func, reason;
-  std::string data;
-};
-
-ErrorSeen pop_error() {
-  const char* file = nullptr;
-  int line = 0;
-  const char* data = nullptr;
-  int flags = 0;
-  const unsigned long e = ERR_get_error_line_data(&file, &line, &data, &flags);
-  return {ERR_GET_LIB(e), ERR_GET_FUNC(e), ERR_GET_REASON(e),
-          (flags & ERR_DATA_STRING) != 0 && data != nullptr ? data : ""};
-}
 
 int local_port(int s) {
   sockaddr_in a{};

@@ -12,39 +12,19 @@
 #include <orvane/dso.h>
 #include <orvane/err.h>
 
+#include "tests/support/err_queue.h"
+
 namespace {
 
 const std::string kDir = OV_DSO_FIXTURE_DIR;
 const std::string kFixture = kDir + "/libovdso_fixture.so";
 
-class DsoTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
-  void SetUp() override { ERR_clear_error(); }
-  void TearDown() override { ERR_clear_error(); }
-};
+using ov::test::ErrorSeen;
+using ov::test::pop_error;
 
-struct ErrorSeen {
-  int lib, func, reason;
-  std::string data;
-};
+class DsoTest : public ov::test::ErrQueueTest {};
 
-ErrorSeen pop_error() {
-  const char* file = nullptr;
-  int line = 0;
-  const char* data = nullptr;
-  int flags = 0;
-  const unsigned long e = ERR_get_error_line_data(&file, &line, &data, &flags);
-  return {ERR_GET_LIB(e), ERR_GET_FUNC(e), ERR_GET_REASON(e),
-          (flags & ERR_DATA_STRING) != 0 && data != nullptr ? data : ""};
-}
-
-void expect_error(int func, int reason) {
-  const ErrorSeen e = pop_error();
-  EXPECT_EQ(e.lib, ERR_LIB_DSO);
-  EXPECT_EQ(e.func, func);
-  EXPECT_EQ(e.reason, reason);
-}
+void expect_error(int func, int reason) { ov::test::expect_error(ERR_LIB_DSO, func, reason); }
 
 bool is_loaded(const std::string& path) {
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);

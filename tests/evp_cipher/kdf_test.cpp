@@ -8,6 +8,7 @@
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
 #include <orvane/pkcs12.h>
+#include <orvane/ui.h>
 #include <orvane/x509.h>
 
 #include <climits>
@@ -60,7 +61,7 @@ Type pbe_param(const Bytes& salt, long iter, bool with_iter = true) {
   return t;
 }
 
-struct Pbes2Spec {
+struct Pbes2Fields {
   Bytes salt;
   long iter = 1;
   long keylength = -1;  // -1: absent
@@ -71,7 +72,7 @@ struct Pbes2Spec {
   bool salt_as_integer = false;
 };
 
-Type pbes2_param(const Pbes2Spec& s) {
+Type pbes2_param(const Pbes2Fields& s) {
   PBKDF2PARAM* k = PBKDF2PARAM_new();
   if (s.salt_as_integer) {
     ASN1_TYPE_set(k->salt, V_ASN1_INTEGER, integer(5));
@@ -243,7 +244,7 @@ TEST_F(PbeTest, UnknownAlgorithm) {
 TEST_F(PbeTest, Pbes2WycheproofAes128) {
   int n = 0;
   for (const auto& v : ov::test::load_vectors("evp_cipher/wycheproof_pbes2_aes_128.txt")) {
-    Pbes2Spec s;
+    Pbes2Fields s;
     s.salt = v.bytes("Salt");
     s.iter = std::stol(v.get("Iter"));
     s.iv = v.bytes("Iv");
@@ -263,22 +264,22 @@ TEST_F(PbeTest, Pbes2Failures) {
   const Bytes salt = from_hex("0102030405060708"), iv = from_hex("00112233445566778899aabbccddeeff");
   const struct {
     const char* what;
-    void (*edit)(Pbes2Spec*);
+    void (*edit)(Pbes2Fields*);
     int reason;
   } rows[] = {
-      {"keyLength disagrees", [](Pbes2Spec* s) { s->keylength = 24; }, EVP_R_UNSUPPORTED_KEYLENGTH},
-      {"other PRF", [](Pbes2Spec* s) { s->prf_nid = NID_md5; }, EVP_R_UNSUPPORTED_PRF},
-      {"other KDF", [](Pbes2Spec* s) { s->kdf_nid = NID_pbes2; },
+      {"keyLength disagrees", [](Pbes2Fields* s) { s->keylength = 24; }, EVP_R_UNSUPPORTED_KEYLENGTH},
+      {"other PRF", [](Pbes2Fields* s) { s->prf_nid = NID_md5; }, EVP_R_UNSUPPORTED_PRF},
+      {"other KDF", [](Pbes2Fields* s) { s->kdf_nid = NID_pbes2; },
        EVP_R_UNSUPPORTED_KEY_DERIVATION_FUNCTION},
-      {"not a cipher", [](Pbes2Spec* s) { s->cipher_nid = NID_sha1; }, EVP_R_UNSUPPORTED_CIPHER},
-      {"salt not an OCTET STRING", [](Pbes2Spec* s) { s->salt_as_integer = true; },
+      {"not a cipher", [](Pbes2Fields* s) { s->cipher_nid = NID_sha1; }, EVP_R_UNSUPPORTED_CIPHER},
+      {"salt not an OCTET STRING", [](Pbes2Fields* s) { s->salt_as_integer = true; },
        EVP_R_UNSUPPORTED_SALT_TYPE},
-      {"IV of the wrong length", [](Pbes2Spec* s) { s->iv.resize(8); },
+      {"IV of the wrong length", [](Pbes2Fields* s) { s->iv.resize(8); },
        EVP_R_CIPHER_PARAMETER_ERROR},
-      {"negative count", [](Pbes2Spec* s) { s->iter = -5; }, EVP_R_DECODE_ERROR},
+      {"negative count", [](Pbes2Fields* s) { s->iter = -5; }, EVP_R_DECODE_ERROR},
   };
   for (const auto& r : rows) {
-    Pbes2Spec s;
+    Pbes2Fields s;
     s.salt = salt;
     s.iter = 10;
     s.iv = iv;
@@ -316,7 +317,7 @@ TEST_F(PbeTest, OversizedKeyLengthsAreRefused) {
   // PBES2 finds the cipher by name: a wide descriptor under the AES-128-CBC name.
   ASSERT_TRUE(OBJ_NAME_add("AES-128-CBC", OBJ_NAME_TYPE_CIPHER_METH,
                            reinterpret_cast<const char*>(&wide)));
-  Pbes2Spec s;
+  Pbes2Fields s;
   s.salt = from_hex("0102030405060708");
   s.iv = from_hex("00112233445566778899aabbccddeeff");
   Type param = pbes2_param(s);
@@ -438,6 +439,39 @@ TEST(Pkcs12Text, AscUni) {
   EXPECT_STREQ(back, "ab");
   CRYPTO_free(back);
   CRYPTO_free(uni);
+}
+
+// A UI method that answers every prompt with g_answer and records the prompt text.
+std::string g_answer, g_seen_prompt;
+int scripted_reader(UI* ui, UI_STRING* uis) {
+  if (UI_get_string_type(uis) != UIT_PROMPT && UI_get_string_type(uis) != UIT_VERIFY) return 1;
+  g_seen_prompt = UI_get0_output_string(uis);
+  return UI_set_result(ui, uis, g_answer.c_str()) >= 0 ? 1 : 0;
+}
+
+// `length` is the size of the caller's buffer: an answer of `length` characters would need
+// one more byte for its terminator, so it is refused instead of written past the end.
+TEST(PasswordPrompt, ReadFitsTheBuffer) {
+  UI_METHOD* m = UI_create_method(const_cast<char*>("scripted"));
+  ASSERT_NE(m, nullptr);
+  UI_method_set_reader(m, scripted_reader);
+  const UI_METHOD* old = UI_get_default_method();
+  UI_set_default_method(m);
+  EVP_set_pw_prompt("stored prompt:");
+  char buf[11];
+  for (const auto& [answer, want] : {std::pair{std::string("123456789"), 0},
+                                     {std::string("1234567890"), -1}}) {
+    std::memset(buf, 'X', sizeof(buf));
+    g_answer = answer;
+    EXPECT_EQ(EVP_read_pw_string(buf, 10, nullptr, 1), want) << answer;
+    EXPECT_EQ(buf[10], 'X') << "nothing written past the buffer";
+    if (want == 0) EXPECT_STREQ(buf, answer.c_str());
+  }
+  EXPECT_EQ(g_seen_prompt, "stored prompt:");
+  EVP_set_pw_prompt(nullptr);
+  UI_set_default_method(old);
+  UI_destroy_method(m);
+  ERR_clear_error();
 }
 
 TEST(PasswordPrompt, StoredPrompt) {

@@ -11,36 +11,16 @@
 #include <orvane/err.h>
 #include <orvane/ui.h>
 
+#include "tests/support/err_queue.h"
+
 namespace {
 
-class UiTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
-  void SetUp() override { ERR_clear_error(); }
-  void TearDown() override { ERR_clear_error(); }
-};
+using ov::test::ErrorSeen;
+using ov::test::pop_error;
 
-struct ErrorSeen {
-  int lib, func, reason;
-  std::string data;
-};
+class UiTest : public ov::test::ErrQueueTest {};
 
-ErrorSeen pop_error() {
-  const char* file = nullptr;
-  int line = 0;
-  const char* data = nullptr;
-  int flags = 0;
-  const unsigned long e = ERR_get_error_line_data(&file, &line, &data, &flags);
-  return {ERR_GET_LIB(e), ERR_GET_FUNC(e), ERR_GET_REASON(e),
-          (flags & ERR_DATA_STRING) != 0 && data != nullptr ? data : ""};
-}
-
-void expect_error(int func, int reason) {
-  const ErrorSeen e = pop_error();
-  EXPECT_EQ(e.lib, ERR_LIB_UI);
-  EXPECT_EQ(e.func, func);
-  EXPECT_EQ(e.reason, reason);
-}
+void expect_error(int func, int reason) { ov::test::expect_error(ERR_LIB_UI, func, reason); }
 
 // A scripted user: what each slot returns, the answers to give, and a log of the calls.
 struct Script {

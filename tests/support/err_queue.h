@@ -1,0 +1,30 @@
+// tests/support/err_queue.h: reading the error queue in tests. A fixture base that loads the
+// error texts once and starts and ends every test with an empty queue, and a helper that pops
+// the oldest error with its data text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ov::test {
+
+// Every test of a fixture derived from this starts and ends with an empty error queue.
+class ErrQueueTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// The oldest error on the queue, split into its parts, with the data text when it has one.
+struct ErrorSeen {
+  int lib, func, reason;
+  std::string data;
+};
+ErrorSeen pop_error();
+
+// Pops the oldest error and checks that it is (lib, func, reason).
+void expect_error(int lib, int func, int reason);
+
+}  // namespace ov::test
