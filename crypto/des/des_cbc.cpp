@@ -149,6 +149,64 @@ extern "C" OV_API void DES_xcbc_encrypt(const unsigned char* input, unsigned cha
   store_block(c0, c1, *ivec);
 }
 
+namespace {
+
+using namespace ov::des;
+
+// The 16 rounds of one key on four independent blocks, interleaved round by round: one block
+// leaves the table reads of a round waiting on the previous round, four keep the load ports
+// busy. The final exchange of halves is left to the caller.
+#define OV_DES4(op) op(0) op(1) op(2) op(3)
+inline void rounds4_noswap(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_schedule* ks,
+                           bool enc) {
+  const uint32_t* k = &ks->ks[0].deslong[0];
+  uint32_t l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3], r0 = r[0], r1 = r[1], r2 = r[2],
+           r3 = r[3];
+#define OV_HALF_L(i) l##i ^= f(r##i, kp);
+#define OV_HALF_R(i) r##i ^= f(l##i, kq);
+  if (enc) {
+#pragma GCC unroll 8
+    for (int i = 0; i < 32; i += 4) {
+      const uint32_t* kp = k + i;
+      const uint32_t* kq = k + i + 2;
+      OV_DES4(OV_HALF_L)
+      OV_DES4(OV_HALF_R)
+    }
+  } else {
+#pragma GCC unroll 8
+    for (int i = 30; i > 0; i -= 4) {
+      const uint32_t* kp = k + i;
+      const uint32_t* kq = k + i - 2;
+      OV_DES4(OV_HALF_L)
+      OV_DES4(OV_HALF_R)
+    }
+  }
+#undef OV_HALF_L
+#undef OV_HALF_R
+  l[0] = l0, l[1] = l1, l[2] = l2, l[3] = l3;
+  r[0] = r0, r[1] = r1, r[2] = r2, r[3] = r3;
+}
+
+// Triple-DES decryption (D(ks3), E(ks2), D(ks1)) of four blocks at once. Between the keys the
+// halves are exchanged; doing that by swapping the roles of l and r saves the moves.
+void decrypt3_x4(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_schedule* ks1,
+                 const DES_key_schedule* ks2, const DES_key_schedule* ks3) {
+  for (int i = 0; i < 4; ++i) ip(l[i], r[i]);
+  rounds4_noswap(l, r, ks3, false);
+  rounds4_noswap(r, l, ks2, true);
+  rounds4_noswap(l, r, ks1, false);
+  // Three exchanges in all: one remains after the role swaps.
+  for (int i = 0; i < 4; ++i) {
+    fp(r[i], l[i]);
+    const uint32_t t = l[i];
+    l[i] = r[i];
+    r[i] = t;
+  }
+}
+#undef OV_DES4
+
+}  // namespace
+
 extern "C" OV_API void DES_ede3_cbc_encrypt(const unsigned char* input, unsigned char* output,
                                             long length, DES_key_schedule* ks1,
                                             DES_key_schedule* ks2, DES_key_schedule* ks3,
@@ -157,7 +215,25 @@ extern "C" OV_API void DES_ede3_cbc_encrypt(const unsigned char* input, unsigned
   load_block(*ivec, c0, c1);
   const uint8_t* in = input;
   uint8_t* out = output;
-  for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
+  long l = length;
+  if (!enc) {
+    // Decryption has no chain through the cipher: four blocks at a time. All four are read
+    // before any is written, so in == out works.
+    for (; l >= 32; l -= 32, in += 32, out += 32) {
+      uint32_t x[4], y[4], a[4], b[4];
+      for (int i = 0; i < 4; ++i) {
+        load_block(in + 8 * i, a[i], b[i]);
+        x[i] = a[i];
+        y[i] = b[i];
+      }
+      decrypt3_x4(x, y, ks1, ks2, ks3);
+      store_block(x[0] ^ c0, y[0] ^ c1, out);
+      for (int i = 1; i < 4; ++i) store_block(x[i] ^ a[i - 1], y[i] ^ b[i - 1], out + 8 * i);
+      c0 = a[3];
+      c1 = b[3];
+    }
+  }
+  for (; l > 0; l -= 8, in += 8, out += 8) {
     uint32_t a0, a1;
     if (enc) {
       if (l >= 8) {

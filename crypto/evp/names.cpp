@@ -59,10 +59,11 @@ extern "C" OV_API void Orvane_add_all_digests(void) {
   EVP_add_digest(EVP_sha512());
 }
 
-// Removes the cipher names, then the digest names, then everything else and the registry.
-// The password-based-encryption table is emptied here too once that table exists.
+// Removes the cipher names, then the digest names, then everything else and the registry,
+// and empties the password-based-encryption table.
 extern "C" OV_API void EVP_cleanup(void) {
   OBJ_NAME_cleanup(OBJ_NAME_TYPE_CIPHER_METH);
   OBJ_NAME_cleanup(OBJ_NAME_TYPE_MD_METH);
   OBJ_NAME_cleanup(-1);
+  EVP_PBE_cleanup();
 }

@@ -263,5 +263,9 @@ extern "C" OV_API unsigned char* SHA1(const unsigned char* d, size_t n, unsigned
 
 // The exported entry points; the EVP descriptors call the functions above directly.
 extern "C" OV_API int SHA1_Init(SHA_CTX* c) { return ov::sha::sha1_init(c); }
-extern "C" OV_API int SHA1_Update(SHA_CTX* c, const void* data, size_t len) { return ov::sha::sha1_update(c, data, len); }
-extern "C" OV_API int SHA1_Final(unsigned char* md, SHA_CTX* c) { return ov::sha::sha1_final(md, c); }
+extern "C" OV_API int SHA1_Update(SHA_CTX* c, const void* data, size_t len) {
+  return ov::sha::sha1_update(c, data, len);
+}
+extern "C" OV_API int SHA1_Final(unsigned char* md, SHA_CTX* c) {
+  return ov::sha::sha1_final(md, c);
+}

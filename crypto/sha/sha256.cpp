@@ -241,5 +241,9 @@ extern "C" OV_API unsigned char* SHA256(const unsigned char* d, size_t n, unsign
 // The exported entry points; the EVP descriptors call the functions above directly.
 extern "C" OV_API int SHA224_Init(SHA256_CTX* c) { return ov::sha::sha224_init(c); }
 extern "C" OV_API int SHA256_Init(SHA256_CTX* c) { return ov::sha::sha256_init(c); }
-extern "C" OV_API int SHA256_Update(SHA256_CTX* c, const void* data, size_t len) { return ov::sha::sha256_update(c, data, len); }
-extern "C" OV_API int SHA256_Final(unsigned char* md, SHA256_CTX* c) { return ov::sha::sha256_final(md, c); }
+extern "C" OV_API int SHA256_Update(SHA256_CTX* c, const void* data, size_t len) {
+  return ov::sha::sha256_update(c, data, len);
+}
+extern "C" OV_API int SHA256_Final(unsigned char* md, SHA256_CTX* c) {
+  return ov::sha::sha256_final(md, c);
+}

@@ -155,5 +155,9 @@ extern "C" OV_API unsigned char* SHA512(const unsigned char* d, size_t n, unsign
 // The exported entry points; the EVP descriptors call the functions above directly.
 extern "C" OV_API int SHA384_Init(SHA512_CTX* c) { return ov::sha::sha384_init(c); }
 extern "C" OV_API int SHA512_Init(SHA512_CTX* c) { return ov::sha::sha512_init(c); }
-extern "C" OV_API int SHA512_Update(SHA512_CTX* c, const void* data_, size_t len) { return ov::sha::sha512_update(c, data_, len); }
-extern "C" OV_API int SHA512_Final(unsigned char* md, SHA512_CTX* c) { return ov::sha::sha512_final(md, c); }
+extern "C" OV_API int SHA512_Update(SHA512_CTX* c, const void* data_, size_t len) {
+  return ov::sha::sha512_update(c, data_, len);
+}
+extern "C" OV_API int SHA512_Final(unsigned char* md, SHA512_CTX* c) {
+  return ov::sha::sha512_final(md, c);
+}

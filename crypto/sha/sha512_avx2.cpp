@@ -39,8 +39,9 @@ OV_AVX2_INLINE __m256i schedule(__m256i x0, __m256i x1, __m256i x2, __m256i x3) 
                                          2, 3, 4, 5, 6, 7, 0, 9, 10, 11, 12, 13, 14, 15, 8);
   const __m256i w15 = _mm256_alignr_epi8(_mm256_permute2x128_si256(x0, x1, 0x21), x0, 8);
   const __m256i w7 = _mm256_alignr_epi8(_mm256_permute2x128_si256(x2, x3, 0x21), x2, 8);
-  const __m256i s0 = _mm256_xor_si256(_mm256_xor_si256(rotr<1>(w15), _mm256_shuffle_epi8(w15, kRot8)),
-                                      _mm256_srli_epi64(w15, 7));
+  const __m256i s0 =
+      _mm256_xor_si256(_mm256_xor_si256(rotr<1>(w15), _mm256_shuffle_epi8(w15, kRot8)),
+                       _mm256_srli_epi64(w15, 7));
   __m256i t = _mm256_add_epi64(_mm256_add_epi64(x0, w7), s0);
   t = _mm256_add_epi64(t, s1(_mm256_permute2x128_si256(x3, x3, 0x81)));  // W[t-2], W[t-1], 0, 0
   t = _mm256_add_epi64(t, s1(_mm256_permute2x128_si256(t, t, 0x08)));    // 0, 0, W[t], W[t+1]
@@ -82,7 +83,8 @@ OV_AVX2_TARGET void compress(SHA512_CTX* ctx, const uint8_t* p, size_t blocks) {
   uint64_t a = ctx->h[0], b = ctx->h[1], c = ctx->h[2], d = ctx->h[3];
   uint64_t e = ctx->h[4], f = ctx->h[5], g = ctx->h[6], h = ctx->h[7];
   for (; blocks != 0; --blocks, p += 128) {
-    __m256i x0 = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), kBswap);
+    __m256i x0 =
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), kBswap);
     __m256i x1 =
         _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), kBswap);
     __m256i x2 =

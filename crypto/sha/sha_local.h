@@ -1,7 +1,7 @@
 // crypto/sha/sha_local.h: the SHA compression entries and the one selector (read once per
 // process) that picks the SHA-NI routines for SHA-1/SHA-256 and the AVX2 or BMI2 routine of
-// SHA-384/512, or the plain portable ones. Entries take (state, pointer, number of blocks); "host" entries
-// read packed words, "data" entries read message bytes.
+// SHA-384/512, or the plain portable ones. Entries take (state, pointer, number of blocks);
+// "host" entries read packed words, "data" entries read message bytes.
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 

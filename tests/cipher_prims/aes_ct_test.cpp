@@ -1,5 +1,5 @@
 // tests/cipher_prims/aes_ct_test.cpp: under valgrind, AES (key expansion for both directions,
-// single blocks, CBC both ways, CTR) makes no branch or memory access that depends on the key or
+// single blocks, CBC both ways, CTR, CFB128 both ways, OFB) makes no branch or memory access that depends on the key or
 // the data, which are marked undefined. ctest runs it on the AES-NI path (valgrind reports no
 // VAES, so the 128-bit kernels) and again with ORVANE_CIPHER_PORTABLE set on the portable path.
 #include <cpuid.h>
@@ -42,6 +42,10 @@ TEST(AesCt, SelectedPathIsConstantTime) {
     uint8_t ctr[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xf0}, ecount[16];
     unsigned num = 0;
     AES_ctr128_encrypt(pt, ct, 200, &ek, ctr, ecount, &num);
+    int n = 0;
+    AES_cfb128_encrypt(pt, ct, 200, &ek, iv, &n, AES_ENCRYPT);
+    AES_cfb128_encrypt(ct, back, 200, &ek, iv2, &n, AES_DECRYPT);
+    AES_ofb128_encrypt(pt, ct, 200, &ek, iv, &n);
     // Results may be looked at once the work is done.
     ov::ct::unpoison(back, sizeof(back));
     ov::ct::unpoison(pt, sizeof(pt));

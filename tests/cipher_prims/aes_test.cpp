@@ -206,6 +206,26 @@ TEST(Aes, CbcPartialBlocksInPlaceAndFeedbackSplits) {
   AES_cbc_encrypt(buf.data(), buf.data(), 160, &dk, iv3, AES_DECRYPT);
   AES_cbc_encrypt(buf.data() + 160, buf.data() + 160, 176, &dk, iv3, AES_DECRYPT);
   EXPECT_EQ(0, std::memcmp(buf.data(), msg.data(), 333));
+  // In place in one call over 63 blocks: whole steps of every wide kernel, then a tail.
+  const auto big = random_bytes(1008, 14);
+  for (int mode = 0; mode < 2; ++mode) {
+    std::vector<uint8_t> enc(1008), inplace;
+    uint8_t e[16] = {3}, d[16] = {3};
+    int n1 = 0, n2 = 0;
+    if (mode == 0) {
+      AES_cbc_encrypt(big.data(), enc.data(), 1008, &ek, e, AES_ENCRYPT);
+    } else {
+      AES_cfb128_encrypt(big.data(), enc.data(), 1008, &ek, e, &n1, AES_ENCRYPT);
+    }
+    inplace = enc;
+    if (mode == 0) {
+      AES_cbc_encrypt(inplace.data(), inplace.data(), 1008, &dk, d, AES_DECRYPT);
+    } else {
+      AES_cfb128_encrypt(inplace.data(), inplace.data(), 1008, &ek, d, &n2, AES_DECRYPT);
+    }
+    EXPECT_EQ(inplace, big) << mode;
+    EXPECT_EQ(0, std::memcmp(e, d, 16)) << mode;
+  }
 
   for (int mode = 0; mode < 2; ++mode) {
     uint8_t a[16] = {5}, b[16] = {5};

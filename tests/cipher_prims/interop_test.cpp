@@ -154,9 +154,12 @@ TEST(CiphersInterop, PycryptodomeRandomKeysAndLengths) {
   std::vector<Case> cases;
   auto add = [&](const std::string& alg, const std::string& mode, size_t klen, size_t ivlen,
                  size_t block, int param = 0) {
-    for (int i = 0; i < 6; ++i) {
+    // AES also gets long messages: whole steps of the wide kernels (16 and 32 blocks) with
+    // tails, and for CTR counters whose last byte carries inside a step.
+    const int n = alg == "aes" ? 9 : 6;
+    for (int i = 0; i < n; ++i) {
       Case c{alg, mode, random_bytes(klen, g()), random_bytes(ivlen, g()), {}, param};
-      size_t len = g() % 300;
+      size_t len = i < 6 ? g() % 300 : 256 + g() % 1200;
       if (mode == "cbc" || mode == "ige" || mode == "bige") len -= len % block;
       if ((mode == "ige" || mode == "bige") && len == 0) len = block;  // null data would abort
       c.data = random_bytes(len, g());

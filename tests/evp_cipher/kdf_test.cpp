@@ -487,3 +487,21 @@ TEST(PasswordPrompt, StoredPrompt) {
 }
 
 }  // namespace
+
+// EVP_cleanup also empties the PBE table: a registered scheme becomes unknown until the
+// algorithms are added again.
+TEST_F(PbeTest, CleanupEmptiesThePbeTable) {
+  const Bytes salt = from_hex("78563412efcdab90");
+  const Bytes pw = text("secret"), msg = text("cleanup");
+  Type p = pbe_param(salt, 1);
+  Bytes out;
+  ASSERT_TRUE(pbe_crypt(NID_pbeWithMD5AndDES_CBC, pw, p.get(), true, msg, &out));
+  EVP_cleanup();
+  ERR_clear_error();
+  EXPECT_FALSE(pbe_crypt(NID_pbeWithMD5AndDES_CBC, pw, p.get(), true, msg, &out));
+  EXPECT_EQ(ERR_GET_REASON(ERR_get_error()), EVP_R_UNKNOWN_PBE_ALGORITHM);
+  ERR_clear_error();
+  Orvane_add_all_digests();
+  Orvane_add_all_ciphers();
+  EXPECT_TRUE(pbe_crypt(NID_pbeWithMD5AndDES_CBC, pw, p.get(), true, msg, &out));
+}

@@ -1,4 +1,4 @@
-// crypto/pkcs12/p5_pbe.cpp: the PKCS#5 v1.5 parameter record PBEPARAM { salt, iter }. The
+// crypto/asn1/p5_pbe.cpp: the PKCS#5 v1.5 parameter record PBEPARAM { salt, iter }. The
 // count is optional on input (absent means one iteration) and always written when set.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/asn1t.h>

@@ -1,4 +1,4 @@
-// crypto/pkcs12/p5_pbev2.cpp: the PKCS#5 v2.0 parameter records: PBES2-params (key derivation
+// crypto/asn1/p5_pbev2.cpp: the PKCS#5 v2.0 parameter records: PBES2-params (key derivation
 // and encryption scheme) and PBKDF2-params (salt, count, optional key length and PRF).
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/asn1t.h>
