@@ -8,6 +8,8 @@
 
 #include <orvane/aes.h>
 
+#include "crypto/internal/aes_blocks.h"
+
 namespace ov::aes {
 
 // True when the AES-NI kernels run. Decided once per process: the processor must report AES,
@@ -57,11 +59,6 @@ void vaes_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_
                       uint8_t* ivec);
 void vaes_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
               uint8_t* last_ks);
-
-// ---- the modes over whole blocks on the selected path (aes_modes.cpp), for the EVP layer ----
-// ECB over `blocks` blocks (in == out allowed).
-void ecb_blocks(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
-                bool encrypt);
 
 // Dispatching block functions, used by the modes.
 inline void encrypt_block(const uint8_t* in, uint8_t* out, const AES_KEY* key) {

@@ -63,9 +63,11 @@ inline void fp(uint32_t& l, uint32_t& r) {
 inline uint32_t f(uint32_t r, const uint32_t* k) {
   const uint32_t u = r ^ k[0];
   const uint32_t t = std::rotr(r, 4) ^ k[1];
-  return kSP[7][u & 0x3f] ^ kSP[5][(u >> 8) & 0x3f] ^ kSP[3][(u >> 16) & 0x3f] ^
-         kSP[1][(u >> 24) & 0x3f] ^ kSP[6][t & 0x3f] ^ kSP[4][(t >> 8) & 0x3f] ^
-         kSP[2][(t >> 16) & 0x3f] ^ kSP[0][(t >> 24) & 0x3f];
+  // A balanced XOR tree: the round is latency-bound in the serial modes.
+  return ((kSP[7][u & 0x3f] ^ kSP[5][(u >> 8) & 0x3f]) ^
+          (kSP[3][(u >> 16) & 0x3f] ^ kSP[1][(u >> 24) & 0x3f])) ^
+         ((kSP[6][t & 0x3f] ^ kSP[4][(t >> 8) & 0x3f]) ^
+          (kSP[2][(t >> 16) & 0x3f] ^ kSP[0][(t >> 24) & 0x3f]));
 }
 
 // The 16 rounds on rotated halves, including the final exchange of halves.

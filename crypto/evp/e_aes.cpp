@@ -1,12 +1,13 @@
 // crypto/evp/e_aes.cpp: the AES descriptors (128, 192 and 256-bit keys in ECB, CBC, CFB128,
-// CFB1, CFB8 and OFB). CBC hands the whole span to AES_cbc_encrypt, which runs the multi-block
-// kernels; the feedback modes always use the encryption schedule.
+// CFB1, CFB8 and OFB). ECB, CBC, CFB128 and OFB hand whole spans to the AES functions, which
+// run the multi-block kernels; the feedback modes always use the encryption schedule.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/aes.h>
 #include <orvane/evp.h>
 #include <orvane/obj_mac.h>
 
 #include "crypto/evp/evp_cipher_local.h"
+#include "crypto/internal/aes_blocks.h"
 #include "crypto/internal/err_put.h"
 
 namespace ov::evp {
@@ -28,12 +29,8 @@ int aes_init_key(EVP_CIPHER_CTX* ctx, const unsigned char* key, const unsigned c
 }
 
 int aes_ecb(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned int inl) {
-  const AES_KEY* k = ks(ctx);
-  if (encrypting(ctx)) {
-    for_blocks<16>(in, out, inl, [k](const unsigned char* i, unsigned char* o) { AES_encrypt(i, o, k); });
-  } else {
-    for_blocks<16>(in, out, inl, [k](const unsigned char* i, unsigned char* o) { AES_decrypt(i, o, k); });
-  }
+  // Whole blocks in one call, so that the kernels keep many blocks in flight.
+  ov::aes::ecb_blocks(in, out, inl / 16, ks(ctx), encrypting(ctx));
   return 1;
 }
 

@@ -33,6 +33,27 @@ bool plain_restart(const EVP_MD_CTX* work, const EVP_MD_CTX* outer) {
          d->md_size > 0 && d->md_size <= EVP_MAX_MD_SIZE;
 }
 
+// Copies the state block of `from` over that of `to` (plain_restart holds), with what
+// EVP_MD_CTX_copy_ex would leave in the flags. The blocks are a few dozen to a few hundred
+// bytes: 16-byte pieces, the last one overlapping, cost less than a library memcpy call.
+void copy_state(EVP_MD_CTX* to, const EVP_MD_CTX* from) {
+  const size_t n = static_cast<size_t>(to->digest->ctx_size);
+  auto* dst = static_cast<unsigned char*>(to->md_data);
+  const auto* src = static_cast<const unsigned char*>(from->md_data);
+  if (n < 16) {
+    std::memcpy(dst, src, n);
+  } else {
+    unsigned char piece[16];
+    for (size_t i = 0; i + 16 <= n; i += 16) {
+      std::memcpy(piece, src + i, 16);
+      std::memcpy(dst + i, piece, 16);
+    }
+    std::memcpy(piece, src + n - 16, 16);
+    std::memcpy(dst + n - 16, piece, 16);
+  }
+  to->flags = from->flags & ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
+}
+
 unsigned char g_static_md[EVP_MAX_MD_SIZE];
 
 }  // namespace
@@ -89,6 +110,10 @@ extern "C" OV_API int HMAC_Init_ex(HMAC_CTX* ctx, const void* key, int len, cons
         !ov::hmac::absorb_padded_key(&ctx->o_ctx, ctx, 0x5c, md, impl))
       return 0;
   }
+  if (ov::hmac::plain_restart(&ctx->md_ctx, &ctx->i_ctx)) {
+    ov::hmac::copy_state(&ctx->md_ctx, &ctx->i_ctx);
+    return 1;
+  }
   return EVP_MD_CTX_copy_ex(&ctx->md_ctx, &ctx->i_ctx);
 }
 
@@ -111,8 +136,7 @@ extern "C" OV_API int HMAC_Final(HMAC_CTX* ctx, unsigned char* md, unsigned int*
     // full context copy.
     const EVP_MD* d = ctx->md_ctx.digest;
     if (d->final(&ctx->md_ctx, md)) {
-      std::memcpy(ctx->md_ctx.md_data, ctx->o_ctx.md_data, static_cast<size_t>(d->ctx_size));
-      ctx->md_ctx.flags = ctx->o_ctx.flags & ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
+      ov::hmac::copy_state(&ctx->md_ctx, &ctx->o_ctx);
       if (d->update(&ctx->md_ctx, md, static_cast<size_t>(d->md_size)) &&
           EVP_DigestFinal_ex(&ctx->md_ctx, md, len))
         return 1;

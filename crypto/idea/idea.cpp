@@ -12,15 +12,20 @@
 namespace ov::idea {
 namespace {
 
-// Multiplication modulo 65537 with 0 standing for 65536.
+// Multiplication modulo 65537 with 0 standing for 65536; a is below 65536 at every call (the
+// data words are kept to 16 bits), b is a subkey. The product is zero only when an operand is
+// zero (65536, that is -1: the result is 1 - the other). Otherwise lo - hi is the residue,
+// plus one when it borrows: r >> 16 is then 0xffff, and subtracting it adds one modulo 2^16.
+// Three dependent operations after the multiply: the serial modes wait on three of these
+// per round.
 inline uint32_t mul(uint32_t a, uint32_t b) {
-  a &= 0xffff;
   b &= 0xffff;
-  if (a == 0) return (65537 - b) & 0xffff;
-  if (b == 0) return (65537 - a) & 0xffff;
   const uint32_t p = a * b;
-  const uint32_t lo = p & 0xffff, hi = p >> 16;
-  return (lo - hi + (lo < hi ? 1u : 0u)) & 0xffff;
+  if (p != 0) {
+    const uint32_t r = (p & 0xffff) - (p >> 16);
+    return (r - (r >> 16)) & 0xffff;
+  }
+  return (1 - a - b) & 0xffff;
 }
 
 // The multiplicative inverse modulo 65537 (0, that is 65536, is its own inverse).

@@ -43,9 +43,10 @@ TEST(AesCt, SelectedPathIsConstantTime) {
     unsigned num = 0;
     AES_ctr128_encrypt(pt, ct, 200, &ek, ctr, ecount, &num);
     int n = 0;
-    AES_cfb128_encrypt(pt, ct, 200, &ek, iv, &n, AES_ENCRYPT);
-    AES_cfb128_encrypt(ct, back, 200, &ek, iv2, &n, AES_DECRYPT);
-    AES_ofb128_encrypt(pt, ct, 200, &ek, iv, &n);
+    uint8_t fb[200], fb2[200];
+    AES_cfb128_encrypt(pt, fb, 200, &ek, iv, &n, AES_ENCRYPT);
+    AES_cfb128_encrypt(fb, fb2, 200, &ek, iv2, &n, AES_DECRYPT);
+    AES_ofb128_encrypt(pt, fb, 200, &ek, iv, &n);
     // Results may be looked at once the work is done.
     ov::ct::unpoison(back, sizeof(back));
     ov::ct::unpoison(pt, sizeof(pt));

@@ -9,6 +9,7 @@
 #include <orvane/blowfish.h>
 #include <orvane/cast.h>
 #include <orvane/des.h>
+#include <orvane/evp.h>
 #include <orvane/idea.h>
 #include <orvane/rc2.h>
 #include <orvane/rc4.h>
@@ -51,7 +52,23 @@ std::vector<uint8_t> ours(const Case& c) {
     AES_set_encrypt_key(c.key.data(), bits, &ek);
     AES_set_decrypt_key(c.key.data(), bits, &dk);
     const size_t len = c.data.size();
-    if (cbc) {
+    if (c.mode == "ecb") {
+      // Runs of ECB blocks exist only through EVP, which hands them to the kernels in one call.
+      const EVP_CIPHER* ciph = bits == 128   ? EVP_aes_128_ecb()
+                               : bits == 192 ? EVP_aes_192_ecb()
+                                             : EVP_aes_256_ecb();
+      auto evp = [&](const uint8_t* src, uint8_t* dst, int enc) {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int outl = 0;
+        ASSERT_TRUE(EVP_CipherInit_ex(ctx, ciph, nullptr, c.key.data(), nullptr, enc));
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        ASSERT_TRUE(EVP_CipherUpdate(ctx, dst, &outl, src, static_cast<int>(len)));
+        EXPECT_EQ(static_cast<size_t>(outl), len);
+        EVP_CIPHER_CTX_free(ctx);
+      };
+      evp(c.data.data(), out.data(), 1);
+      evp(out.data(), back.data(), 0);
+    } else if (cbc) {
       AES_cbc_encrypt(c.data.data(), out.data(), len, &ek, iv.data(), AES_ENCRYPT);
       AES_cbc_encrypt(out.data(), back.data(), len, &dk, iv2.data(), AES_DECRYPT);
     } else if (c.mode == "ctr") {
@@ -160,14 +177,14 @@ TEST(CiphersInterop, PycryptodomeRandomKeysAndLengths) {
     for (int i = 0; i < n; ++i) {
       Case c{alg, mode, random_bytes(klen, g()), random_bytes(ivlen, g()), {}, param};
       size_t len = i < 6 ? g() % 300 : 256 + g() % 1200;
-      if (mode == "cbc" || mode == "ige" || mode == "bige") len -= len % block;
+      if (mode == "cbc" || mode == "ecb" || mode == "ige" || mode == "bige") len -= len % block;
       if ((mode == "ige" || mode == "bige") && len == 0) len = block;  // null data would abort
       c.data = random_bytes(len, g());
       cases.push_back(c);
     }
   };
   for (size_t kl : {16, 24, 32}) {
-    for (const char* m : {"cbc", "cfb", "cfb8", "ofb", "ctr", "ige", "bige"}) {
+    for (const char* m : {"ecb", "cbc", "cfb", "cfb8", "ofb", "ctr", "ige", "bige"}) {
       add("aes", m, kl, std::string(m).find("ige") != std::string::npos ? (m[0] == 'b' ? 64 : 32) : 16, 16);
     }
   }
