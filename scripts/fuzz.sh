@@ -23,4 +23,4 @@ one() {
 }
 export -f one
 export root build seconds
-tr ';' '\n' < "$build/fuzz_targets.txt" | grep -v '^$' | xargs -P "$(nproc)" -I{} bash -c 'one {}'
+tr ';' '\n' < "$build/fuzz_targets.txt" | grep -v '^$' | xargs -P "${OV_JOBS:-$(nproc)}" -I{} bash -c 'one {}'
