@@ -2,7 +2,10 @@
 # directories. Library code: no exceptions, no RTTI, hidden visibility, only OV_API exported.
 find_package(Threads REQUIRED)
 
-set(OV_LIBRARY_FLAGS -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
+# Calls between the library's own exported functions bind inside the library (no PLT hop, no
+# interposition by the application), which matters on short-message hot paths.
+set(OV_LIBRARY_FLAGS -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden
+    -fno-semantic-interposition)
 
 function(ov_add_shared_library name)
   cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
@@ -23,7 +26,7 @@ function(ov_add_shared_library name)
   if(NOT OV_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,-z,defs)
   endif()
-  target_link_options(${name} PRIVATE -Wl,--as-needed)
+  target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,-Bsymbolic-functions)
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION}
     OUTPUT_NAME ${name} EXPORT_NAME ${name})
