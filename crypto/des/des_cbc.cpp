@@ -153,43 +153,57 @@ namespace {
 
 using namespace ov::des;
 
-// The 16 rounds of one key on kWays independent blocks, interleaved round by round: one block
-// leaves the table reads of a round waiting on the previous round; three keep the load ports
-// busy and still fit the general registers. The final exchange of halves is left to the
-// caller.
-constexpr int kWays = 2;
-using Halves = uint32_t[kWays];
-
-template <bool kEncrypt>
-inline void rounds_n_noswap(Halves& l, Halves& r, const DES_key_schedule* ks) {
+// The 16 rounds of one key on four independent blocks, interleaved round by round: one block
+// leaves the table reads of a round waiting on the previous round, four keep the load ports
+// busy. The final exchange of halves is left to the caller.
+#define OV_DES4(op) op(0) op(1) op(2) op(3)
+inline void rounds4_noswap(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_schedule* ks,
+                           bool enc) {
   const uint32_t* k = &ks->ks[0].deslong[0];
+  uint32_t l0 = l[0], l1 = l[1], l2 = l[2], l3 = l[3], r0 = r[0], r1 = r[1], r2 = r[2],
+           r3 = r[3];
+#define OV_HALF_L(i) l##i ^= f(r##i, kp);
+#define OV_HALF_R(i) r##i ^= f(l##i, kq);
+  if (enc) {
 #pragma GCC unroll 8
-  for (int j = 0; j < 8; ++j) {
-    const uint32_t* kp = kEncrypt ? k + 4 * j : k + 30 - 4 * j;
-    const uint32_t* kq = kEncrypt ? kp + 2 : kp - 2;
-#pragma GCC unroll 4
-    for (int i = 0; i < kWays; ++i) l[i] ^= f(r[i], kp);
-#pragma GCC unroll 4
-    for (int i = 0; i < kWays; ++i) r[i] ^= f(l[i], kq);
+    for (int i = 0; i < 32; i += 4) {
+      const uint32_t* kp = k + i;
+      const uint32_t* kq = k + i + 2;
+      OV_DES4(OV_HALF_L)
+      OV_DES4(OV_HALF_R)
+    }
+  } else {
+#pragma GCC unroll 8
+    for (int i = 30; i > 0; i -= 4) {
+      const uint32_t* kp = k + i;
+      const uint32_t* kq = k + i - 2;
+      OV_DES4(OV_HALF_L)
+      OV_DES4(OV_HALF_R)
+    }
   }
+#undef OV_HALF_L
+#undef OV_HALF_R
+  l[0] = l0, l[1] = l1, l[2] = l2, l[3] = l3;
+  r[0] = r0, r[1] = r1, r[2] = r2, r[3] = r3;
 }
 
-// Triple-DES decryption (D(ks3), E(ks2), D(ks1)) of kWays blocks at once. Between the keys the
+// Triple-DES decryption (D(ks3), E(ks2), D(ks1)) of four blocks at once. Between the keys the
 // halves are exchanged; doing that by swapping the roles of l and r saves the moves.
-void decrypt3_n(Halves& l, Halves& r, const DES_key_schedule* ks1,
-                const DES_key_schedule* ks2, const DES_key_schedule* ks3) {
-  for (int i = 0; i < kWays; ++i) ip(l[i], r[i]);
-  rounds_n_noswap<false>(l, r, ks3);
-  rounds_n_noswap<true>(r, l, ks2);
-  rounds_n_noswap<false>(l, r, ks1);
+void decrypt3_x4(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_schedule* ks1,
+                 const DES_key_schedule* ks2, const DES_key_schedule* ks3) {
+  for (int i = 0; i < 4; ++i) ip(l[i], r[i]);
+  rounds4_noswap(l, r, ks3, false);
+  rounds4_noswap(r, l, ks2, true);
+  rounds4_noswap(l, r, ks1, false);
   // Three exchanges in all: one remains after the role swaps.
-  for (int i = 0; i < kWays; ++i) {
+  for (int i = 0; i < 4; ++i) {
     fp(r[i], l[i]);
     const uint32_t t = l[i];
     l[i] = r[i];
     r[i] = t;
   }
 }
+#undef OV_DES4
 
 }  // namespace
 
@@ -203,20 +217,20 @@ extern "C" OV_API void DES_ede3_cbc_encrypt(const unsigned char* input, unsigned
   uint8_t* out = output;
   long l = length;
   if (!enc) {
-    // Decryption has no chain through the cipher: kWays blocks at a time. All of them are
-    // read before any is written, so in == out works.
-    for (; l >= 8 * kWays; l -= 8 * kWays, in += 8 * kWays, out += 8 * kWays) {
-      Halves x, y, a, b;
-      for (int i = 0; i < kWays; ++i) {
+    // Decryption has no chain through the cipher: four blocks at a time. All four are read
+    // before any is written, so in == out works.
+    for (; l >= 32; l -= 32, in += 32, out += 32) {
+      uint32_t x[4], y[4], a[4], b[4];
+      for (int i = 0; i < 4; ++i) {
         load_block(in + 8 * i, a[i], b[i]);
         x[i] = a[i];
         y[i] = b[i];
       }
-      decrypt3_n(x, y, ks1, ks2, ks3);
+      decrypt3_x4(x, y, ks1, ks2, ks3);
       store_block(x[0] ^ c0, y[0] ^ c1, out);
-      for (int i = 1; i < kWays; ++i) store_block(x[i] ^ a[i - 1], y[i] ^ b[i - 1], out + 8 * i);
-      c0 = a[kWays - 1];
-      c1 = b[kWays - 1];
+      for (int i = 1; i < 4; ++i) store_block(x[i] ^ a[i - 1], y[i] ^ b[i - 1], out + 8 * i);
+      c0 = a[3];
+      c1 = b[3];
     }
   }
   for (; l > 0; l -= 8, in += 8, out += 8) {

@@ -158,11 +158,9 @@ TEST_F(ConfModules, SharedObjectFailures) {
   EXPECT_EQ(data, "module=nosuch, path=/nonexistent/libnope.so");
   // A shared object without ORVANE_init.
   NCONF_free(conf);
-  // The C library has no ORVANE_init; name it by its full path so it loads as it is.
-  Dl_info info{};
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::printf), &info), 0);
-  const std::string libc_path = info.dli_fname;
-  conf = conf_from("m = mods\n[mods]\nlibc = s\n[s]\npath = " + libc_path + "\n");
+  // A fixture library of ours that has no ORVANE_init, named by its full path.
+  const std::string noinit_path = std::string(OV_CONF_FIXTURE_DIR) + "/libovconf_noinit.so";
+  conf = conf_from("m = mods\n[mods]\nnoinit = s\n[s]\npath = " + noinit_path + "\n");
   EXPECT_EQ(CONF_modules_load(conf, "m", 0), -1);
   bool missing_init = false;
   for (first_error_data(&code); code != 0; first_error_data(&code))
