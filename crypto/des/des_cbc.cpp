@@ -155,7 +155,9 @@ using namespace ov::des;
 
 // The 16 rounds of one key on four independent blocks, interleaved round by round: one block
 // leaves the table reads of a round waiting on the previous round, four keep the load ports
-// busy. The final exchange of halves is left to the caller.
+// busy. The loop is unrolled only twice: fully unrolled, the three keys' rounds for four
+// blocks no longer fit the decoded-instruction cache, and decoding becomes the limit (a fifth
+// slower here). The final exchange of halves is left to the caller.
 #define OV_DES4(op) op(0) op(1) op(2) op(3)
 inline void rounds4_noswap(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_schedule* ks,
                            bool enc) {
@@ -165,7 +167,7 @@ inline void rounds4_noswap(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_sch
 #define OV_HALF_L(i) l##i ^= f(r##i, kp);
 #define OV_HALF_R(i) r##i ^= f(l##i, kq);
   if (enc) {
-#pragma GCC unroll 8
+#pragma GCC unroll 2
     for (int i = 0; i < 32; i += 4) {
       const uint32_t* kp = k + i;
       const uint32_t* kq = k + i + 2;
@@ -173,7 +175,7 @@ inline void rounds4_noswap(uint32_t (&l)[4], uint32_t (&r)[4], const DES_key_sch
       OV_DES4(OV_HALF_R)
     }
   } else {
-#pragma GCC unroll 8
+#pragma GCC unroll 2
     for (int i = 30; i > 0; i -= 4) {
       const uint32_t* kp = k + i;
       const uint32_t* kq = k + i - 2;

@@ -165,23 +165,28 @@ TEST(Aes, CtrCounterWrapsAndStreamSplits) {
   EXPECT_EQ(num, 0u);
 
   // Any split of a CTR stream equals the one-shot stream, through the bulk path and the bytes.
+  // Counters: the low 64-bit word about to wrap (the 128-bit kernel takes the carry), and a
+  // last byte that carries inside and between steps of the wide kernels.
   const auto msg = random_bytes(1000, 11);
-  std::vector<uint8_t> whole(1000), pieces(1000);
-  uint8_t c1[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf0};
-  uint8_t c2[16];
-  std::memcpy(c2, c1, 16);
-  num = 0;
-  AES_ctr128_encrypt(msg.data(), whole.data(), 1000, &k, c1, ecount, &num);
-  EXPECT_EQ(num, 1000u % 16);
-  num = 0;
-  size_t off = 0;
-  for (size_t piece : {1, 3, 100, 17, 256, 129, 494}) {
-    AES_ctr128_encrypt(msg.data() + off, pieces.data() + off, piece, &k, c2, ecount, &num);
-    off += piece;
+  for (const uint8_t low : {0xf0, 0xe8}) {
+    std::vector<uint8_t> whole(1000), pieces(1000);
+    uint8_t c1[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, low};
+    if (low == 0xe8) c1[8] = 0x12;
+    uint8_t c2[16];
+    std::memcpy(c2, c1, 16);
+    num = 0;
+    AES_ctr128_encrypt(msg.data(), whole.data(), 1000, &k, c1, ecount, &num);
+    EXPECT_EQ(num, 1000u % 16);
+    num = 0;
+    size_t off = 0;
+    for (size_t piece : {1, 3, 100, 17, 256, 129, 494}) {
+      AES_ctr128_encrypt(msg.data() + off, pieces.data() + off, piece, &k, c2, ecount, &num);
+      off += piece;
+    }
+    ASSERT_EQ(off, 1000u);
+    EXPECT_EQ(whole, pieces) << int{low};
+    EXPECT_EQ(0, std::memcmp(c1, c2, 16)) << int{low};
   }
-  ASSERT_EQ(off, 1000u);
-  EXPECT_EQ(whole, pieces);
-  EXPECT_EQ(0, std::memcmp(c1, c2, 16));
 }
 
 TEST(Aes, CbcPartialBlocksInPlaceAndFeedbackSplits) {
