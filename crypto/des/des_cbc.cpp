@@ -16,11 +16,7 @@ void cbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* k
   if (enc) {
     for (; l > 0; l -= 8, in += 8, out += 8) {
       uint32_t p0, p1;
-      if (l >= 8) {
-        load_block(in, p0, p1);
-      } else {
-        load_partial(in, static_cast<size_t>(l), p0, p1);
-      }
+      load_upto8(in, l, p0, p1);
       c0 ^= p0;
       c1 ^= p1;
       crypt_block(c0, c1, ks, true);
@@ -34,11 +30,7 @@ void cbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* k
       crypt_block(p0, p1, ks, false);
       p0 ^= c0;
       p1 ^= c1;
-      if (l >= 8) {
-        store_block(p0, p1, out);
-      } else {
-        store_partial(p0, p1, out, static_cast<size_t>(l));
-      }
+      store_upto8(p0, p1, out, l);
       c0 = x0;
       c1 = x1;
     }
@@ -53,11 +45,7 @@ void pcbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* 
   for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
     uint32_t a0, a1;
     if (enc) {
-      if (l >= 8) {
-        load_block(in, a0, a1);
-      } else {
-        load_partial(in, static_cast<size_t>(l), a0, a1);
-      }
+      load_upto8(in, l, a0, a1);
       uint32_t c0 = a0 ^ v0, c1 = a1 ^ v1;
       crypt_block(c0, c1, ks, true);
       store_block(c0, c1, out);
@@ -69,11 +57,7 @@ void pcbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* 
       crypt_block(p0, p1, ks, false);
       p0 ^= v0;
       p1 ^= v1;
-      if (l >= 8) {
-        store_block(p0, p1, out);
-      } else {
-        store_partial(p0, p1, out, static_cast<size_t>(l));
-      }
+      store_upto8(p0, p1, out, l);
       v0 = p0 ^ a0;
       v1 = p1 ^ a1;
     }
@@ -120,11 +104,7 @@ extern "C" OV_API void DES_xcbc_encrypt(const unsigned char* input, unsigned cha
   for (long l = length; l > 0; l -= 8, in += 8, out += 8) {
     uint32_t a0, a1;
     if (enc) {
-      if (l >= 8) {
-        load_block(in, a0, a1);
-      } else {
-        load_partial(in, static_cast<size_t>(l), a0, a1);
-      }
+      load_upto8(in, l, a0, a1);
       a0 ^= c0 ^ in0;
       a1 ^= c1 ^ in1;
       crypt_block(a0, a1, schedule, true);
@@ -137,11 +117,7 @@ extern "C" OV_API void DES_xcbc_encrypt(const unsigned char* input, unsigned cha
       crypt_block(p0, p1, schedule, false);
       p0 ^= in0 ^ c0;
       p1 ^= in1 ^ c1;
-      if (l >= 8) {
-        store_block(p0, p1, out);
-      } else {
-        store_partial(p0, p1, out, static_cast<size_t>(l));
-      }
+      store_upto8(p0, p1, out, l);
       c0 = a0;
       c1 = a1;
     }
@@ -238,11 +214,7 @@ extern "C" OV_API void DES_ede3_cbc_encrypt(const unsigned char* input, unsigned
   for (; l > 0; l -= 8, in += 8, out += 8) {
     uint32_t a0, a1;
     if (enc) {
-      if (l >= 8) {
-        load_block(in, a0, a1);
-      } else {
-        load_partial(in, static_cast<size_t>(l), a0, a1);
-      }
+      load_upto8(in, l, a0, a1);
       c0 ^= a0;
       c1 ^= a1;
       crypt3_block(c0, c1, ks1, ks2, ks3, true);
@@ -253,11 +225,7 @@ extern "C" OV_API void DES_ede3_cbc_encrypt(const unsigned char* input, unsigned
       crypt3_block(p0, p1, ks1, ks2, ks3, false);
       p0 ^= c0;
       p1 ^= c1;
-      if (l >= 8) {
-        store_block(p0, p1, out);
-      } else {
-        store_partial(p0, p1, out, static_cast<size_t>(l));
-      }
+      store_upto8(p0, p1, out, l);
       c0 = a0;
       c1 = a1;
     }
@@ -278,11 +246,7 @@ extern "C" OV_API void DES_ede3_cbcm_encrypt(const unsigned char* in, unsigned c
     crypt_block(m0, m1, ks3, true);
     uint32_t a0, a1;
     if (enc) {
-      if (l >= 8) {
-        load_block(in, a0, a1);
-      } else {
-        load_partial(in, static_cast<size_t>(l), a0, a1);
-      }
+      load_upto8(in, l, a0, a1);
       a0 ^= c0;
       a1 ^= c1;
       crypt_block(a0, a1, ks1, true);
@@ -307,11 +271,7 @@ extern "C" OV_API void DES_ede3_cbcm_encrypt(const unsigned char* in, unsigned c
       crypt_block(p0, p1, ks1, false);
       p0 ^= c0;
       p1 ^= c1;
-      if (l >= 8) {
-        store_block(p0, p1, out);
-      } else {
-        store_partial(p0, p1, out, static_cast<size_t>(l));
-      }
+      store_upto8(p0, p1, out, l);
       c0 = a0;
       c1 = a1;
     }
@@ -328,11 +288,7 @@ extern "C" OV_API DES_LONG DES_cbc_cksum(const unsigned char* input, DES_cblock*
   const uint8_t* in = input;
   for (long l = length; l > 0; l -= 8, in += 8) {
     uint32_t a0, a1;
-    if (l >= 8) {
-      load_block(in, a0, a1);
-    } else {
-      load_partial(in, static_cast<size_t>(l), a0, a1);
-    }
+    load_upto8(in, l, a0, a1);
     c0 ^= a0;
     c1 ^= a1;
     crypt_block(c0, c1, schedule, true);

@@ -131,6 +131,23 @@ void set_key(const uint8_t* key, DES_key_schedule* ks);
 void load_partial(const uint8_t* p, size_t n, uint32_t& l, uint32_t& r);
 void store_partial(uint32_t l, uint32_t r, uint8_t* p, size_t n);
 
+// The block at p in a run with `left` bytes remaining: a whole block, or the zero-padded tail
+// when fewer than 8 bytes are left (the modes' last, short block).
+inline void load_upto8(const uint8_t* p, long left, uint32_t& l, uint32_t& r) {
+  if (left >= 8) {
+    load_block(p, l, r);
+  } else {
+    load_partial(p, static_cast<size_t>(left), l, r);
+  }
+}
+inline void store_upto8(uint32_t l, uint32_t r, uint8_t* p, long left) {
+  if (left >= 8) {
+    store_block(l, r, p);
+  } else {
+    store_partial(l, r, p, static_cast<size_t>(left));
+  }
+}
+
 // The crypt(3) core: 25 DES encryptions of zero with the salt's expansion perturbation.
 void fcrypt_body(uint32_t out[2], const DES_key_schedule* ks, uint32_t salt_mask);
 
