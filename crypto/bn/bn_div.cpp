@@ -4,9 +4,119 @@
 #include <cstring>
 
 #include "crypto/bn/bn_local.h"
+#include "crypto/internal/ct.h"
 #include "crypto/internal/err_put.h"
 
 namespace ov::bn {
+
+namespace {
+
+// The used length of d[0 .. n) without a branch on the words.
+int ct_top(const BN_ULONG* d, int n) {
+  BN_ULONG top = 0;
+  for (int i = 0; i < n; ++i) {
+    const ct::Mask<BN_ULONG> nonzero = ~ct::is_zero(d[i]);
+    top = nonzero.select(static_cast<BN_ULONG>(i + 1), top);
+  }
+  return static_cast<int>(top);
+}
+
+// r = a's n words shifted left by `shift` (0..31) bits into n + 1 words.
+void shift_left_words(BN_ULONG* r, const BN_ULONG* a, int n, int shift) {
+  BN_ULONG carry = 0;
+  for (int i = 0; i < n; ++i) {
+    const BN_ULLONG t = static_cast<BN_ULLONG>(a[i]) << shift;
+    r[i] = static_cast<BN_ULONG>(t) | carry;
+    carry = static_cast<BN_ULONG>(t >> 32);
+  }
+  r[n] = carry;
+}
+
+// Stores words d[0 .. n) into r, trimmed without a branch on their values.
+[[nodiscard]] bool store_ct(BIGNUM* r, const BN_ULONG* d, int n, int neg) {
+  if (bn_wexpand(r, n > 0 ? n : 1) == nullptr) return false;
+  for (int i = 0; i < n; ++i) r->d[i] = d[i];
+  r->top = ct_top(r->d, n);
+  const ct::Mask<unsigned> nonzero = ~ct::is_zero(static_cast<unsigned>(r->top));
+  r->neg = static_cast<int>(nonzero.select(static_cast<unsigned>(neg), 0u));
+  return true;
+}
+
+// The pool temporaries of one division and the normalising shift.
+struct DivScratch {
+  BIGNUM* u;    // the shifted dividend, one word longer
+  BIGNUM* v;    // the shifted divisor
+  BIGNUM* tmp;  // a multiple of the divisor
+  BIGNUM* q;    // the quotient words
+  int shift;    // bits that put the divisor's top bit at the top of its word
+};
+
+// Long division for operands marked constant-time: the same algorithm as below, but the work
+// depends only on the word counts of the operands (and the divisor's bit length): the quotient
+// always has the full count of words, every quotient estimate takes both correction steps and
+// every window takes the add-back, each applied through a mask. Only the final lengths of the
+// quotient and remainder show in their `top` fields.
+int div_consttime(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor,
+                  const DivScratch& s) {
+  BIGNUM* u = s.u;
+  BIGNUM* v = s.v;
+  BIGNUM* tmp = s.tmp;
+  BIGNUM* q = s.q;
+  const int num_neg = num->neg;
+  const int quot_neg = num->neg ^ divisor->neg;
+  const int shift = s.shift;
+  const int n = divisor->top;
+  const int un = (num->top > n ? num->top : n) + 1;
+  const int qn = un - n;
+  if (bn_wexpand(v, n + 1) == nullptr || bn_wexpand(u, un + 1) == nullptr ||
+      bn_wexpand(q, qn) == nullptr || bn_wexpand(tmp, n + 1) == nullptr)
+    return 0;
+  shift_left_words(v->d, divisor->d, n, shift);  // the top word of the divisor has no carry out
+  shift_left_words(u->d, num->d, num->top, shift);
+  for (int i = num->top + 1; i <= un; ++i) u->d[i] = 0;
+
+  using Mask64 = ct::Mask<BN_ULLONG>;
+  const BN_ULONG d0 = v->d[n - 1];
+  const BN_ULONG d1 = n >= 2 ? v->d[n - 2] : 0;
+  for (int j = qn - 1; j >= 0; --j) {
+    BN_ULONG* w = u->d + j;
+    const BN_ULONG z = n >= 2 ? w[n - 2] : 0;
+    // The window's top word never exceeds d0, so (x:y) / d0 is below 2^33; an estimate of 2^32
+    // or more is clamped to 0xffffffff with the matching remainder.
+    const BN_ULLONG xy = (static_cast<BN_ULLONG>(w[n]) << 32) | w[n - 1];
+    BN_ULLONG qhat = xy / d0;
+    const Mask64 over = ~ct::is_zero<BN_ULLONG>(qhat >> 32);
+    qhat = over.select(BN_MASK2, qhat);
+    BN_ULLONG rhat = xy - qhat * d0;
+    for (int step = 0; step < 2; ++step) {
+      const Mask64 fits = ct::is_zero<BN_ULLONG>(rhat >> 32);
+      const Mask64 too_big = ct::lt<BN_ULLONG>((rhat << 32) | z, qhat * d1);
+      const BN_ULLONG m = (fits & too_big).value;
+      qhat -= m & 1;
+      rhat += m & d0;
+    }
+    const auto qw = static_cast<BN_ULONG>(qhat);
+    tmp->d[n] = bn_mul_words(tmp->d, v->d, n, qw);
+    const BN_ULONG borrow = bn_sub_words(w, w, tmp->d, n + 1);
+    const BN_ULONG back = BN_ULONG{0} - borrow;
+    for (int i = 0; i < n; ++i) tmp->d[i] = v->d[i] & back;
+    w[n] += bn_add_words(w, w, tmp->d, n);
+    q->d[j] = qw - borrow;
+  }
+
+  if (dv != nullptr && !store_ct(dv, q->d, qn, quot_neg)) return 0;
+  if (rem != nullptr) {
+    // The remainder is the low n words of the window, shifted back down.
+    for (int i = 0; i < n; ++i) {
+      const BN_ULLONG pair = (static_cast<BN_ULLONG>(i + 1 < n ? u->d[i + 1] : 0) << 32) | u->d[i];
+      tmp->d[i] = static_cast<BN_ULONG>(pair >> shift);
+    }
+    if (!store_ct(rem, tmp->d, n, num_neg)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
 
 // Knuth's algorithm D on normalised operands: the divisor is shifted so that its top word has
 // its top bit set, and each quotient word is estimated from the top two divisor words, which
@@ -26,15 +136,18 @@ int div(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor, BN_CT
   CtxHolder holder(ctx);
   if (holder.get() == nullptr) return 0;
   BnFrame frame(holder.get());
-  BIGNUM* u = frame.get();
-  BIGNUM* v = frame.get();
-  BIGNUM* tmp = frame.get();
-  BIGNUM* q = frame.get();
-  if (q == nullptr) return 0;
+  DivScratch scratch{frame.get(), frame.get(), frame.get(), frame.get(),
+                     (BN_BITS2 - BN_num_bits(divisor) % BN_BITS2) % BN_BITS2};
+  if (scratch.q == nullptr) return 0;
+  if (consttime) return div_consttime(dv, rem, num, divisor, scratch);
 
+  BIGNUM* u = scratch.u;
+  BIGNUM* v = scratch.v;
+  BIGNUM* tmp = scratch.tmp;
+  BIGNUM* q = scratch.q;
+  const int shift = scratch.shift;
   const int num_neg = num->neg;
   const int quot_neg = num->neg ^ divisor->neg;
-  const int shift = (BN_BITS2 - BN_num_bits(divisor) % BN_BITS2) % BN_BITS2;
   if (!BN_lshift(v, divisor, shift) || !BN_lshift(u, num, shift)) return 0;
   const int n = v->top;
   const int un = (u->top > n ? u->top : n) + 1;
