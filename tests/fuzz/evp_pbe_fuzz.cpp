@@ -15,10 +15,16 @@ namespace {
 
 constexpr long kMaxIter = 64;
 
+// Reads the magnitude the way the key derivations do, leading zero bytes included (an
+// ASN1_INTEGER_get of -1 would hide a long count behind a small-looking value).
 bool count_ok(const ASN1_INTEGER* i) {
   if (i == nullptr) return true;
-  const long v = ASN1_INTEGER_get(i);
-  return v >= -kMaxIter && v <= kMaxIter;
+  long v = 0;
+  for (int k = 0; k < i->length; ++k) {
+    v = (v << 8) | i->data[k];
+    if (v > kMaxIter) return false;
+  }
+  return true;
 }
 
 template <typename T, T* (*D2i)(T**, const unsigned char**, long), void (*Free)(T*)>
