@@ -13,6 +13,7 @@
 #include <orvane/stack.h>
 
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 
 namespace ov::ex {
@@ -29,22 +30,9 @@ LHASH* ex_data = nullptr;           // EX_CLASS_RECORD by class number; guarded 
 int ex_class = CRYPTO_EX_INDEX_USER;  // next application class; guarded by the lock
 std::atomic<const CRYPTO_EX_DATA_IMPLEMENTATION*> impl{nullptr};
 
-class Lock {
- public:
-  Lock(int mode, const char* file, int line) : mode_(mode), file_(file), line_(line) {
-    CRYPTO_lock(CRYPTO_LOCK | mode_, CRYPTO_LOCK_EX_DATA, file_, line_);
-  }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-  ~Lock() { CRYPTO_lock(CRYPTO_UNLOCK | mode_, CRYPTO_LOCK_EX_DATA, file_, line_); }
-
- private:
-  int mode_;
-  const char* file_;
-  int line_;
-};
-#define OV_EX_WRITE_LOCK() ::ov::ex::Lock ov_ex_lock(CRYPTO_WRITE, __FILE__, __LINE__)
-#define OV_EX_READ_LOCK() ::ov::ex::Lock ov_ex_lock(CRYPTO_READ, __FILE__, __LINE__)
+// The locking callback sees each call site of this file.
+#define OV_EX_WRITE_LOCK() ::ov::WriteLock ov_ex_lock(CRYPTO_LOCK_EX_DATA, __FILE__, __LINE__)
+#define OV_EX_READ_LOCK() ::ov::ReadLock ov_ex_lock(CRYPTO_LOCK_EX_DATA, __FILE__, __LINE__)
 
 unsigned long class_hash(const void* p) {
   return static_cast<unsigned long>(static_cast<const EX_CLASS_RECORD*>(p)->class_index);

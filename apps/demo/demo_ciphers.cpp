@@ -45,35 +45,35 @@ int show(const char* name, const Fn& fn) {
   return ok ? 0 : 1;
 }
 
+// The key schedule of the first bits/8 bytes of kKey for one direction.
+AES_KEY aes_key(int bits, bool enc) {
+  AES_KEY k;
+  if (enc) {
+    AES_set_encrypt_key(kKey, bits, &k);
+  } else {
+    AES_set_decrypt_key(kKey, bits, &k);
+  }
+  return k;
+}
+
 int demo_ciphers() {
   std::printf("plaintext: \"%.*s\"\n", static_cast<int>(kLen), kText);
   int bad = 0;
   bad += show("AES-128-CBC", [](const unsigned char* in, unsigned char* out, unsigned char* iv,
                                 bool enc) {
-    AES_KEY k;
-    if (enc) {
-      AES_set_encrypt_key(kKey, 128, &k);
-    } else {
-      AES_set_decrypt_key(kKey, 128, &k);
-    }
+    const AES_KEY k = aes_key(128, enc);
     AES_cbc_encrypt(in, out, kLen, &k, iv, enc ? AES_ENCRYPT : AES_DECRYPT);
   });
   bad += show("AES-256-CTR", [](const unsigned char* in, unsigned char* out, unsigned char* iv,
                                 bool) {
-    AES_KEY k;
-    AES_set_encrypt_key(kKey, 256, &k);
+    const AES_KEY k = aes_key(256, true);
     unsigned char ecount[16];
     unsigned num = 0;
     AES_ctr128_encrypt(in, out, kLen, &k, iv, ecount, &num);
   });
   bad += show("AES-128-IGE", [](const unsigned char* in, unsigned char* out, unsigned char*,
                                 bool enc) {
-    AES_KEY k;
-    if (enc) {
-      AES_set_encrypt_key(kKey, 128, &k);
-    } else {
-      AES_set_decrypt_key(kKey, 128, &k);
-    }
+    const AES_KEY k = aes_key(128, enc);
     unsigned char iv32[32];
     std::memcpy(iv32, kIv, 16);
     std::memcpy(iv32 + 16, kIv, 16);

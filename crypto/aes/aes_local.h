@@ -60,6 +60,24 @@ void vaes_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_
 void vaes_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
               uint8_t* last_ks);
 
+// The counter block of the CTR kernels as a 128-bit big-endian number, in two host words.
+inline void ctr_read(const uint8_t* ctr, uint64_t& hi, uint64_t& lo) {
+  hi = 0;
+  lo = 0;
+  for (int i = 0; i < 8; ++i) {
+    hi = (hi << 8) | ctr[i];
+    lo = (lo << 8) | ctr[8 + i];
+  }
+}
+inline void ctr_write(uint8_t* ctr, uint64_t hi, uint64_t lo) {
+  for (int i = 7; i >= 0; --i) {
+    ctr[i] = static_cast<uint8_t>(hi);
+    ctr[8 + i] = static_cast<uint8_t>(lo);
+    hi >>= 8;
+    lo >>= 8;
+  }
+}
+
 // Dispatching block functions, used by the modes.
 inline void encrypt_block(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   if (use_aesni()) {

@@ -110,28 +110,7 @@ extern "C" OV_API void AES_cfb128_encrypt(const unsigned char* in, unsigned char
   // ivec holds the encrypted register while num is inside a block; ciphertext replaces it.
   unsigned n = static_cast<unsigned>(*num) & 15;
   unsigned long l = 0;
-  if (use_aesni()) {
-    // Finish the open block, then whole blocks in the kernel, which keeps the register in a
-    // processor register; the tail below opens the next block.
-    for (; n != 0 && l < length; ++l) {
-      const uint8_t x = in[l];
-      if (enc) {
-        ivec[n] ^= x;
-        out[l] = ivec[n];
-      } else {
-        out[l] = static_cast<uint8_t>(ivec[n] ^ x);
-        ivec[n] = x;
-      }
-      n = (n + 1) & 15;
-    }
-    const unsigned long blocks = (length - l) / 16;
-    if (blocks > 0) {
-      ni_cfb128(in + l, out + l, blocks, key, ivec, enc != 0);
-      l += blocks * 16;
-    }
-  }
-  for (; l < length; ++l) {
-    if (n == 0) encrypt_block(ivec, ivec, key);
+  auto step = [&]() {  // byte l at position n of the register
     const uint8_t x = in[l];
     if (enc) {
       ivec[n] ^= x;
@@ -141,6 +120,20 @@ extern "C" OV_API void AES_cfb128_encrypt(const unsigned char* in, unsigned char
       ivec[n] = x;
     }
     n = (n + 1) & 15;
+  };
+  if (use_aesni()) {
+    // Finish the open block, then whole blocks in the kernel, which keeps the register in a
+    // processor register; the tail below opens the next block.
+    for (; n != 0 && l < length; ++l) step();
+    const unsigned long blocks = (length - l) / 16;
+    if (blocks > 0) {
+      ni_cfb128(in + l, out + l, blocks, key, ivec, enc != 0);
+      l += blocks * 16;
+    }
+  }
+  for (; l < length; ++l) {
+    if (n == 0) encrypt_block(ivec, ivec, key);
+    step();
   }
   *num = static_cast<int>(n);
 }

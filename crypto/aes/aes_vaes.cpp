@@ -14,23 +14,6 @@
 namespace ov::aes {
 namespace {
 
-inline void ctr_read(const uint8_t* ctr, uint64_t& hi, uint64_t& lo) {
-  hi = 0;
-  lo = 0;
-  for (int i = 0; i < 8; ++i) {
-    hi = (hi << 8) | ctr[i];
-    lo = (lo << 8) | ctr[8 + i];
-  }
-}
-inline void ctr_write(uint8_t* ctr, uint64_t hi, uint64_t lo) {
-  for (int i = 7; i >= 0; --i) {
-    ctr[i] = static_cast<uint8_t>(hi);
-    ctr[8 + i] = static_cast<uint8_t>(lo);
-    hi >>= 8;
-    lo >>= 8;
-  }
-}
-
 __attribute__((target("avx"))) inline void vzeroupper() { _mm256_zeroupper(); }
 
 namespace w256 {

@@ -135,23 +135,11 @@ extern "C" OV_API ASN1_INTEGER* ASN1_INTEGER_dup(const ASN1_INTEGER* x) {
 
 extern "C" OV_API ASN1_INTEGER* d2i_ASN1_UINTEGER(ASN1_INTEGER** a, const unsigned char** in,
                                                   long len) {
-  if (in == nullptr || *in == nullptr || len < 0) {
-    OV_ERR(ASN1, D2I_ASN1_UINTEGER, BAD_OBJECT_HEADER);
-    return nullptr;
-  }
-  const unsigned char* p = *in;
+  const unsigned char* p = nullptr;
   long clen = 0;
-  int tag = 0;
-  int aclass = 0;
-  const int bits = ASN1_get_object(&p, &clen, &tag, &aclass, len);
-  if (bits & ASN1_HDR_ERROR) {
-    OV_ERR(ASN1, D2I_ASN1_UINTEGER, BAD_OBJECT_HEADER);
+  if (!ov::asn1prim::read_tlv_header(in, len, V_ASN1_INTEGER, ASN1_F_D2I_ASN1_UINTEGER,
+                                     ASN1_R_EXPECTING_AN_INTEGER, &p, &clen))
     return nullptr;
-  }
-  if (tag != V_ASN1_INTEGER) {
-    OV_ERR(ASN1, D2I_ASN1_UINTEGER, EXPECTING_AN_INTEGER);
-    return nullptr;
-  }
   if (clen > INT_MAX - 1) {
     OV_ERR(ASN1, D2I_ASN1_UINTEGER, TOO_LONG);
     return nullptr;

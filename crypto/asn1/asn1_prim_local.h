@@ -5,6 +5,7 @@
 
 #include <orvane/asn1.h>
 #include <orvane/bn.h>
+#include <orvane/err.h>
 
 namespace ov::asn1prim {
 
@@ -38,6 +39,32 @@ struct DecodeTarget {
 inline DecodeTarget decode_target(ASN1_STRING** a, int type) {
   if (a != nullptr && *a != nullptr) return {*a, false};
   return {ASN1_STRING_type_new(type), true};
+}
+
+// The header of a complete TLV read by a d2i function outside the template codec: the value at
+// *in (len bytes) must carry `tag`, of any class. True with *content just past the header and
+// *clen the content length; false with "bad object header", or wrong_tag for another tag,
+// queued under func.
+[[nodiscard]] inline bool read_tlv_header(const unsigned char* const* in, long len, int tag,
+                                          int func, int wrong_tag,
+                                          const unsigned char** content, long* clen) {
+  if (in == nullptr || *in == nullptr || len < 0) {
+    ERR_put_error(ERR_LIB_ASN1, func, ASN1_R_BAD_OBJECT_HEADER, __FILE__, __LINE__);
+    return false;
+  }
+  const unsigned char* p = *in;
+  int got = 0;
+  int aclass = 0;
+  if (ASN1_get_object(&p, clen, &got, &aclass, len) & ASN1_HDR_ERROR) {
+    ERR_put_error(ERR_LIB_ASN1, func, ASN1_R_BAD_OBJECT_HEADER, __FILE__, __LINE__);
+    return false;
+  }
+  if (got != tag) {
+    ERR_put_error(ERR_LIB_ASN1, func, wrong_tag, __FILE__, __LINE__);
+    return false;
+  }
+  *content = p;
+  return true;
 }
 
 // Characters of the PrintableString set: letters, digits, space and ' ( ) + , - . / : = ?

@@ -52,7 +52,6 @@ class Out {
   bool failed() const { return failed_; }
   size_t len() const { return len_; }
   char* data() { return buf_; }
-  void set_len(size_t n) { len_ = n; }
 
  private:
   bool grow() {
@@ -232,6 +231,22 @@ int add_digit(int v, char ch) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// One step over a width or precision: a digit is added to v, '*' takes v from the arguments.
+// True when the field is over ('*' or any other character), so the caller moves to its next
+// state; a character other than a digit or '*' is left for that state.
+bool field_step(int& v, char& ch, const char*& format, va_list& args) {
+  if (is_digit(ch)) {
+    v = add_digit(v, ch);
+    ch = *format++;
+    return false;
+  }
+  if (ch == '*') {
+    v = va_arg(args, int);
+    ch = *format++;
+  }
+  return true;
+}
+
 // Reads a signed integer argument of the given length.
 int64_t signed_arg(va_list& args, Length len) {
   switch (len) {
@@ -308,16 +323,7 @@ void dopr(Out& out, bool growable, const char* format, va_list& args) {
         }
         break;
       case State::kMin:
-        if (is_digit(ch)) {
-          min = add_digit(min, ch);
-          ch = *format++;
-        } else if (ch == '*') {
-          min = va_arg(args, int);
-          ch = *format++;
-          state = State::kDot;
-        } else {
-          state = State::kDot;
-        }
+        if (field_step(min, ch, format, args)) state = State::kDot;
         break;
       case State::kDot:
         if (ch == '.') {
@@ -329,16 +335,7 @@ void dopr(Out& out, bool growable, const char* format, va_list& args) {
         }
         break;
       case State::kMax:
-        if (is_digit(ch)) {
-          max = add_digit(max, ch);
-          ch = *format++;
-        } else if (ch == '*') {
-          max = va_arg(args, int);
-          ch = *format++;
-          state = State::kMod;
-        } else {
-          state = State::kMod;
-        }
+        if (field_step(max, ch, format, args)) state = State::kMod;
         break;
       case State::kMod:
         switch (ch) {

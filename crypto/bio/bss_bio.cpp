@@ -9,6 +9,7 @@
 #include <orvane/bio.h>
 #include <orvane/err.h>
 
+#include "crypto/bio/bio_local.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -28,6 +29,17 @@ struct BioBio {
 };
 
 BioBio* half(BIO* b) { return static_cast<BioBio*>(b->ptr); }
+
+// Drops the first n buffered bytes (n <= len) of a half's ring; an emptied ring starts over at 0.
+void consume(BioBio* b, size_t n) {
+  b->len -= n;
+  if (b->len == 0) {
+    b->offset = 0;
+    return;
+  }
+  b->offset += n;
+  if (b->offset == b->size) b->offset = 0;
+}
 
 int bio_new(BIO* bio) {
   auto* b = static_cast<BioBio*>(OV_MALLOC(sizeof(BioBio)));
@@ -84,14 +96,8 @@ int bio_read(BIO* bio, char* buf, int size_) {
     size_t chunk = rest;
     if (peer_b->offset + rest > peer_b->size) chunk = peer_b->size - peer_b->offset;
     std::memcpy(buf, peer_b->buf + peer_b->offset, chunk);
-    peer_b->len -= chunk;
-    if (peer_b->len > 0) {
-      peer_b->offset += chunk;
-      if (peer_b->offset == peer_b->size) peer_b->offset = 0;
-      buf += chunk;
-    } else {
-      peer_b->offset = 0;
-    }
+    consume(peer_b, chunk);
+    buf += chunk;
     rest -= chunk;
   }
   return static_cast<int>(size);
@@ -118,14 +124,7 @@ long bio_nread(BIO* bio, char** buf, long num_) {
   const long available = bio_nread0(bio, buf);
   long num = num_ < 0 || num_ > available ? available : num_;
   if (num <= 0) return num;
-  BioBio* peer_b = half(half(bio)->peer);
-  peer_b->len -= static_cast<size_t>(num);
-  if (peer_b->len > 0) {
-    peer_b->offset += static_cast<size_t>(num);
-    if (peer_b->offset == peer_b->size) peer_b->offset = 0;
-  } else {
-    peer_b->offset = 0;
-  }
+  consume(half(half(bio)->peer), static_cast<size_t>(num));
   return num;
 }
 
@@ -333,14 +332,8 @@ long bio_ctrl(BIO* bio, int cmd, long num, void* ptr) {
   return ret;
 }
 
-int bio_puts(BIO* bio, const char* str) {
-  const size_t n = std::strlen(str);
-  if (n > INT_MAX) return -1;
-  return bio_write(bio, str, static_cast<int>(n));
-}
-
 BIO_METHOD_TABLE g_pair_method = {
-    BIO_TYPE_BIO, "BIO pair", bio_write, bio_read, bio_puts,
+    BIO_TYPE_BIO, "BIO pair", bio_write, bio_read, puts_by_write<bio_write>,
     nullptr,      bio_ctrl,   bio_new,   bio_free, nullptr,
 };
 

@@ -43,8 +43,12 @@ extern "C" OV_API int BN_usub(BIGNUM* r, const BIGNUM* a, const BIGNUM* b) {
   return 1;
 }
 
-extern "C" OV_API int BN_add(BIGNUM* r, const BIGNUM* a, const BIGNUM* b) {
-  if (a->neg == b->neg) {
+namespace {
+
+// r = a + b, or a - b when `subtract` (a plus b with its sign flipped).
+int add_signed(BIGNUM* r, const BIGNUM* a, const BIGNUM* b, bool subtract) {
+  if ((a->neg == b->neg) != subtract) {
+    // The terms have equal signs: the magnitudes add, the sign is a's.
     const int neg = a->neg;
     if (!BN_uadd(r, a, b)) return 0;
     r->neg = r->top != 0 ? neg : 0;
@@ -53,27 +57,18 @@ extern "C" OV_API int BN_add(BIGNUM* r, const BIGNUM* a, const BIGNUM* b) {
   // Different signs: subtract the smaller magnitude from the larger, keep the larger's sign.
   const int cmp = BN_ucmp(a, b);
   if (cmp == 0) return BN_set_word(r, 0);
-  const BIGNUM* big = cmp > 0 ? a : b;
-  const BIGNUM* small = cmp > 0 ? b : a;
-  const int neg = big->neg;
-  if (!BN_usub(r, big, small)) return 0;
+  const int neg = cmp > 0 ? a->neg : (subtract ? !b->neg : b->neg);
+  if (!BN_usub(r, cmp > 0 ? a : b, cmp > 0 ? b : a)) return 0;
   r->neg = r->top != 0 ? neg : 0;
   return 1;
 }
 
+}  // namespace
+
+extern "C" OV_API int BN_add(BIGNUM* r, const BIGNUM* a, const BIGNUM* b) {
+  return add_signed(r, a, b, false);
+}
+
 extern "C" OV_API int BN_sub(BIGNUM* r, const BIGNUM* a, const BIGNUM* b) {
-  if (a->neg != b->neg) {
-    // a - b = a + (-b): magnitudes add, the sign is a's.
-    const int neg = a->neg;
-    if (!BN_uadd(r, a, b)) return 0;
-    r->neg = r->top != 0 ? neg : 0;
-    return 1;
-  }
-  const int cmp = BN_ucmp(a, b);
-  if (cmp == 0) return BN_set_word(r, 0);
-  // Same signs: |a| - |b| carries a's sign; |b| - |a| the opposite.
-  const int neg = cmp > 0 ? a->neg : !a->neg;
-  if (!BN_usub(r, cmp > 0 ? a : b, cmp > 0 ? b : a)) return 0;
-  r->neg = r->top != 0 ? neg : 0;
-  return 1;
+  return add_signed(r, a, b, true);
 }

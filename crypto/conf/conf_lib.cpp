@@ -2,6 +2,7 @@
 // which wraps a bare table in a temporary CONF of the method set by CONF_set_default_method.
 // SPDX-License-Identifier: Apache-2.0
 #include <climits>
+#include <type_traits>
 
 #include <orvane/bio.h>
 #include <orvane/err.h>
@@ -19,6 +20,20 @@ CONF wrap(LHASH* hash) {
   CONF c{};
   CONF_set_nconf(&c, hash);
   return c;
+}
+
+// The FILE* forms: fn runs on a BIO around fp, which stays open. A null fp, or no BIO for it,
+// is the caller's (func's) buffer error and gives 0 or null.
+template <class Fn>
+std::invoke_result_t<Fn&, BIO*> through_fp(FILE* fp, int func, Fn fn) {
+  BIO* btmp = fp != nullptr ? BIO_new_fp(fp, BIO_NOCLOSE) : nullptr;
+  if (btmp == nullptr) {
+    ERR_put_error(ERR_LIB_CONF, func, ERR_R_BUF_LIB, __FILE__, __LINE__);
+    return {};
+  }
+  const auto ret = fn(btmp);
+  BIO_free(btmp);
+  return ret;
 }
 
 }  // namespace
@@ -47,14 +62,8 @@ extern "C" OV_API LHASH* CONF_load(LHASH* conf, const char* file, long* eline) {
 }
 
 extern "C" OV_API LHASH* CONF_load_fp(LHASH* conf, FILE* fp, long* eline) {
-  BIO* btmp = fp != nullptr ? BIO_new_fp(fp, BIO_NOCLOSE) : nullptr;
-  if (btmp == nullptr) {
-    OV_ERR_R(CONF, CONF_LOAD_FP, ERR_R_BUF_LIB);
-    return nullptr;
-  }
-  LHASH* ltmp = CONF_load_bio(conf, btmp, eline);
-  BIO_free(btmp);
-  return ltmp;
+  return ov::conf::through_fp(fp, CONF_F_CONF_LOAD_FP,
+                              [&](BIO* b) { return CONF_load_bio(conf, b, eline); });
 }
 
 extern "C" OV_API LHASH* CONF_load_bio(LHASH* conf, BIO* bp, long* eline) {
@@ -99,14 +108,8 @@ extern "C" OV_API void CONF_free(LHASH* conf) {
 }
 
 extern "C" OV_API int CONF_dump_fp(LHASH* conf, FILE* out) {
-  BIO* btmp = out != nullptr ? BIO_new_fp(out, BIO_NOCLOSE) : nullptr;
-  if (btmp == nullptr) {
-    OV_ERR_R(CONF, CONF_DUMP_FP, ERR_R_BUF_LIB);
-    return 0;
-  }
-  const int ret = CONF_dump_bio(conf, btmp);
-  BIO_free(btmp);
-  return ret;
+  return ov::conf::through_fp(out, CONF_F_CONF_DUMP_FP,
+                              [&](BIO* b) { return CONF_dump_bio(conf, b); });
 }
 
 extern "C" OV_API int CONF_dump_bio(LHASH* conf, BIO* out) {
@@ -144,14 +147,8 @@ extern "C" OV_API int NCONF_load(CONF* conf, const char* file, long* eline) {
 }
 
 extern "C" OV_API int NCONF_load_fp(CONF* conf, FILE* fp, long* eline) {
-  BIO* btmp = fp != nullptr ? BIO_new_fp(fp, BIO_NOCLOSE) : nullptr;
-  if (btmp == nullptr) {
-    OV_ERR_R(CONF, NCONF_LOAD_FP, ERR_R_BUF_LIB);
-    return 0;
-  }
-  const int ret = NCONF_load_bio(conf, btmp, eline);
-  BIO_free(btmp);
-  return ret;
+  return ov::conf::through_fp(fp, CONF_F_NCONF_LOAD_FP,
+                              [&](BIO* b) { return NCONF_load_bio(conf, b, eline); });
 }
 
 extern "C" OV_API int NCONF_load_bio(CONF* conf, BIO* bp, long* eline) {
@@ -217,14 +214,8 @@ extern "C" OV_API int NCONF_get_number_e(const CONF* conf, const char* group, co
 }
 
 extern "C" OV_API int NCONF_dump_fp(const CONF* conf, FILE* out) {
-  BIO* btmp = out != nullptr ? BIO_new_fp(out, BIO_NOCLOSE) : nullptr;
-  if (btmp == nullptr) {
-    OV_ERR_R(CONF, NCONF_DUMP_FP, ERR_R_BUF_LIB);
-    return 0;
-  }
-  const int ret = NCONF_dump_bio(conf, btmp);
-  BIO_free(btmp);
-  return ret;
+  return ov::conf::through_fp(out, CONF_F_NCONF_DUMP_FP,
+                              [&](BIO* b) { return NCONF_dump_bio(conf, b); });
 }
 
 extern "C" OV_API int NCONF_dump_bio(const CONF* conf, BIO* out) {

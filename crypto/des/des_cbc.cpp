@@ -10,32 +10,9 @@ namespace ov::des {
 
 void cbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* ks, uint8_t* iv,
          bool enc) {
-  uint32_t c0, c1;
-  load_block(iv, c0, c1);
-  long l = length;
-  if (enc) {
-    for (; l > 0; l -= 8, in += 8, out += 8) {
-      uint32_t p0, p1;
-      load_upto8(in, l, p0, p1);
-      c0 ^= p0;
-      c1 ^= p1;
-      crypt_block(c0, c1, ks, true);
-      store_block(c0, c1, out);
-    }
-  } else {
-    for (; l > 0; l -= 8, in += 8, out += 8) {
-      uint32_t x0, x1;
-      load_block(in, x0, x1);
-      uint32_t p0 = x0, p1 = x1;
-      crypt_block(p0, p1, ks, false);
-      p0 ^= c0;
-      p1 ^= c1;
-      store_upto8(p0, p1, out, l);
-      c0 = x0;
-      c1 = x1;
-    }
-  }
-  store_block(c0, c1, iv);
+  block64::cbc_words<true>(
+      in, out, length, iv, enc, [ks](uint32_t& l, uint32_t& r) { crypt_block(l, r, ks, true); },
+      [ks](uint32_t& l, uint32_t& r) { crypt_block(l, r, ks, false); });
 }
 
 void pcbc(const uint8_t* in, uint8_t* out, long length, const DES_key_schedule* ks, uint8_t* iv,

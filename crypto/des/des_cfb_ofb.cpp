@@ -17,43 +17,15 @@ struct Triple {
   void operator()(uint32_t& l, uint32_t& r) const { crypt3_block(l, r, ks1, ks2, ks3, true); }
 };
 
+// The block function on an 8-byte register in place, as the shared CFB64/OFB64 loops take it.
 template <typename Cipher>
-void encrypt_iv(const Cipher& c, uint8_t* iv) {
-  uint32_t l, r;
-  load_block(iv, l, r);
-  c(l, r);
-  store_block(l, r, iv);
-}
-
-// ivec holds the encrypted register while num is inside a block; ciphertext bytes replace it.
-template <typename Cipher>
-void cfb64(const Cipher& c, const uint8_t* in, uint8_t* out, long length, uint8_t* iv, int* num,
-           bool enc) {
-  unsigned n = static_cast<unsigned>(*num) & 7;
-  for (long l = length; l > 0; --l) {
-    if (n == 0) encrypt_iv(c, iv);
-    const uint8_t x = *in++;
-    if (enc) {
-      iv[n] ^= x;
-      *out++ = iv[n];
-    } else {
-      *out++ = static_cast<uint8_t>(iv[n] ^ x);
-      iv[n] = x;
-    }
-    n = (n + 1) & 7;
-  }
-  *num = static_cast<int>(n);
-}
-
-template <typename Cipher>
-void ofb64(const Cipher& c, const uint8_t* in, uint8_t* out, long length, uint8_t* iv, int* num) {
-  unsigned n = static_cast<unsigned>(*num) & 7;
-  for (long l = length; l > 0; --l) {
-    if (n == 0) encrypt_iv(c, iv);
-    *out++ = static_cast<uint8_t>(*in++ ^ iv[n]);
-    n = (n + 1) & 7;
-  }
-  *num = static_cast<int>(n);
+auto on_bytes(const Cipher& c) {
+  return [c](uint8_t* b) {
+    uint32_t l, r;
+    load_block(b, l, r);
+    c(l, r);
+    store_block(l, r, b);
+  };
 }
 
 inline uint64_t load64(const uint8_t* p, size_t n) {
@@ -99,26 +71,26 @@ using namespace ov::des;
 extern "C" OV_API void DES_cfb64_encrypt(const unsigned char* in, unsigned char* out, long length,
                                          DES_key_schedule* schedule, DES_cblock* ivec, int* num,
                                          int enc) {
-  cfb64(Single{schedule}, in, out, length, *ivec, num, enc != 0);
+  ov::block64::cfb64(in, out, length, *ivec, num, enc != 0, on_bytes(Single{schedule}));
 }
 
 extern "C" OV_API void DES_ofb64_encrypt(const unsigned char* in, unsigned char* out, long length,
                                          DES_key_schedule* schedule, DES_cblock* ivec, int* num) {
-  ofb64(Single{schedule}, in, out, length, *ivec, num);
+  ov::block64::ofb64(in, out, length, *ivec, num, on_bytes(Single{schedule}));
 }
 
 extern "C" OV_API void DES_ede3_cfb64_encrypt(const unsigned char* in, unsigned char* out,
                                               long length, DES_key_schedule* ks1,
                                               DES_key_schedule* ks2, DES_key_schedule* ks3,
                                               DES_cblock* ivec, int* num, int enc) {
-  cfb64(Triple{ks1, ks2, ks3}, in, out, length, *ivec, num, enc != 0);
+  ov::block64::cfb64(in, out, length, *ivec, num, enc != 0, on_bytes(Triple{ks1, ks2, ks3}));
 }
 
 extern "C" OV_API void DES_ede3_ofb64_encrypt(const unsigned char* in, unsigned char* out,
                                               long length, DES_key_schedule* ks1,
                                               DES_key_schedule* ks2, DES_key_schedule* ks3,
                                               DES_cblock* ivec, int* num) {
-  ofb64(Triple{ks1, ks2, ks3}, in, out, length, *ivec, num);
+  ov::block64::ofb64(in, out, length, *ivec, num, on_bytes(Triple{ks1, ks2, ks3}));
 }
 
 extern "C" OV_API void DES_cfb_encrypt(const unsigned char* in, unsigned char* out, int numbits,

@@ -1,5 +1,5 @@
-// crypto/des/des_local.h: the DES core shared by the DES files: byte/word helpers, the initial
-// and final permutations and the 16-round function on big-endian halves.
+// crypto/des/des_local.h: the DES core shared by the DES files: block load/store helpers, the
+// initial and final permutations and the 16-round function on big-endian halves.
 // Halves run rotated left by one bit between IP and FP so that each round's expansion is two
 // rotations and eight table reads; the round keys are stored in the matching layout.
 #pragma once
@@ -11,21 +11,13 @@
 
 #include <orvane/des.h>
 
+#include "crypto/internal/block64_modes.h"
+
 namespace ov::des {
 
 // S-box j followed by P, output rotated left by one, for each 6-bit input.
 using SpTable = std::array<std::array<uint32_t, 64>, 8>;
 extern const SpTable kSP;
-
-inline uint32_t load_be(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-inline void store_be(uint32_t v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 // Swaps the bits of a selected by m with those of b n places to the right.
 inline void swap_move(uint32_t& a, uint32_t& b, int n, uint32_t m) {
@@ -116,12 +108,12 @@ inline void crypt3_block(uint32_t& l, uint32_t& r, const DES_key_schedule* ks1,
 
 // Copies a block in and out of an 8-byte buffer of halves.
 inline void load_block(const uint8_t* p, uint32_t& l, uint32_t& r) {
-  l = load_be(p);
-  r = load_be(p + 4);
+  l = block64::load_be32(p);
+  r = block64::load_be32(p + 4);
 }
 inline void store_block(uint32_t l, uint32_t r, uint8_t* p) {
-  store_be(l, p);
-  store_be(r, p + 4);
+  block64::store_be32(l, p);
+  block64::store_be32(r, p + 4);
 }
 
 // Builds the 16 round keys of an 8-byte key (parity bits ignored).

@@ -74,36 +74,31 @@ void* newest_handle(DSO* dso, int func) {
   return handle;
 }
 
-void* dlfcn_bind_var(DSO* dso, const char* symname) {
+// The address of symname in the newest handle, or null with the error pushed under the
+// binder's function code.
+void* find_symbol(DSO* dso, const char* symname, int func) {
   if (dso == nullptr || symname == nullptr) {
-    OV_ERR_R(DSO, DLFCN_BIND_VAR, ERR_R_PASSED_NULL_PARAMETER);
+    ERR_put_error(ERR_LIB_DSO, func, ERR_R_PASSED_NULL_PARAMETER, __FILE__, __LINE__);
     return nullptr;
   }
-  void* handle = newest_handle(dso, DSO_F_DLFCN_BIND_VAR);
+  void* handle = newest_handle(dso, func);
   if (handle == nullptr) return nullptr;
   const char* why = nullptr;
   void* sym = platform::dl_symbol(handle, symname, &why);
   if (sym == nullptr) {
-    OV_ERR(DSO, DLFCN_BIND_VAR, SYM_FAILURE);
+    ERR_put_error(ERR_LIB_DSO, func, DSO_R_SYM_FAILURE, __FILE__, __LINE__);
     ERR_add_error_data(4, "symname(", symname, "): ", why != nullptr ? why : "");
   }
   return sym;
 }
 
+void* dlfcn_bind_var(DSO* dso, const char* symname) {
+  return find_symbol(dso, symname, DSO_F_DLFCN_BIND_VAR);
+}
+
 DSO_FUNC_TYPE dlfcn_bind_func(DSO* dso, const char* symname) {
-  if (dso == nullptr || symname == nullptr) {
-    OV_ERR_R(DSO, DLFCN_BIND_FUNC, ERR_R_PASSED_NULL_PARAMETER);
-    return nullptr;
-  }
-  void* handle = newest_handle(dso, DSO_F_DLFCN_BIND_FUNC);
-  if (handle == nullptr) return nullptr;
-  const char* why = nullptr;
-  void* sym = platform::dl_symbol(handle, symname, &why);
-  if (sym == nullptr) {
-    OV_ERR(DSO, DLFCN_BIND_FUNC, SYM_FAILURE);
-    ERR_add_error_data(4, "symname(", symname, "): ", why != nullptr ? why : "");
-    return nullptr;
-  }
+  void* sym = find_symbol(dso, symname, DSO_F_DLFCN_BIND_FUNC);
+  if (sym == nullptr) return nullptr;
   // POSIX guarantees that dlsym results for functions convert to function pointers.
   DSO_FUNC_TYPE f;
   static_assert(sizeof(f) == sizeof(sym));

@@ -20,17 +20,14 @@ struct CleanupItem {
   CleanupFn* cb;
 };
 
-bool cleanup_check(bool create) {
-  if (g_cleanup_stack != nullptr) return true;
-  if (!create) return false;
-  g_cleanup_stack = sk_new_null();
-  return g_cleanup_stack != nullptr;
-}
-
-CleanupItem* cleanup_item(CleanupFn* cb) {
+// Files cb at loc of the cleanup list (-1: at the end); when memory runs out it is dropped.
+void cleanup_add(CleanupFn* cb, int loc) {
+  if (g_cleanup_stack == nullptr) g_cleanup_stack = sk_new_null();
+  if (g_cleanup_stack == nullptr) return;
   auto* item = static_cast<CleanupItem*>(OV_MALLOC(sizeof(CleanupItem)));
-  if (item != nullptr) item->cb = cb;
-  return item;
+  if (item == nullptr) return;
+  item->cb = cb;
+  if (sk_insert(g_cleanup_stack, item, loc) == 0) OV_FREE(item);
 }
 
 int g_static_state;
@@ -48,17 +45,8 @@ int set_text(ENGINE* e, const char* Fields::*slot, const char* text, int func) {
 
 }  // namespace
 
-void cleanup_add_first(CleanupFn* cb) {
-  if (!cleanup_check(true)) return;
-  CleanupItem* item = cleanup_item(cb);
-  if (item != nullptr && sk_insert(g_cleanup_stack, item, 0) == 0) OV_FREE(item);
-}
-
-void cleanup_add_last(CleanupFn* cb) {
-  if (!cleanup_check(true)) return;
-  CleanupItem* item = cleanup_item(cb);
-  if (item != nullptr && sk_push(g_cleanup_stack, item) == 0) OV_FREE(item);
-}
+void cleanup_add_first(CleanupFn* cb) { cleanup_add(cb, 0); }
+void cleanup_add_last(CleanupFn* cb) { cleanup_add(cb, -1); }
 
 int free_util(ENGINE* e, bool use_add_lock) {
   if (e == nullptr) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 #include <orvane/engine.h>
 #include <orvane/lhash.h>
@@ -69,5 +70,39 @@ using Table = std::atomic<LHASH*>;
 void table_unregister(Table* table, ENGINE* e);
 void table_cleanup(Table* table);
 ENGINE* table_select(Table* table, int nid);
+
+// The key of the method tables (RSA, DSA, DH, ECDH, ECDSA, RAND, STORE), which hold one pile.
+inline constexpr int kMethodNid = 1;
+
+// One per-algorithm table. Slot is the field through which an engine offers the algorithm; an
+// engine without it is not registered (and that is no failure). A method is filed under
+// kMethodNid, a selector (ciphers, digests) under every NID it reports.
+template <auto Slot>
+struct AlgTable {
+  static inline Table table{nullptr};
+
+  static void cleanup() { table_cleanup(&table); }
+
+  static int add(ENGINE* e, bool set_default) {
+    const auto offer = e->f.*Slot;
+    if (offer == nullptr) return 1;
+    const int* nids = &kMethodNid;
+    int num = 1;
+    if constexpr (std::is_function_v<std::remove_pointer_t<decltype(offer)>>) {
+      nids = nullptr;
+      num = offer(e, nullptr, &nids, 0);
+      if (num <= 0 || nids == nullptr) return 1;
+    }
+    return table_register(&table, cleanup, e, nids, num, set_default);
+  }
+
+  static void add_all() {
+    for (ENGINE* e = ENGINE_get_first(); e != nullptr; e = ENGINE_get_next(e)) add(e, false);
+  }
+
+  static void remove(ENGINE* e) { table_unregister(&table, e); }
+
+  static ENGINE* select(int nid) { return table_select(&table, nid); }
+};
 
 }  // namespace ov::engine

@@ -223,16 +223,27 @@ void free_state(ERR_THREAD_STATE* s) {
   OV_FREE(s);
 }
 
-void load_table(int lib, ERR_STRING_ENTRY* str) {
-  const ERR_IMPLEMENTATION* f = fns();
+namespace {
+
+// Hands each row of a table to op (an implementation slot), OR-ing lib into its code first when
+// lib is non-zero.
+void for_each_row(int lib, ERR_STRING_ENTRY* str, ERR_STRING_ENTRY* (*op)(ERR_STRING_ENTRY*)) {
   for (; str->error != 0; ++str) {
     if (lib != 0) {
       // Written only when it changes, so reloading a table writes nothing.
       const unsigned long v = str->error | ERR_PACK(lib, 0, 0);
       if (v != str->error) str->error = v;
     }
-    f->cb_err_set_item(str);
+    op(str);
   }
+}
+
+}  // namespace
+
+void load_table(int lib, ERR_STRING_ENTRY* str) { for_each_row(lib, str, fns()->cb_err_set_item); }
+
+void unload_table(int lib, ERR_STRING_ENTRY* str) {
+  for_each_row(lib, str, fns()->cb_err_del_item);
 }
 
 }  // namespace ov::err

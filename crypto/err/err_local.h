@@ -11,5 +11,7 @@ const ERR_IMPLEMENTATION* fns();
 void free_state(ERR_THREAD_STATE* s);
 // Inserts the rows of a table, OR-ing lib into their codes first when lib is non-zero.
 void load_table(int lib, ERR_STRING_ENTRY* str);
+// Removes the rows of a table, with the same OR-ing of lib.
+void unload_table(int lib, ERR_STRING_ENTRY* str);
 
 }  // namespace ov::err

@@ -159,15 +159,7 @@ extern "C" OV_API void ERR_load_strings(int lib, ERR_STRING_ENTRY* str) {
 }
 
 extern "C" OV_API void ERR_unload_strings(int lib, ERR_STRING_ENTRY* str) {
-  if (str == nullptr) return;
-  const ERR_IMPLEMENTATION* f = fns();
-  for (; str->error != 0; ++str) {
-    if (lib != 0) {
-      const unsigned long v = str->error | ERR_PACK(lib, 0, 0);
-      if (v != str->error) str->error = v;
-    }
-    f->cb_err_del_item(str);
-  }
+  if (str != nullptr) unload_table(lib, str);
 }
 
 extern "C" OV_API void ERR_free_strings(void) { fns()->cb_err_del(); }

@@ -60,15 +60,10 @@ int aes_cfb8(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, u
 
 // AES_cfb1_encrypt counts bits; the pieces keep the bit count inside its unsigned long.
 int aes_cfb1(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned int inl) {
-  constexpr unsigned int kPiece = 1u << 24;
-  while (inl > 0) {
-    const unsigned int n = inl < kPiece ? inl : kPiece;
-    AES_cfb1_encrypt(in, out, static_cast<unsigned long>(n) * 8, ks(ctx), ctx->iv, &ctx->num,
+  for_chunks<1u << 24>(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
+    AES_cfb1_encrypt(i, o, static_cast<unsigned long>(n) * 8, ks(ctx), ctx->iv, &ctx->num,
                      ctx->encrypt);
-    in += n;
-    out += n;
-    inl -= n;
-  }
+  });
   return 1;
 }
 
@@ -79,22 +74,9 @@ int aes_ofb(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, un
   return 1;
 }
 
-constexpr EVP_CIPHER make(int nid, int block, int key, int iv, unsigned long mode,
-                          int (*fn)(EVP_CIPHER_CTX*, unsigned char*, const unsigned char*,
-                                    unsigned int)) {
-  return EVP_CIPHER{.nid = nid,
-                    .block_size = block,
-                    .key_len = key,
-                    .iv_len = iv,
-                    .flags = mode,
-                    .init = aes_init_key,
-                    .do_cipher = fn,
-                    .cleanup = nullptr,
-                    .ctx_size = static_cast<int>(sizeof(AES_KEY)),
-                    .set_asn1_parameters = EVP_CIPHER_set_asn1_iv,
-                    .get_asn1_parameters = EVP_CIPHER_get_asn1_iv,
-                    .ctrl = nullptr,
-                    .app_data = nullptr};
+constexpr EVP_CIPHER make(int nid, int block, int key, int iv, unsigned long mode, CipherFn fn) {
+  return make_cipher(nid, block, key, iv, mode, aes_init_key, fn,
+                     static_cast<int>(sizeof(AES_KEY)));
 }
 
 #define OV_AES_FAMILY(bits)                                                                     \

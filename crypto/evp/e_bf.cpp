@@ -10,11 +10,7 @@
 namespace ov::evp {
 namespace {
 
-int bf_init_key(EVP_CIPHER_CTX* ctx, const unsigned char* key, const unsigned char*, int) {
-  BF_set_key(cipher_state<BF_KEY>(ctx), ctx->key_len, key);
-  return 1;
-}
-
+constexpr InitFn bf_init_key = glue_init_key<BF_KEY, BF_set_key>;
 constexpr int kSize = static_cast<int>(sizeof(BF_KEY));
 constexpr unsigned long kVar = EVP_CIPH_VARIABLE_LENGTH;
 constexpr EVP_CIPHER kBfEcb = make_cipher(NID_bf_ecb, 8, 16, 8, EVP_CIPH_ECB_MODE | kVar,

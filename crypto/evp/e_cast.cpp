@@ -10,11 +10,7 @@
 namespace ov::evp {
 namespace {
 
-int cast_init_key(EVP_CIPHER_CTX* ctx, const unsigned char* key, const unsigned char*, int) {
-  CAST_set_key(cipher_state<CAST_KEY>(ctx), ctx->key_len, key);
-  return 1;
-}
-
+constexpr InitFn cast_init_key = glue_init_key<CAST_KEY, CAST_set_key>;
 constexpr int kSize = static_cast<int>(sizeof(CAST_KEY));
 constexpr unsigned long kVar = EVP_CIPH_VARIABLE_LENGTH;
 constexpr EVP_CIPHER kCastEcb = make_cipher(NID_cast5_ecb, 8, 16, 8, EVP_CIPH_ECB_MODE | kVar,

@@ -20,6 +20,7 @@ struct Rc2 {
 };
 
 Rc2* st(EVP_CIPHER_CTX* ctx) { return cipher_state<Rc2>(ctx); }
+RC2_KEY* ks(EVP_CIPHER_CTX* ctx) { return &st(ctx)->ks; }
 
 // RFC 2268 version numbers of the effective key sizes.
 constexpr long kVersion128 = 0x3a;
@@ -27,45 +28,14 @@ constexpr long kVersion64 = 0x78;
 constexpr long kVersion40 = 0xa0;
 
 int rc2_init_key(EVP_CIPHER_CTX* ctx, const unsigned char* key, const unsigned char*, int) {
-  RC2_set_key(&st(ctx)->ks, ctx->key_len, key, st(ctx)->key_bits);
+  RC2_set_key(ks(ctx), ctx->key_len, key, st(ctx)->key_bits);
   return 1;
 }
 
-void rc2_ecb_one(const unsigned char* in, unsigned char* out, RC2_KEY* ks, int enc) {
-  RC2_ecb_encrypt(in, out, ks, enc);
-}
-
-
-int rc2_ecb(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned int inl) {
-  RC2_KEY* k = &st(ctx)->ks;
-  const int enc = ctx->encrypt;
-  for_blocks<8>(in, out, inl,
-                [k, enc](const unsigned char* i, unsigned char* o) { rc2_ecb_one(i, o, k, enc); });
-  return 1;
-}
-
-int rc2_cbc(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned int inl) {
-  for_chunks(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
-    RC2_cbc_encrypt(i, o, n, &st(ctx)->ks, ctx->iv, ctx->encrypt);
-  });
-  return 1;
-}
-
-int rc2_cfb64(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in,
-              unsigned int inl) {
-  for_chunks(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
-    RC2_cfb64_encrypt(i, o, n, &st(ctx)->ks, ctx->iv, &ctx->num, ctx->encrypt);
-  });
-  return 1;
-}
-
-int rc2_ofb64(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in,
-              unsigned int inl) {
-  for_chunks(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
-    RC2_ofb64_encrypt(i, o, n, &st(ctx)->ks, ctx->iv, &ctx->num);
-  });
-  return 1;
-}
+constexpr CipherFn rc2_ecb = glue_ecb<RC2_KEY, RC2_ecb_encrypt, ks>;
+constexpr CipherFn rc2_cbc = glue_cbc<RC2_KEY, RC2_cbc_encrypt, ks>;
+constexpr CipherFn rc2_cfb64 = glue_cfb64<RC2_KEY, RC2_cfb64_encrypt, ks>;
+constexpr CipherFn rc2_ofb64 = glue_ofb64<RC2_KEY, RC2_ofb64_encrypt, ks>;
 
 int rc2_ctrl(EVP_CIPHER_CTX* ctx, int type, int arg, void* ptr) {
   switch (type) {

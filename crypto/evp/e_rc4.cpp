@@ -12,17 +12,13 @@ namespace {
 
 RC4_KEY* ks(EVP_CIPHER_CTX* ctx) { return cipher_state<RC4_KEY>(ctx); }
 
-int rc4_init_key(EVP_CIPHER_CTX* ctx, const unsigned char* key, const unsigned char*, int) {
-  RC4_set_key(ks(ctx), ctx->key_len, key);
-  return 1;
-}
-
 int rc4_cipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in,
                unsigned int inl) {
   RC4(ks(ctx), inl, in, out);
   return 1;
 }
 
+constexpr InitFn rc4_init_key = glue_init_key<RC4_KEY, RC4_set_key>;
 constexpr int kSize = static_cast<int>(sizeof(RC4_KEY));
 constexpr EVP_CIPHER kRc4 =
     make_cipher(NID_rc4, 1, 16, 0, EVP_CIPH_STREAM_CIPHER | EVP_CIPH_VARIABLE_LENGTH,

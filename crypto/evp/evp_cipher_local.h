@@ -29,11 +29,11 @@ inline unsigned long mode_of(const EVP_CIPHER_CTX* ctx) {
 // handed over in pieces. The piece size is a multiple of every block size.
 inline constexpr unsigned int kMaxChunk = 1u << 30;
 
-// Calls fn(in, out, n) over [in, in + inl) in pieces of at most kMaxChunk bytes.
-template <typename Fn>
+// Calls fn(in, out, n) over [in, in + inl) in pieces of at most Max bytes.
+template <unsigned int Max = kMaxChunk, typename Fn>
 inline void for_chunks(const unsigned char* in, unsigned char* out, unsigned int inl, Fn&& fn) {
   while (inl > 0) {
-    const unsigned int n = inl < kMaxChunk ? inl : kMaxChunk;
+    const unsigned int n = inl < Max ? inl : Max;
     fn(in, out, static_cast<long>(n));
     in += n;
     out += n;
@@ -104,40 +104,50 @@ constexpr EVP_CIPHER make_cipher(int nid, int block, int key, int iv, unsigned l
                     .app_data = nullptr};
 }
 
+// Key setup through a function taking (schedule, the context's key length, key): Blowfish,
+// CAST5 and RC4.
+template <typename Key, auto SetKey>
+int glue_init_key(EVP_CIPHER_CTX* ctx, const unsigned char* key, const unsigned char*, int) {
+  SetKey(cipher_state<Key>(ctx), ctx->key_len, key);
+  return 1;
+}
+
 // Mode glue for the 64-bit block ciphers whose mode functions share one shape
-// (in, out, length, schedule, ivec[, num][, enc]): RC2, Blowfish, CAST5 and IDEA.
-template <typename Key, auto Cbc>
+// (in, out, length, schedule, ivec[, num][, enc]): RC2, Blowfish, CAST5 and IDEA. KeyOf finds
+// the schedule in the private state; by default the state is the schedule.
+template <typename Key, auto Cbc, auto KeyOf = cipher_state<Key>>
 int glue_cbc(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned int inl) {
   for_chunks(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
-    Cbc(i, o, n, cipher_state<Key>(ctx), ctx->iv, ctx->encrypt);
+    Cbc(i, o, n, KeyOf(ctx), ctx->iv, ctx->encrypt);
   });
   return 1;
 }
 
-template <typename Key, auto Cfb>
+template <typename Key, auto Cfb, auto KeyOf = cipher_state<Key>>
 int glue_cfb64(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in,
                unsigned int inl) {
   for_chunks(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
-    Cfb(i, o, n, cipher_state<Key>(ctx), ctx->iv, &ctx->num, ctx->encrypt);
+    Cfb(i, o, n, KeyOf(ctx), ctx->iv, &ctx->num, ctx->encrypt);
   });
   return 1;
 }
 
-template <typename Key, auto Ofb>
+template <typename Key, auto Ofb, auto KeyOf = cipher_state<Key>>
 int glue_ofb64(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in,
                unsigned int inl) {
   for_chunks(in, out, inl, [ctx](const unsigned char* i, unsigned char* o, long n) {
-    Ofb(i, o, n, cipher_state<Key>(ctx), ctx->iv, &ctx->num);
+    Ofb(i, o, n, KeyOf(ctx), ctx->iv, &ctx->num);
   });
   return 1;
 }
 
 // ECB through a one-block function taking (in, out, schedule, enc).
-template <typename Key, auto Ecb>
+template <typename Key, auto Ecb, auto KeyOf = cipher_state<Key>>
 int glue_ecb(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, unsigned int inl) {
-  Key* k = cipher_state<Key>(ctx);
+  Key* k = KeyOf(ctx);
   const int enc = ctx->encrypt;
-  for_blocks<8>(in, out, inl, [k, enc](const unsigned char* i, unsigned char* o) { Ecb(i, o, k, enc); });
+  for_blocks<8>(in, out, inl,
+                [k, enc](const unsigned char* i, unsigned char* o) { Ecb(i, o, k, enc); });
   return 1;
 }
 

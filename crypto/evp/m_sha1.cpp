@@ -9,44 +9,19 @@
 
 namespace {
 
-int sha1_init(EVP_MD_CTX* ctx) { return ov::sha::sha1_init(ov::evp::state<SHA_CTX>(ctx)); }
-int sha1_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return ov::sha::sha1_update(ov::evp::state<SHA_CTX>(ctx), data, count);
+// The descriptor slots: each forwards to the SHA routine F on the context's state record S.
+// SHA-224 and SHA-384 share update and final with SHA-256 and SHA-512.
+template <typename S, int (*F)(S*)>
+int md_init(EVP_MD_CTX* ctx) {
+  return F(ov::evp::state<S>(ctx));
 }
-int sha1_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return ov::sha::sha1_final(md, ov::evp::state<SHA_CTX>(ctx));
+template <typename S, int (*F)(S*, const void*, size_t)>
+int md_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
+  return F(ov::evp::state<S>(ctx), data, count);
 }
-
-int sha224_init(EVP_MD_CTX* ctx) { return ov::sha::sha224_init(ov::evp::state<SHA256_CTX>(ctx)); }
-int sha224_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return ov::sha::sha256_update(ov::evp::state<SHA256_CTX>(ctx), data, count);
-}
-int sha224_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return ov::sha::sha256_final(md, ov::evp::state<SHA256_CTX>(ctx));
-}
-
-int sha256_init(EVP_MD_CTX* ctx) { return ov::sha::sha256_init(ov::evp::state<SHA256_CTX>(ctx)); }
-int sha256_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return ov::sha::sha256_update(ov::evp::state<SHA256_CTX>(ctx), data, count);
-}
-int sha256_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return ov::sha::sha256_final(md, ov::evp::state<SHA256_CTX>(ctx));
-}
-
-int sha384_init(EVP_MD_CTX* ctx) { return ov::sha::sha384_init(ov::evp::state<SHA512_CTX>(ctx)); }
-int sha384_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return ov::sha::sha512_update(ov::evp::state<SHA512_CTX>(ctx), data, count);
-}
-int sha384_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return ov::sha::sha512_final(md, ov::evp::state<SHA512_CTX>(ctx));
-}
-
-int sha512_init(EVP_MD_CTX* ctx) { return ov::sha::sha512_init(ov::evp::state<SHA512_CTX>(ctx)); }
-int sha512_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return ov::sha::sha512_update(ov::evp::state<SHA512_CTX>(ctx), data, count);
-}
-int sha512_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return ov::sha::sha512_final(md, ov::evp::state<SHA512_CTX>(ctx));
+template <typename S, int (*F)(unsigned char*, S*)>
+int md_final(EVP_MD_CTX* ctx, unsigned char* md) {
+  return F(md, ov::evp::state<S>(ctx));
 }
 
 constexpr EVP_MD kSha1 = {
@@ -54,9 +29,9 @@ constexpr EVP_MD kSha1 = {
     .pkey_type = ov::evp::kNidSha1WithRsa,
     .md_size = SHA_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha1_init,
-    .update = sha1_update,
-    .final = sha1_final,
+    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
+    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
+    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
@@ -72,9 +47,9 @@ constexpr EVP_MD kDss = {
     .pkey_type = ov::evp::kNidDsaWithSha,
     .md_size = SHA_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha1_init,
-    .update = sha1_update,
-    .final = sha1_final,
+    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
+    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
+    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // DSA_sign / DSA_verify take these slots once the DSA routines are part of the library.
@@ -91,9 +66,9 @@ constexpr EVP_MD kDss1 = {
     .pkey_type = ov::evp::kNidDsaWithSha1,
     .md_size = SHA_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha1_init,
-    .update = sha1_update,
-    .final = sha1_final,
+    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
+    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
+    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // DSA_sign / DSA_verify take these slots once the DSA routines are part of the library.
@@ -110,9 +85,9 @@ constexpr EVP_MD kEcdsa = {
     .pkey_type = ov::evp::kNidEcdsaWithSha1,
     .md_size = SHA_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha1_init,
-    .update = sha1_update,
-    .final = sha1_final,
+    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
+    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
+    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // ECDSA_sign / ECDSA_verify take these slots once the ECDSA routines are part of the library.
@@ -128,9 +103,9 @@ constexpr EVP_MD kSha224 = {
     .pkey_type = ov::evp::kNidSha224WithRsa,
     .md_size = SHA224_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha224_init,
-    .update = sha224_update,
-    .final = sha224_final,
+    .init = md_init<SHA256_CTX, ov::sha::sha224_init>,
+    .update = md_update<SHA256_CTX, ov::sha::sha256_update>,
+    .final = md_final<SHA256_CTX, ov::sha::sha256_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
@@ -146,9 +121,9 @@ constexpr EVP_MD kSha256 = {
     .pkey_type = ov::evp::kNidSha256WithRsa,
     .md_size = SHA256_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha256_init,
-    .update = sha256_update,
-    .final = sha256_final,
+    .init = md_init<SHA256_CTX, ov::sha::sha256_init>,
+    .update = md_update<SHA256_CTX, ov::sha::sha256_update>,
+    .final = md_final<SHA256_CTX, ov::sha::sha256_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
@@ -164,9 +139,9 @@ constexpr EVP_MD kSha384 = {
     .pkey_type = ov::evp::kNidSha384WithRsa,
     .md_size = SHA384_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha384_init,
-    .update = sha384_update,
-    .final = sha384_final,
+    .init = md_init<SHA512_CTX, ov::sha::sha384_init>,
+    .update = md_update<SHA512_CTX, ov::sha::sha512_update>,
+    .final = md_final<SHA512_CTX, ov::sha::sha512_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
@@ -182,9 +157,9 @@ constexpr EVP_MD kSha512 = {
     .pkey_type = ov::evp::kNidSha512WithRsa,
     .md_size = SHA512_DIGEST_LENGTH,
     .flags = 0,
-    .init = sha512_init,
-    .update = sha512_update,
-    .final = sha512_final,
+    .init = md_init<SHA512_CTX, ov::sha::sha512_init>,
+    .update = md_update<SHA512_CTX, ov::sha::sha512_update>,
+    .final = md_final<SHA512_CTX, ov::sha::sha512_final>,
     .copy = nullptr,
     .cleanup = nullptr,
     // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.

@@ -20,14 +20,6 @@ namespace {
 
 constexpr int kSha1Len = 20;
 
-// Decodes the SEQUENCE held in an ANY as the given record; null when it is something else.
-template <typename T, T* (*D2i)(T**, const unsigned char**, long)>
-T* decode_sequence(const ASN1_TYPE* t) {
-  if (t == nullptr || t->type != V_ASN1_SEQUENCE || t->value.sequence == nullptr) return nullptr;
-  const unsigned char* p = t->value.sequence->data;
-  return D2i(nullptr, &p, t->value.sequence->length);
-}
-
 }  // namespace
 }  // namespace ov::evp
 
@@ -76,7 +68,7 @@ extern "C" OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen,
 extern "C" OV_API int PKCS5_v2_PBE_keyivgen(EVP_CIPHER_CTX* ctx, const char* pass, int passlen,
                                             ASN1_TYPE* param, const EVP_CIPHER*, const EVP_MD*,
                                             int en_de) {
-  using ov::evp::decode_sequence;
+  using ov::decode_sequence;
   ov::Owned<PBE2PARAM, PBE2PARAM_free> pbe2(
       decode_sequence<PBE2PARAM, d2i_PBE2PARAM>(param));
   if (!pbe2) {

@@ -1,5 +1,5 @@
 // crypto/internal/block64_modes.h: CBC, CFB64 and OFB64 over any 64-bit block cipher, shared by
-// the RC2, Blowfish, CAST5 and IDEA mode functions. The cipher is a callable that transforms
+// the DES, RC2, Blowfish, CAST5 and IDEA mode functions. The cipher is a callable that transforms
 // one 8-byte block in place; Enc and Dec may be the same callable (IDEA).
 // CBC updates ivec to the last ciphertext block; a final partial block is zero-padded and
 // written whole when encrypting, and only its partial length is written when decrypting.

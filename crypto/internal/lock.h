@@ -1,35 +1,31 @@
 // crypto/internal/lock.h: one numbered lock held for a scope, taken through the application's
-// locking callback (a no-op without one).
+// locking callback (a no-op without one). The callback sees the holder's file and line when the
+// holder passes them (ex_data names each call site), else this header's.
 #pragma once
 
 #include <orvane/crypto.h>
 
 namespace ov {
 
-class WriteLock {
+// Mode is CRYPTO_READ or CRYPTO_WRITE.
+template <int Mode>
+class ScopedLock {
  public:
-  explicit WriteLock(int type) : type_(type) {
-    CRYPTO_lock(CRYPTO_LOCK | CRYPTO_WRITE, type_, __FILE__, __LINE__);
+  explicit ScopedLock(int type, const char* file = __FILE__, int line = __LINE__)
+      : type_(type), file_(file), line_(line) {
+    CRYPTO_lock(CRYPTO_LOCK | Mode, type_, file_, line_);
   }
-  ~WriteLock() { CRYPTO_lock(CRYPTO_UNLOCK | CRYPTO_WRITE, type_, __FILE__, __LINE__); }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
+  ~ScopedLock() { CRYPTO_lock(CRYPTO_UNLOCK | Mode, type_, file_, line_); }
+  ScopedLock(const ScopedLock&) = delete;
+  ScopedLock& operator=(const ScopedLock&) = delete;
 
  private:
   int type_;
+  const char* file_;
+  int line_;
 };
 
-class ReadLock {
- public:
-  explicit ReadLock(int type) : type_(type) {
-    CRYPTO_lock(CRYPTO_LOCK | CRYPTO_READ, type_, __FILE__, __LINE__);
-  }
-  ~ReadLock() { CRYPTO_lock(CRYPTO_UNLOCK | CRYPTO_READ, type_, __FILE__, __LINE__); }
-  ReadLock(const ReadLock&) = delete;
-  ReadLock& operator=(const ReadLock&) = delete;
-
- private:
-  int type_;
-};
+using WriteLock = ScopedLock<CRYPTO_WRITE>;
+using ReadLock = ScopedLock<CRYPTO_READ>;
 
 }  // namespace ov

@@ -62,6 +62,20 @@ inline uint32_t load_word(const uint8_t* p) {
   return kBigEndian ? load_be32(p) : load_le32(p);
 }
 
+// The sixteen message words of the block at p, for a compression routine: kWords reads packed
+// words (the block buffer, already in host order), otherwise message bytes in the algorithm's
+// word order.
+template <bool kBigEndian, bool kWords>
+inline void load_block(uint32_t X[16], const uint8_t* p) {
+  for (int i = 0; i < 16; ++i) {
+    if constexpr (kWords) {
+      std::memcpy(&X[i], p + 4 * i, 4);
+    } else {
+      X[i] = load_word<kBigEndian>(p + 4 * i);
+    }
+  }
+}
+
 // Writes n bytes into the block buffer at byte position pos (pos + n <= 64), keeping the
 // touched words packed. Whole words (the common case: a MAC or digest appended to a block)
 // are loaded straight into place.

@@ -22,15 +22,19 @@ unsigned long default_hash(const void* a) { return lh_strhash(static_cast<const 
 
 unsigned long load_of(const LHASH* lh) { return (lh->num_items * LH_LOAD_MULT) / lh->num_nodes; }
 
+// The bucket of a hash value: buckets below p have already split, so they use the doubled range.
+unsigned long bucket_of(const LHASH* lh, unsigned long hash) {
+  const unsigned long nn = hash % lh->pmax;
+  return nn < lh->p ? hash % lh->num_alloc_nodes : nn;
+}
+
 // Returns the link that points at the matching node (or the null link at the end of the chain),
 // and the full hash of data.
 LHASH_NODE** find_link(LHASH* lh, const void* data, unsigned long* rhash) {
   const unsigned long hash = lh->hash(data);
   lh->num_hash_calls++;
   *rhash = hash;
-  unsigned long nn = hash % lh->pmax;
-  if (nn < lh->p) nn = hash % lh->num_alloc_nodes;
-  LHASH_NODE** ret = &lh->b[nn];
+  LHASH_NODE** ret = &lh->b[bucket_of(lh, hash)];
   for (LHASH_NODE* n = *ret; n != nullptr; n = n->next) {
     lh->num_hash_comps++;
     if (n->hash == hash) {
@@ -263,9 +267,7 @@ extern "C" OV_API unsigned long lh_num_items(const LHASH* lh) {
 void* ov::lhash::find(const LHASH* lh, const void* data) {
   if (lh == nullptr) return nullptr;
   const unsigned long hash = lh->hash(data);
-  unsigned long nn = hash % lh->pmax;
-  if (nn < lh->p) nn = hash % lh->num_alloc_nodes;
-  for (const LHASH_NODE* n = lh->b[nn]; n != nullptr; n = n->next)
+  for (const LHASH_NODE* n = lh->b[bucket_of(lh, hash)]; n != nullptr; n = n->next)
     if (n->hash == hash && lh->comp(n->data, data) == 0) return n->data;
   return nullptr;
 }

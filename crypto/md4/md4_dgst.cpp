@@ -23,13 +23,7 @@ void compress(MD4_CTX* ctx, const void* in, size_t blocks) {
   uint32_t A = ctx->A, B = ctx->B, C = ctx->C, D = ctx->D;
   for (; blocks != 0; --blocks, p += 64) {
     uint32_t X[16];
-    for (int i = 0; i < 16; ++i) {
-      if constexpr (kWords) {
-        std::memcpy(&X[i], p + 4 * i, 4);
-      } else {
-        X[i] = md32::load_le32(p + 4 * i);
-      }
-    }
+    md32::load_block<false, kWords>(X, p);
     uint32_t a = A, b = B, c = C, d = D;
     FSTEP(a, b, c, d, X[0], 3);
     FSTEP(d, a, b, c, X[1], 7);

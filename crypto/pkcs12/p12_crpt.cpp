@@ -28,15 +28,9 @@ extern "C" OV_API void PKCS12_PBE_add(void) {
 extern "C" OV_API int PKCS12_PBE_keyivgen(EVP_CIPHER_CTX* ctx, const char* pass, int passlen,
                                           ASN1_TYPE* param, const EVP_CIPHER* cipher,
                                           const EVP_MD* md, int en_de) {
-  if (param == nullptr || param->type != V_ASN1_SEQUENCE || param->value.sequence == nullptr) {
-    OV_ERR(PKCS12, PKCS12_PBE_KEYIVGEN, DECODE_ERROR);
-    return 0;
-  }
-  const unsigned char* p = param->value.sequence->data;
-  ov::Owned<PBEPARAM, PBEPARAM_free> pbe(
-      d2i_PBEPARAM(nullptr, &p, param->value.sequence->length));
   int iter = 0;
-  if (!pbe || !ov::pbe_iteration_count(pbe->iter, &iter)) {
+  const ov::Owned<PBEPARAM, PBEPARAM_free> pbe = ov::decode_pbe_param(param, &iter);
+  if (!pbe) {
     OV_ERR(PKCS12, PKCS12_PBE_KEYIVGEN, DECODE_ERROR);
     return 0;
   }

@@ -28,13 +28,7 @@ void compress(RIPEMD160_CTX* ctx, const void* in, size_t blocks) {
   const auto* p = static_cast<const uint8_t*>(in);
   for (; blocks != 0; --blocks, p += 64) {
     uint32_t X[16];
-    for (int i = 0; i < 16; ++i) {
-      if constexpr (kWords) {
-        std::memcpy(&X[i], p + 4 * i, 4);
-      } else {
-        X[i] = md32::load_le32(p + 4 * i);
-      }
-    }
+    md32::load_block<false, kWords>(X, p);
     uint32_t a = ctx->A, b = ctx->B, c = ctx->C, d = ctx->D, e = ctx->E;
     uint32_t pa = a, pb = b, pc = c, pd = d, pe = e;
     // The two lines are independent: interleaving their steps lets both run in parallel.

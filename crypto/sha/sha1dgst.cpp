@@ -33,13 +33,7 @@ void compress(SHA_CTX* ctx, const void* in, size_t blocks) {
   uint32_t A = ctx->h0, B = ctx->h1, C = ctx->h2, D = ctx->h3, E = ctx->h4;
   for (; blocks != 0; --blocks, p += 64) {
     uint32_t X[16];
-    for (int i = 0; i < 16; ++i) {
-      if constexpr (kWords) {
-        std::memcpy(&X[i], p + 4 * i, 4);
-      } else {
-        X[i] = md32::load_be32(p + 4 * i);
-      }
-    }
+    md32::load_block<true, kWords>(X, p);
     uint32_t a = A, b = B, c = C, d = D, e = E;
     SHA1STEP(F_00_19, a, b, c, d, e, X[0], K0);
     SHA1STEP(F_00_19, e, a, b, c, d, X[1], K0);

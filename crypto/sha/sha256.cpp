@@ -50,13 +50,7 @@ void compress(SHA256_CTX* ctx, const void* in, size_t blocks) {
   const auto* p = static_cast<const uint8_t*>(in);
   for (; blocks != 0; --blocks, p += 64) {
     uint32_t X[16];
-    for (int i = 0; i < 16; ++i) {
-      if constexpr (kWords) {
-        std::memcpy(&X[i], p + 4 * i, 4);
-      } else {
-        X[i] = md32::load_be32(p + 4 * i);
-      }
-    }
+    md32::load_block<true, kWords>(X, p);
     uint32_t a = ctx->h[0], b = ctx->h[1], c = ctx->h[2], d = ctx->h[3];
     uint32_t e = ctx->h[4], f = ctx->h[5], g = ctx->h[6], h = ctx->h[7];
     uint32_t m0 = b ^ c, m1;

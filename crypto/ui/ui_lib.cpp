@@ -130,6 +130,14 @@ int print_error(const char* str, size_t /*len*/, void* u) {
   return 0;
 }
 
+// What UI_process makes of a flush or read result: -1 (interrupted) becomes -2, 0 (failed)
+// becomes -1, anything else lets it go on (0).
+int process_status(int method_result) {
+  if (method_result == -1) return -2;
+  if (method_result == 0) return -1;
+  return 0;
+}
+
 char* dup_or_report(const char* s, int func) {
   if (s == nullptr) return nullptr;
   char* c = BUF_strdup(s);
@@ -314,31 +322,11 @@ extern "C" OV_API int UI_process(UI* ui) {
     auto* s = static_cast<UI_STRING*>(sk_value(ui->strings, i));
     if (m->ui_write_string != nullptr && !m->ui_write_string(ui, s)) ok = -1;
   }
-  if (ok == 0 && m->ui_flush != nullptr) {
-    switch (m->ui_flush(ui)) {
-      case -1:
-        ok = -2;
-        break;
-      case 0:
-        ok = -1;
-        break;
-      default:
-        break;
-    }
-  }
+  if (ok == 0 && m->ui_flush != nullptr) ok = process_status(m->ui_flush(ui));
   for (int i = 0; i < n && ok == 0; ++i) {
     auto* s = static_cast<UI_STRING*>(sk_value(ui->strings, i));
     if (m->ui_read_string == nullptr) break;
-    switch (m->ui_read_string(ui, s)) {
-      case -1:
-        ok = -2;
-        break;
-      case 0:
-        ok = -1;
-        break;
-      default:
-        break;
-    }
+    ok = process_status(m->ui_read_string(ui, s));
   }
   if (m->ui_close_session != nullptr && !m->ui_close_session(ui)) ok = -1;
   return ok;

@@ -31,12 +31,17 @@ inline BnPtr bn_hex(const std::string& s) {
   return BnPtr(r);
 }
 
+// The text of a string the library allocated ("<null>" for none), and the string released.
+inline std::string take(char* s) {
+  if (s == nullptr) return "<null>";
+  std::string out(s);
+  CRYPTO_free(s);
+  return out;
+}
+
 // Signed hex text without leading zero digits, the form the vector files use.
 inline std::string bn_text(const BIGNUM* a) {
-  char* h = BN_bn2hex(a);
-  if (h == nullptr) return "<null>";
-  std::string s(h);
-  CRYPTO_free(h);
+  const std::string s = take(BN_bn2hex(a));  // "<null>" passes through unchanged
   const bool neg = !s.empty() && s[0] == '-';
   std::string digits = neg ? s.substr(1) : s;
   size_t z = 0;

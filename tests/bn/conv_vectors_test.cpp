@@ -9,13 +9,6 @@
 namespace ov::test {
 namespace {
 
-std::string take(char* s) {
-  if (s == nullptr) return "<null>";
-  std::string out(s);
-  CRYPTO_free(s);
-  return out;
-}
-
 TEST(BnConvVectors, AllForms) {
   for (const auto& c : load_vectors("bn/conv.txt")) {
     SCOPED_TRACE(c.where());

@@ -13,13 +13,6 @@
 namespace ov::test {
 namespace {
 
-std::string take(char* s) {
-  if (s == nullptr) return "<null>";
-  std::string out(s);
-  CRYPTO_free(s);
-  return out;
-}
-
 TEST(BnText, EdgeCases) {
   struct Row {
     const char* hex_in;
