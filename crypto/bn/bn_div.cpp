@@ -21,6 +21,20 @@ int ct_top(const BN_ULONG* d, int n) {
   return static_cast<int>(top);
 }
 
+// (hi:lo) / d for hi < d. Written as the processor's 64-by-32-bit divide where there is one:
+// compilers may put a test of the dividend's top half in front of a plain 64-bit division, to
+// take a shorter divide when it is zero, and that is a branch on the value.
+inline BN_ULONG div_2by1(BN_ULONG hi, BN_ULONG lo, BN_ULONG d) {
+#if defined(__x86_64__) || defined(__i386__)
+  BN_ULONG q;
+  BN_ULONG r;
+  __asm__("divl %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+  return q;
+#else
+  return static_cast<BN_ULONG>(((static_cast<BN_ULLONG>(hi) << 32) | lo) / d);
+#endif
+}
+
 // r = a's n words shifted left by `shift` (0..31) bits into n + 1 words.
 void shift_left_words(BN_ULONG* r, const BN_ULONG* a, int n, int shift) {
   BN_ULONG carry = 0;
@@ -81,12 +95,12 @@ int div_consttime(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divi
   for (int j = qn - 1; j >= 0; --j) {
     BN_ULONG* w = u->d + j;
     const BN_ULONG z = n >= 2 ? w[n - 2] : 0;
-    // The window's top word never exceeds d0, so (x:y) / d0 is below 2^33; an estimate of 2^32
-    // or more is clamped to 0xffffffff with the matching remainder.
+    // The window's top word never exceeds d0. When it equals d0 the estimate is 0xffffffff
+    // (the division is then run on a zeroed top word only to keep the same instructions).
     const BN_ULLONG xy = (static_cast<BN_ULLONG>(w[n]) << 32) | w[n - 1];
-    BN_ULLONG qhat = xy / d0;
-    const Mask64 over = ~ct::is_zero<BN_ULLONG>(qhat >> 32);
-    qhat = over.select(BN_MASK2, qhat);
+    const ct::Mask<BN_ULONG> top_is_d0 = ct::eq(w[n], d0);
+    const BN_ULONG estimate = div_2by1(w[n] & ~top_is_d0.value, w[n - 1], d0);
+    BN_ULLONG qhat = top_is_d0.select(BN_MASK2, estimate);
     BN_ULLONG rhat = xy - qhat * d0;
     for (int step = 0; step < 2; ++step) {
       const Mask64 fits = ct::is_zero<BN_ULLONG>(rhat >> 32);
