@@ -17,6 +17,8 @@
 #include <orvane/err.h>
 #include <orvane/objects.h>
 
+#include "tests/support/conf_text.h"
+
 namespace {
 
 const std::string kModule = std::string(OV_CONF_FIXTURE_DIR) + "/libovconf_module.so";
@@ -32,13 +34,7 @@ void builtin_finish(CONF_IMODULE* md) {
   g_events.push_back(std::string("finish ") + CONF_imodule_get_name(md));
 }
 
-CONF* conf_from(const std::string& text) {
-  CONF* conf = NCONF_new(nullptr);
-  BIO* in = BIO_new_mem_buf(const_cast<char*>(text.data()), static_cast<int>(text.size()));
-  EXPECT_EQ(NCONF_load_bio(conf, in, nullptr), 1);
-  BIO_free(in);
-  return conf;
-}
+using ov::test::conf_from;
 
 std::string first_error_data(unsigned long* code) {
   const char* data = nullptr;

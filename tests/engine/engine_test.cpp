@@ -14,6 +14,7 @@
 #include <orvane/err.h>
 
 #include "crypto/engine/eng_local.h"
+#include "tests/support/conf_text.h"
 
 namespace {
 
@@ -530,13 +531,7 @@ TEST_F(EngineTest, BuiltinEngines) {
 }
 
 // The "engines" configuration module.
-CONF* conf_from(const std::string& text) {
-  CONF* conf = NCONF_new(nullptr);
-  BIO* in = BIO_new_mem_buf(const_cast<char*>(text.data()), static_cast<int>(text.size()));
-  EXPECT_EQ(NCONF_load_bio(conf, in, nullptr), 1);
-  BIO_free(in);
-  return conf;
-}
+using ov::test::conf_from;
 
 TEST_F(EngineTest, ConfigurationModule) {
   ENGINE* e = make_engine("t-conf");
