@@ -3,9 +3,6 @@
 // socket options. Host and service look-ups hold their static locks because the system
 // functions return shared static results.
 // SPDX-License-Identifier: Apache-2.0
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cstring>
 
 #include <orvane/bio.h>
@@ -220,17 +217,10 @@ extern "C" OV_API int BIO_get_accept_socket(char* host, int bind_mode) {
 
   unsigned short port = 0;
   if (!BIO_get_port(p, &port)) return pf::kInvalidSocket;
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(port);
   const bool any = std::strcmp(h, "*") == 0;
-  if (any) {
-    server.sin_addr.s_addr = htonl(INADDR_ANY);
-  } else {
-    unsigned char ip[4];
-    if (!BIO_get_host_ip(h, ip)) return pf::kInvalidSocket;
-    std::memcpy(&server.sin_addr.s_addr, ip, 4);
-  }
+  unsigned char ip[4] = {0, 0, 0, 0};  // 0.0.0.0: every local address
+  if (!any && !BIO_get_host_ip(h, ip)) return pf::kInvalidSocket;
+  const pf::SockAddr4 server = pf::sockaddr4(ip, port);
 
   for (;;) {
     const int s = pf::sock_open_tcp();
@@ -248,8 +238,8 @@ extern "C" OV_API int BIO_get_accept_socket(char* host, int bind_mode) {
       const int err = pf::sock_last_error();
       if (bind_mode == BIO_BIND_REUSEADDR_IF_UNUSED && err == pf::err_addr_in_use()) {
         // Reuse the address only when nobody answers on it.
-        sockaddr_in client = server;
-        if (any) client.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        constexpr unsigned char kLoopback[4] = {127, 0, 0, 1};
+        const pf::SockAddr4 client = any ? pf::sockaddr4(kLoopback, port) : server;
         int ii = -1;
         const int cs = pf::sock_open_tcp();
         if (cs != pf::kInvalidSocket) {
@@ -280,7 +270,7 @@ extern "C" OV_API int BIO_get_accept_socket(char* host, int bind_mode) {
 }
 
 extern "C" OV_API int BIO_accept(int sock, char** addr) {
-  sockaddr_in from{};
+  pf::SockAddr4 from{};
   unsigned len = sizeof(from);
   pf::sock_clear_error();
   const int ret = pf::sock_accept(sock, &from, &len);
@@ -299,9 +289,9 @@ extern "C" OV_API int BIO_accept(int sock, char** addr) {
       return ret;
     }
   }
-  const uint32_t l = ntohl(from.sin_addr.s_addr);
-  BIO_snprintf(*addr, kPeerTextSize, "%d.%d.%d.%d:%d", static_cast<int>((l >> 24) & 0xff),
-               static_cast<int>((l >> 16) & 0xff), static_cast<int>((l >> 8) & 0xff),
-               static_cast<int>(l & 0xff), static_cast<int>(ntohs(from.sin_port)));
+  unsigned char ip[4];
+  uint16_t port = 0;
+  pf::sockaddr4_parts(from, ip, &port);
+  BIO_snprintf(*addr, kPeerTextSize, "%d.%d.%d.%d:%d", ip[0], ip[1], ip[2], ip[3], port);
   return ret;
 }

@@ -1,11 +1,7 @@
-// crypto/bio/bss_conn.cpp: the connect BIO. A state machine resolves the host and port, creates
-// the socket and connects, optionally without blocking (then the caller retries until the
-// connection is up); afterwards reads and writes go to the socket.
+// crypto/bio/bss_conn.cpp: the connect BIO. Its state machine (on ov::sm::run) resolves the
+// host and port, creates the socket and connects, optionally without blocking (then the caller
+// retries until the connection is up); afterwards reads and writes go to the socket.
 // SPDX-License-Identifier: Apache-2.0
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include <orvane/bio.h>
@@ -15,6 +11,7 @@
 #include "crypto/bio/bio_local.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
+#include "crypto/internal/state_machine.h"
 #include "crypto/platform/platform_io.h"
 
 namespace ov::bio {
@@ -31,7 +28,7 @@ struct BioConnect {
   int nbio;
   unsigned char ip[4];
   unsigned short port;
-  sockaddr_in them;
+  pf::SockAddr4 them;
   InfoCallback info_callback;
 };
 
@@ -78,141 +75,188 @@ int connect_progress(BIO* b, BioConnect* c, int* err) {
   pf::sock_clear_error();
   if (pf::sock_connect(b->num, &c->them, sizeof(c->them)) == 0) return 0;
   const int e = pf::sock_last_error();
-  if (e == EISCONN) return 0;
+  if (e == pf::err_already_connected()) return 0;
   if (BIO_sock_non_fatal_error(e)) return 1;
   *err = e;
   return -1;
 }
 
-int conn_state(BIO* b, BioConnect* c) {
-  int ret = -1;
-  const InfoCallback cb = c->info_callback;
-  for (;;) {
-    switch (c->state) {
-      case BIO_CONN_S_BEFORE:
-        if (c->param_hostname == nullptr) {
-          OV_ERR(BIO, CONN_STATE, NO_HOSTNAME_SPECIFIED);
-          goto exit_loop;
-        }
-        if (!split_host_port(c)) {
-          OV_ERR_R(BIO, CONN_STATE, ERR_R_MALLOC_FAILURE);
-          goto exit_loop;
-        }
-        if (c->param_port == nullptr) {
-          OV_ERR(BIO, CONN_STATE, NO_PORT_SPECIFIED);
-          ERR_add_error_data(2, "host=", c->param_hostname);
-          goto exit_loop;
-        }
-        c->state = BIO_CONN_S_GET_IP;
-        break;
+void push_sys_error(int func, int err) {
+  ERR_put_error(ERR_LIB_SYS, func, err, __FILE__, __LINE__);
+}
 
-      case BIO_CONN_S_GET_IP:
-        if (BIO_get_host_ip(c->param_hostname, c->ip) <= 0) goto exit_loop;
-        c->state = BIO_CONN_S_GET_PORT;
-        break;
+// The state numbers of the connection record, which callers see through the info callback.
+enum class ConnState : int {
+  kBefore = BIO_CONN_S_BEFORE,
+  kGetIp = BIO_CONN_S_GET_IP,
+  kGetPort = BIO_CONN_S_GET_PORT,
+  kCreateSocket = BIO_CONN_S_CREATE_SOCKET,
+  kNbio = BIO_CONN_S_NBIO,
+  kConnect = BIO_CONN_S_CONNECT,
+  kBlockedConnect = BIO_CONN_S_BLOCKED_CONNECT,
+  kOk = BIO_CONN_S_OK,
+};
 
-      case BIO_CONN_S_GET_PORT:
-        if (c->param_port == nullptr || BIO_get_port(c->param_port, &c->port) <= 0) goto exit_loop;
-        c->state = BIO_CONN_S_CREATE_SOCKET;
-        break;
+// One run of the machine: BEFORE -> GET_IP -> GET_PORT -> CREATE_SOCKET -> NBIO -> CONNECT ->
+// OK, with BLOCKED_CONNECT between CONNECT and OK while a non-blocking connect is under way.
+// Invariants:
+//  - the result starts at -1 and is what the last step or info callback made it; the callback
+//    sees (bio, state entered, result) after each step, and a 0 from it ends the call with 0;
+//  - every call ends with the callback seeing (bio, final state, result), whose answer is the
+//    call's result, except a call that the callback itself stopped;
+//  - a failing step pushes its errors and leaves the state where it failed, so the next call
+//    fails the same way until a reset; a retry leaves the BIO's special retry flag set with
+//    retry reason BIO_RR_CONNECT.
+class ConnMachine {
+ public:
+  using State = ConnState;
+  using Step = sm::Step<State>;
+  static constexpr int kInitialResult = -1;
+  static constexpr sm::Report kReport = sm::Report::kAfterChange;
 
-      case BIO_CONN_S_CREATE_SOCKET:
-        std::memset(&c->them, 0, sizeof(c->them));
-        c->them.sin_family = AF_INET;
-        c->them.sin_port = htons(c->port);
-        std::memcpy(&c->them.sin_addr.s_addr, c->ip, 4);
-        ret = pf::sock_open_tcp();
-        if (ret == pf::kInvalidSocket) {
-          ERR_put_error(ERR_LIB_SYS, SYS_F_SOCKET, pf::sock_last_error(), __FILE__, __LINE__);
-          add_host_port_data(c);
-          OV_ERR(BIO, CONN_STATE, UNABLE_TO_CREATE_SOCKET);
-          goto exit_loop;
+  ConnMachine(BIO* b, BioConnect* c) : b_(b), c_(c), cb_(c->info_callback) {}
+
+  State state() const { return static_cast<State>(c_->state); }
+  void set_state(State s) { c_->state = static_cast<int>(s); }
+
+  Step handle(State s) {
+    switch (s) {
+      case State::kBefore:
+        return before();
+      case State::kGetIp:
+        if (BIO_get_host_ip(c_->param_hostname, c_->ip) <= 0) return Step::fail();
+        return Step::go(State::kGetPort);
+      case State::kGetPort:
+        if (c_->param_port == nullptr || BIO_get_port(c_->param_port, &c_->port) <= 0) {
+          return Step::fail();
         }
-        b->num = ret;
-        c->state = BIO_CONN_S_NBIO;
-        break;
-
-      case BIO_CONN_S_NBIO: {
-        if (c->nbio && !BIO_socket_nbio(b->num, 1)) {
-          OV_ERR(BIO, CONN_STATE, ERROR_SETTING_NBIO);
-          add_host_port_data(c);
-          goto exit_loop;
-        }
-        c->state = BIO_CONN_S_CONNECT;
-        const int on = 1;
-        if (pf::sock_setopt(b->num, pf::opt_level_socket(), pf::opt_keepalive(), &on, sizeof(on)) <
-            0) {
-          ERR_put_error(ERR_LIB_SYS, SYS_F_SOCKET, pf::sock_last_error(), __FILE__, __LINE__);
-          add_host_port_data(c);
-          OV_ERR(BIO, CONN_STATE, KEEPALIVE);
-          goto exit_loop;
-        }
-        break;
-      }
-
-      case BIO_CONN_S_CONNECT:
-        BIO_clear_retry_flags(b);
-        pf::sock_clear_error();
-        ret = pf::sock_connect(b->num, &c->them, sizeof(c->them));
-        b->retry_reason = 0;
-        if (ret < 0) {
-          if (BIO_sock_should_retry(ret)) {
-            BIO_set_retry_special(b);
-            c->state = BIO_CONN_S_BLOCKED_CONNECT;
-            b->retry_reason = BIO_RR_CONNECT;
-          } else {
-            ERR_put_error(ERR_LIB_SYS, SYS_F_CONNECT, pf::sock_last_error(), __FILE__, __LINE__);
-            add_host_port_data(c);
-            OV_ERR(BIO, CONN_STATE, CONNECT_ERROR);
-          }
-          goto exit_loop;
-        }
-        // connect() gives 0 on success; an info callback that passes the result on must not
-        // read that as "stop" and turn the success into a failure.
-        ret = 1;
-        c->state = BIO_CONN_S_OK;
-        break;
-
-      case BIO_CONN_S_BLOCKED_CONNECT: {
-        int err = 0;
-        const int progress = connect_progress(b, c, &err);
-        if (progress < 0) {
-          BIO_clear_retry_flags(b);
-          ERR_put_error(ERR_LIB_SYS, SYS_F_CONNECT, err, __FILE__, __LINE__);
-          add_host_port_data(c);
-          OV_ERR(BIO, CONN_STATE, NBIO_CONNECT_ERROR);
-          ret = 0;
-          goto exit_loop;
-        }
-        if (progress > 0) {
-          // Still under way: the caller tries again later.
-          BIO_clear_retry_flags(b);
-          BIO_set_retry_special(b);
-          b->retry_reason = BIO_RR_CONNECT;
-          ret = -1;
-          goto exit_loop;
-        }
-        BIO_clear_retry_flags(b);
-        b->retry_reason = 0;
-        c->state = BIO_CONN_S_OK;
-        break;
-      }
-
-      case BIO_CONN_S_OK:
-        ret = 1;
-        goto exit_loop;
-
-      default:
-        goto exit_loop;
+        return Step::go(State::kCreateSocket);
+      case State::kCreateSocket:
+        return create_socket();
+      case State::kNbio:
+        return set_options();
+      case State::kConnect:
+        return connect();
+      case State::kBlockedConnect:
+        return blocked_connect();
+      case State::kOk:
+        return Step::done(1);
     }
-    if (cb != nullptr) {
-      ret = cb(b, c->state, ret);
-      if (ret == 0) return 0;
-    }
+    return Step::unknown_state();
   }
-exit_loop:
-  if (cb != nullptr) ret = cb(b, c->state, ret);
-  return ret;
+
+  bool report_step(State /*from*/, State to, int& result) {
+    if (cb_ == nullptr) return true;
+    result = cb_(b_, static_cast<int>(to), result);
+    return result != 0;
+  }
+
+  int end(sm::Ending why, int result) {
+    switch (why) {
+      case sm::Ending::kRetry:
+        BIO_clear_retry_flags(b_);
+        BIO_set_retry_special(b_);
+        b_->retry_reason = BIO_RR_CONNECT;
+        break;
+      case sm::Ending::kStopped:
+        return result;  // the callback has already had its say
+      case sm::Ending::kDone:
+      case sm::Ending::kFailed:
+      case sm::Ending::kUnknownState:  // nothing to do and nothing pushed, as always
+        break;
+    }
+    return cb_ != nullptr ? cb_(b_, c_->state, result) : result;
+  }
+
+ private:
+  Step before() {
+    if (c_->param_hostname == nullptr) {
+      OV_ERR(BIO, CONN_STATE, NO_HOSTNAME_SPECIFIED);
+      return Step::fail();
+    }
+    if (!split_host_port(c_)) {
+      OV_ERR_R(BIO, CONN_STATE, ERR_R_MALLOC_FAILURE);
+      return Step::fail();
+    }
+    if (c_->param_port == nullptr) {
+      OV_ERR(BIO, CONN_STATE, NO_PORT_SPECIFIED);
+      ERR_add_error_data(2, "host=", c_->param_hostname);
+      return Step::fail();
+    }
+    return Step::go(State::kGetIp);
+  }
+
+  // The new socket's handle becomes the result the callback sees.
+  Step create_socket() {
+    c_->them = pf::sockaddr4(c_->ip, c_->port);
+    const int s = pf::sock_open_tcp();
+    if (s == pf::kInvalidSocket) {
+      push_sys_error(SYS_F_SOCKET, pf::sock_last_error());
+      add_host_port_data(c_);
+      OV_ERR(BIO, CONN_STATE, UNABLE_TO_CREATE_SOCKET);
+      return Step::fail(s);
+    }
+    b_->num = s;
+    return Step::go(State::kNbio, s);
+  }
+
+  Step set_options() {
+    if (c_->nbio && !BIO_socket_nbio(b_->num, 1)) {
+      OV_ERR(BIO, CONN_STATE, ERROR_SETTING_NBIO);
+      add_host_port_data(c_);
+      return Step::fail();
+    }
+    const int on = 1;
+    if (pf::sock_setopt(b_->num, pf::opt_level_socket(), pf::opt_keepalive(), &on, sizeof(on)) <
+        0) {
+      push_sys_error(SYS_F_SOCKET, pf::sock_last_error());
+      add_host_port_data(c_);
+      OV_ERR(BIO, CONN_STATE, KEEPALIVE);
+      // Deliberate: the machine has already moved on, so the next call connects without
+      // keep-alive rather than setting the options again.
+      return Step::fail().at(State::kConnect);
+    }
+    return Step::go(State::kConnect);
+  }
+
+  Step connect() {
+    BIO_clear_retry_flags(b_);
+    pf::sock_clear_error();
+    const int r = pf::sock_connect(b_->num, &c_->them, sizeof(c_->them));
+    b_->retry_reason = 0;
+    // connect() gives 0 on success; an info callback that passes the result on must not read
+    // that as "stop" and turn the success into a failure.
+    if (r >= 0) return Step::go(State::kOk, 1);
+    if (BIO_sock_should_retry(r)) return Step::retry(r).at(State::kBlockedConnect);
+    push_sys_error(SYS_F_CONNECT, pf::sock_last_error());
+    add_host_port_data(c_);
+    OV_ERR(BIO, CONN_STATE, CONNECT_ERROR);
+    return Step::fail(r);
+  }
+
+  Step blocked_connect() {
+    int err = 0;
+    const int progress = connect_progress(b_, c_, &err);
+    if (progress > 0) return Step::retry();  // still under way: the caller tries again later
+    BIO_clear_retry_flags(b_);
+    if (progress < 0) {
+      push_sys_error(SYS_F_CONNECT, err);
+      add_host_port_data(c_);
+      OV_ERR(BIO, CONN_STATE, NBIO_CONNECT_ERROR);
+      return Step::fail(0);
+    }
+    b_->retry_reason = 0;
+    return Step::go(State::kOk);
+  }
+
+  BIO* b_;
+  BioConnect* c_;
+  const InfoCallback cb_;
+};
+
+int conn_state(BIO* b, BioConnect* c) {
+  ConnMachine m(b, c);
+  return sm::run(m);
 }
 
 void conn_close_socket(BIO* b) {

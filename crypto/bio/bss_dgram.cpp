@@ -2,10 +2,6 @@
 // peer from the first datagram (or from BIO_CTRL_DGRAM_SET_PEER) and afterwards ignores
 // datagrams from any other source, so a third host cannot redirect the replies mid-session.
 // SPDX-License-Identifier: Apache-2.0
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +17,7 @@ namespace {
 namespace pf = ov::platform;
 
 struct BioDgram {
-  sockaddr_in peer;  // where writes go when not connected
+  pf::SockAddr4 peer;  // where writes go when not connected
   int peer_set;      // peer holds an address (learned or given)
   int connected;
   int err;  // the last retryable socket error
@@ -33,11 +29,6 @@ BioDgram* dgram_of(BIO* b) { return static_cast<BioDgram*>(b->ptr); }
 int dgram_should_retry(int i) {
   if (i == 0 || i == -1) return BIO_dgram_non_fatal_error(pf::sock_last_error());
   return 0;
-}
-
-bool same_address(const sockaddr_in& a, const sockaddr_in& b) {
-  return a.sin_family == b.sin_family && a.sin_port == b.sin_port &&
-         a.sin_addr.s_addr == b.sin_addr.s_addr;
 }
 
 void set_peer(BioDgram* d, const void* addr) {
@@ -69,7 +60,7 @@ int dgram_read(BIO* b, char* out, int outl) {
   BioDgram* d = dgram_of(b);
   if (out == nullptr || outl < 0) return 0;
   for (;;) {
-    sockaddr_in from{};
+    pf::SockAddr4 from{};
     unsigned len = sizeof(from);
     pf::sock_clear_error();
     const int ret =
@@ -85,7 +76,7 @@ int dgram_read(BIO* b, char* out, int outl) {
     if (!d->connected) {
       if (!d->peer_set) {
         set_peer(d, &from);
-      } else if (!same_address(from, d->peer)) {
+      } else if (!pf::sockaddr4_equal(from, d->peer)) {
         continue;  // not from our peer: drop it and wait for the next datagram
       }
     }
@@ -113,7 +104,7 @@ int dgram_write(BIO* b, const char* in, int inl) {
 
 long set_timeout(BIO* b, int opt, void* ptr) {
   if (ptr == nullptr) return -1;
-  if (pf::sock_setopt(b->num, pf::opt_level_socket(), opt, ptr, sizeof(struct timeval)) < 0) {
+  if (pf::sock_setopt(b->num, pf::opt_level_socket(), opt, ptr, pf::timeval_size()) < 0) {
     std::perror("setsockopt");
     return -1;
   }
@@ -122,7 +113,7 @@ long set_timeout(BIO* b, int opt, void* ptr) {
 
 long get_timeout(BIO* b, int opt, void* ptr) {
   if (ptr == nullptr) return -1;
-  unsigned sz = sizeof(struct timeval);
+  unsigned sz = pf::timeval_size();
   if (pf::sock_getopt(b->num, pf::opt_level_socket(), opt, ptr, &sz) < 0) {
     std::perror("getsockopt");
     return -1;

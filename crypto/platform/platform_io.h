@@ -21,6 +21,20 @@ void sock_clear_error();
 int fd_last_error();
 void fd_clear_error();
 
+// An IPv4 socket address as the system lays it out (struct sockaddr_in, 16 bytes). Library
+// code builds, reads and compares it only through the functions below and passes it to the
+// socket calls as it is.
+struct SockAddr4 {
+  alignas(4) unsigned char raw[16];
+};
+// ip in network order (0.0.0.0 is any address), port in host order.
+SockAddr4 sockaddr4(const unsigned char ip[4], uint16_t port);
+void sockaddr4_parts(const SockAddr4& a, unsigned char ip[4], uint16_t* port);
+// Same family, port and address.
+bool sockaddr4_equal(const SockAddr4& a, const SockAddr4& b);
+// The size of the timeout value the receive and send timeout options take (struct timeval).
+unsigned timeval_size();
+
 // A TCP (stream) or UDP (datagram) IPv4 socket; kInvalidSocket on failure.
 int sock_open_tcp();
 int sock_open_udp();
@@ -60,6 +74,7 @@ int opt_tcp_nodelay();
 int opt_ip_mtu();
 long ioctl_fionbio();
 int err_addr_in_use();
+int err_already_connected();  // a repeated connect() on a connected socket (EISCONN)
 int err_timed_out_again();  // the error a timed-out receive or send reports (EAGAIN)
 
 // Host and service look-ups (callers hold the matching static lock: the results are shared).

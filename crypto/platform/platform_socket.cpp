@@ -13,12 +13,42 @@
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace ov::platform {
 
 int sock_last_error() { return errno; }
 void sock_clear_error() { errno = 0; }
+
+static_assert(sizeof(SockAddr4) == sizeof(sockaddr_in) && alignof(sockaddr_in) <= alignof(SockAddr4));
+
+SockAddr4 sockaddr4(const unsigned char ip[4], uint16_t port) {
+  sockaddr_in sin{};
+  sin.sin_family = AF_INET;
+  sin.sin_port = htons(port);
+  std::memcpy(&sin.sin_addr.s_addr, ip, 4);
+  SockAddr4 a;
+  std::memcpy(a.raw, &sin, sizeof(sin));
+  return a;
+}
+
+void sockaddr4_parts(const SockAddr4& a, unsigned char ip[4], uint16_t* port) {
+  sockaddr_in sin;
+  std::memcpy(&sin, a.raw, sizeof(sin));
+  std::memcpy(ip, &sin.sin_addr.s_addr, 4);
+  *port = ntohs(sin.sin_port);
+}
+
+bool sockaddr4_equal(const SockAddr4& a, const SockAddr4& b) {
+  sockaddr_in x, y;
+  std::memcpy(&x, a.raw, sizeof(x));
+  std::memcpy(&y, b.raw, sizeof(y));
+  return x.sin_family == y.sin_family && x.sin_port == y.sin_port &&
+         x.sin_addr.s_addr == y.sin_addr.s_addr;
+}
+
+unsigned timeval_size() { return sizeof(timeval); }
 
 int sock_open_tcp() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP); }
 int sock_open_udp() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP); }
@@ -101,6 +131,7 @@ int opt_tcp_nodelay() { return TCP_NODELAY; }
 int opt_ip_mtu() { return IP_MTU; }
 long ioctl_fionbio() { return FIONBIO; }
 int err_addr_in_use() { return EADDRINUSE; }
+int err_already_connected() { return EISCONN; }
 int err_timed_out_again() { return EAGAIN; }
 
 int resolve_host_ipv4(const char* name, unsigned char ip[4]) {
