@@ -12,6 +12,7 @@
 
 #include "crypto/internal/cryptlib.h"
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform.h"
 
@@ -53,15 +54,17 @@ bool cpuid_done = false;
 void release_dynlock(int i) {
   DynLock* emptied = nullptr;
   const int slot = -i - 1;
-  CRYPTO_w_lock(CRYPTO_LOCK_DYNLOCK);
-  if (dyn_locks != nullptr && slot < sk_num(dyn_locks)) {
-    auto* entry = static_cast<DynLock*>(sk_value(dyn_locks, slot));
-    if (entry != nullptr && --entry->references <= 0) {
-      sk_set(dyn_locks, slot, nullptr);
-      emptied = entry;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_DYNLOCK);
+    if (dyn_locks != nullptr && slot < sk_num(dyn_locks)) {
+      auto* entry = static_cast<DynLock*>(sk_value(dyn_locks, slot));
+      if (entry != nullptr && --entry->references <= 0) {
+        sk_set(dyn_locks, slot, nullptr);
+        emptied = entry;
+      }
     }
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_DYNLOCK);
+  // The destroy callback runs outside the table's lock.
   if (emptied != nullptr) {
     dynlock_destroy_callback(emptied->data, __FILE__, __LINE__);
     OV_FREE(emptied);
@@ -106,13 +109,15 @@ extern "C" OV_API int CRYPTO_get_new_dynlockid(void) {
     OV_ERR(CRYPTO, CRYPTO_GET_NEW_DYNLOCKID, NO_DYNLOCK_CREATE_CALLBACK);
     return 0;
   }
-  CRYPTO_w_lock(CRYPTO_LOCK_DYNLOCK);
-  if (dyn_locks == nullptr && (dyn_locks = sk_new_null()) == nullptr) {
-    CRYPTO_w_unlock(CRYPTO_LOCK_DYNLOCK);
+  bool have_table;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_DYNLOCK);
+    have_table = dyn_locks != nullptr || (dyn_locks = sk_new_null()) != nullptr;
+  }
+  if (!have_table) {  // pushed after the lock is released: the queue takes its own lock
     OV_ERR_R(CRYPTO, CRYPTO_GET_NEW_DYNLOCKID, ERR_R_MALLOC_FAILURE);
     return 0;
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_DYNLOCK);
 
   auto* entry = static_cast<DynLock*>(OV_MALLOC(sizeof(DynLock)));
   if (entry == nullptr) {
@@ -127,15 +132,17 @@ extern "C" OV_API int CRYPTO_get_new_dynlockid(void) {
     return 0;
   }
 
-  CRYPTO_w_lock(CRYPTO_LOCK_DYNLOCK);
-  // Reuse the lowest emptied slot (identity search finds the first null), else append.
-  int slot = sk_find(dyn_locks, nullptr);
-  if (slot == -1) {
-    slot = sk_push(dyn_locks, entry) - 1;
-  } else {
-    sk_set(dyn_locks, slot, entry);
+  int slot;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_DYNLOCK);
+    // Reuse the lowest emptied slot (identity search finds the first null), else append.
+    slot = sk_find(dyn_locks, nullptr);
+    if (slot == -1) {
+      slot = sk_push(dyn_locks, entry) - 1;
+    } else {
+      sk_set(dyn_locks, slot, entry);
+    }
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_DYNLOCK);
 
   if (slot == -1) {
     dynlock_destroy_callback(entry->data, __FILE__, __LINE__);
@@ -151,14 +158,13 @@ extern "C" OV_API void CRYPTO_destroy_dynlockid(int i) {
 }
 
 extern "C" OV_API CRYPTO_dynlock_value* CRYPTO_get_dynlock_value(int i) {
-  DynLock* entry = nullptr;
   const int slot = -i - 1;
-  CRYPTO_w_lock(CRYPTO_LOCK_DYNLOCK);
-  if (dyn_locks != nullptr && slot >= 0 && slot < sk_num(dyn_locks))
-    entry = static_cast<DynLock*>(sk_value(dyn_locks, slot));
-  if (entry != nullptr) entry->references++;
-  CRYPTO_w_unlock(CRYPTO_LOCK_DYNLOCK);
-  return entry != nullptr ? entry->data : nullptr;
+  ov::WriteLock lock(CRYPTO_LOCK_DYNLOCK);
+  if (dyn_locks == nullptr || slot < 0 || slot >= sk_num(dyn_locks)) return nullptr;
+  auto* entry = static_cast<DynLock*>(sk_value(dyn_locks, slot));
+  if (entry == nullptr) return nullptr;
+  entry->references++;
+  return entry->data;
 }
 
 extern "C" OV_API void CRYPTO_set_dynlock_create_callback(CRYPTO_dynlock_create_cb* func) {

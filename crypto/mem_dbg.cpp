@@ -12,6 +12,7 @@
 #include <orvane/crypto.h>
 #include <orvane/lhash.h>
 
+#include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 #include "crypto/internal/print.h"
 
@@ -180,7 +181,7 @@ using namespace ov::memdbg;
 
 extern "C" OV_API int CRYPTO_mem_ctrl(int mode) {
   const int ret = mh_mode;
-  CRYPTO_w_lock(CRYPTO_LOCK_DEBUG_MALLOC);
+  ov::WriteLock lock(CRYPTO_LOCK_DEBUG_MALLOC);
   switch (mode) {
     case CRYPTO_MEM_CHECK_ON:
       mh_mode = CRYPTO_MEM_CHECK_ON | CRYPTO_MEM_CHECK_ENABLE;
@@ -193,10 +194,11 @@ extern "C" OV_API int CRYPTO_mem_ctrl(int mode) {
     case CRYPTO_MEM_CHECK_DISABLE:
       if (mh_mode & CRYPTO_MEM_CHECK_ON) {
         if (num_disable == 0 || disabling_thread != CRYPTO_thread_id()) {
-          // The long-held lock 2 must not be claimed while holding lock 1 (deadlock).
-          CRYPTO_w_unlock(CRYPTO_LOCK_DEBUG_MALLOC);
+          // The long-held lock 2 must not be claimed while holding lock 1 (deadlock). It stays
+          // held after this call, until checking is enabled again, so it is no scoped lock.
+          lock.unlock();
           CRYPTO_w_lock(CRYPTO_LOCK_DEBUG_MALLOC2);
-          CRYPTO_w_lock(CRYPTO_LOCK_DEBUG_MALLOC);
+          lock.relock();
           mh_mode &= ~CRYPTO_MEM_CHECK_ENABLE;
           disabling_thread = CRYPTO_thread_id();
         }
@@ -213,16 +215,14 @@ extern "C" OV_API int CRYPTO_mem_ctrl(int mode) {
       break;
     default: break;
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_DEBUG_MALLOC);
   return ret;
 }
 
 extern "C" OV_API int CRYPTO_is_mem_check_on(void) {
   int ret = 0;
   if (mh_mode & CRYPTO_MEM_CHECK_ON) {
-    CRYPTO_r_lock(CRYPTO_LOCK_DEBUG_MALLOC);
+    ov::ReadLock lock(CRYPTO_LOCK_DEBUG_MALLOC);
     ret = (mh_mode & CRYPTO_MEM_CHECK_ENABLE) || disabling_thread != CRYPTO_thread_id();
-    CRYPTO_r_unlock(CRYPTO_LOCK_DEBUG_MALLOC);
   }
   return ret;
 }
@@ -351,10 +351,9 @@ extern "C" OV_API void CRYPTO_mem_leaks_fp(FILE* fp) {
 
 extern "C" OV_API void CRYPTO_mem_leaks_cb(CRYPTO_MEM_LEAK_CB* cb) {
   if (mh == nullptr || cb == nullptr) return;
-  CRYPTO_w_lock(CRYPTO_LOCK_DEBUG_MALLOC2);
+  ov::WriteLock lock(CRYPTO_LOCK_DEBUG_MALLOC2);
   lh_doall_arg(mh, [](void* m, void* f) {
     const auto* mem = static_cast<const Mem*>(m);
     reinterpret_cast<CRYPTO_MEM_LEAK_CB*>(f)(mem->order, mem->file, mem->line, mem->num, mem->addr);
   }, reinterpret_cast<void*>(cb));
-  CRYPTO_w_unlock(CRYPTO_LOCK_DEBUG_MALLOC2);
 }

@@ -11,6 +11,7 @@
 #include <orvane/err.h>
 
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform_io.h"
 
@@ -95,9 +96,11 @@ extern "C" OV_API int BIO_get_host_ip(const char* str, unsigned char* ip) {
     std::memcpy(ip, tip, 4);
     return 1;
   }
-  CRYPTO_w_lock(CRYPTO_LOCK_GETHOSTBYNAME);
-  const int r = pf::resolve_host_ipv4(str, tip);
-  CRYPTO_w_unlock(CRYPTO_LOCK_GETHOSTBYNAME);
+  int r;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_GETHOSTBYNAME);
+    r = pf::resolve_host_ipv4(str, tip);
+  }
   if (r == 1) {
     OV_ERR(BIO, BIO_GET_HOST_IP, BAD_HOSTNAME_LOOKUP);
     ERR_add_error_data(2, "host=", str);
@@ -132,11 +135,13 @@ extern "C" OV_API int BIO_get_port(const char* str, unsigned short* port_ptr) {
     *port_ptr = static_cast<unsigned short>(v);
     return 1;
   }
-  CRYPTO_w_lock(CRYPTO_LOCK_GETSERVBYNAME);
-  pf::sock_clear_error();
-  const int found = pf::lookup_tcp_service(str);
-  const int err = pf::sock_last_error();
-  CRYPTO_w_unlock(CRYPTO_LOCK_GETSERVBYNAME);
+  int found, err;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_GETSERVBYNAME);
+    pf::sock_clear_error();
+    found = pf::lookup_tcp_service(str);
+    err = pf::sock_last_error();
+  }
   if (found > 0) {
     *port_ptr = static_cast<unsigned short>(found);
     return 1;

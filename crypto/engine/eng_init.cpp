@@ -17,13 +17,14 @@ int unlocked_init(ENGINE* e) {
   return to_return;
 }
 
-int unlocked_finish(ENGINE* e, bool unlock_for_handlers) {
+int unlocked_finish(ENGINE* e, WriteLock* release_for_handlers) {
   int to_return = 1;
   --e->funct_ref;
   if (e->funct_ref == 0 && e->f.finish != nullptr) {
-    if (unlock_for_handlers) CRYPTO_w_unlock(CRYPTO_LOCK_ENGINE);
+    // The engine's finish handler may call back into the engine list.
+    if (release_for_handlers != nullptr) release_for_handlers->unlock();
     to_return = e->f.finish(e);
-    if (unlock_for_handlers) CRYPTO_w_lock(CRYPTO_LOCK_ENGINE);
+    if (release_for_handlers != nullptr) release_for_handlers->relock();
     if (to_return == 0) return 0;
   }
   if (free_util(e, false) == 0) {
@@ -52,7 +53,7 @@ extern "C" OV_API int ENGINE_finish(ENGINE* e) {
   int to_return;
   {
     ov::WriteLock lock(CRYPTO_LOCK_ENGINE);
-    to_return = ov::engine::unlocked_finish(e, true);
+    to_return = ov::engine::unlocked_finish(e, &lock);
   }
   if (to_return == 0) {
     OV_ERR(ENGINE, ENGINE_FINISH, FINISH_FAILED);

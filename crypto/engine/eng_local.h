@@ -10,6 +10,7 @@
 #include <orvane/lhash.h>
 
 #include "crypto/internal/engine_load.h"
+#include "crypto/internal/lock.h"
 
 namespace ov::engine {
 
@@ -57,7 +58,9 @@ void cleanup_add_last(CleanupFn* cb);
 
 // Reference helpers (lock held).
 [[nodiscard]] int unlocked_init(ENGINE* e);
-int unlocked_finish(ENGINE* e, bool unlock_for_handlers);
+// With release_for_handlers (the caller's guard of CRYPTO_LOCK_ENGINE), the lock is dropped
+// while the engine's finish handler runs.
+int unlocked_finish(ENGINE* e, WriteLock* release_for_handlers);
 // Releases a structural reference; with use_add_lock the count changes through CRYPTO_add_lock
 // (the lock must then not be held).
 int free_util(ENGINE* e, bool use_add_lock);

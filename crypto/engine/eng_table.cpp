@@ -49,7 +49,7 @@ void unregister_cb(void* p, void* arg) {
   auto* e = static_cast<ENGINE*>(arg);
   remove_candidate(pile, e);
   if (pile->funct == e) {
-    unlocked_finish(e, false);
+    unlocked_finish(e, nullptr);
     pile->funct = nullptr;
   }
 }
@@ -57,7 +57,7 @@ void unregister_cb(void* p, void* arg) {
 void cleanup_cb(void* p) {
   auto* pile = static_cast<Pile*>(p);
   sk_free(pile->sk);
-  if (pile->funct != nullptr) unlocked_finish(pile->funct, false);
+  if (pile->funct != nullptr) unlocked_finish(pile->funct, nullptr);
   OV_FREE(pile);
 }
 
@@ -106,7 +106,7 @@ int table_register(Table* table, CleanupFn* cleanup, ENGINE* e, const int* nids,
         OV_ERR(ENGINE, ENGINE_TABLE_REGISTER, INIT_FAILED);
         return 0;
       }
-      if (pile->funct != nullptr) unlocked_finish(pile->funct, false);
+      if (pile->funct != nullptr) unlocked_finish(pile->funct, nullptr);
       pile->funct = e;
     }
   }
@@ -150,7 +150,7 @@ ENGINE* table_select(Table* table, int nid) {
           ret = e;
           // The pile keeps a functional reference of its own on its default.
           if (pile->funct != e && unlocked_init(e) != 0) {
-            if (pile->funct != nullptr) unlocked_finish(pile->funct, false);
+            if (pile->funct != nullptr) unlocked_finish(pile->funct, nullptr);
             pile->funct = e;
           }
           break;

@@ -12,6 +12,7 @@
 
 #include "crypto/err/err_local.h"
 #include "crypto/internal/lhash.h"
+#include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 
 namespace ov::err {
@@ -42,54 +43,43 @@ int pid_cmp(const void* a, const void* b) {
 }
 
 LHASH* int_err_get(int create) {
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
   if (int_error_hash == nullptr && create) int_error_hash = lh_new(err_hash, err_cmp);
-  LHASH* ret = int_error_hash;
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
-  return ret;
+  return int_error_hash;
 }
 
 void int_err_del(void) {
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
   lh_free(int_error_hash);
   int_error_hash = nullptr;
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
 }
 
 ERR_STRING_ENTRY* int_err_get_item(const ERR_STRING_ENTRY* d) {
   LHASH* hash = int_err_get(0);
   if (hash == nullptr) return nullptr;
-  CRYPTO_r_lock(CRYPTO_LOCK_ERR);
-  auto* p = static_cast<ERR_STRING_ENTRY*>(ov::lhash::find(hash, d));
-  CRYPTO_r_unlock(CRYPTO_LOCK_ERR);
-  return p;
+  ov::ReadLock lock(CRYPTO_LOCK_ERR);
+  return static_cast<ERR_STRING_ENTRY*>(ov::lhash::find(hash, d));
 }
 
 ERR_STRING_ENTRY* int_err_set_item(ERR_STRING_ENTRY* d) {
   LHASH* hash = int_err_get(1);
   if (hash == nullptr) return nullptr;
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
-  auto* p = static_cast<ERR_STRING_ENTRY*>(lh_insert(hash, d));
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
-  return p;
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
+  return static_cast<ERR_STRING_ENTRY*>(lh_insert(hash, d));
 }
 
 ERR_STRING_ENTRY* int_err_del_item(ERR_STRING_ENTRY* d) {
   LHASH* hash = int_err_get(0);
   if (hash == nullptr) return nullptr;
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
-  auto* p = static_cast<ERR_STRING_ENTRY*>(lh_delete(hash, d));
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
-  return p;
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
+  return static_cast<ERR_STRING_ENTRY*>(lh_delete(hash, d));
 }
 
 LHASH* int_thread_get(int create) {
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
   if (int_thread_hash == nullptr && create) int_thread_hash = lh_new(pid_hash, pid_cmp);
-  LHASH* ret = int_thread_hash;
-  if (ret != nullptr) int_thread_hash_references++;
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
-  return ret;
+  if (int_thread_hash != nullptr) int_thread_hash_references++;
+  return int_thread_hash;
 }
 
 void int_thread_release(LHASH** hash) {
@@ -102,19 +92,23 @@ void int_thread_release(LHASH** hash) {
 ERR_THREAD_STATE* int_thread_get_item(const ERR_THREAD_STATE* d) {
   LHASH* hash = int_thread_get(0);
   if (hash == nullptr) return nullptr;
-  CRYPTO_r_lock(CRYPTO_LOCK_ERR);
-  auto* p = static_cast<ERR_THREAD_STATE*>(ov::lhash::find(hash, d));
-  CRYPTO_r_unlock(CRYPTO_LOCK_ERR);
-  int_thread_release(&hash);
+  ERR_THREAD_STATE* p;
+  {
+    ov::ReadLock lock(CRYPTO_LOCK_ERR);
+    p = static_cast<ERR_THREAD_STATE*>(ov::lhash::find(hash, d));
+  }
+  int_thread_release(&hash);  // takes the lock itself
   return p;
 }
 
 ERR_THREAD_STATE* int_thread_set_item(ERR_THREAD_STATE* d) {
   LHASH* hash = int_thread_get(1);
   if (hash == nullptr) return nullptr;
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
-  auto* p = static_cast<ERR_THREAD_STATE*>(lh_insert(hash, d));
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
+  ERR_THREAD_STATE* p;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_ERR);
+    p = static_cast<ERR_THREAD_STATE*>(lh_insert(hash, d));
+  }
   int_thread_release(&hash);
   return p;
 }
@@ -122,24 +116,24 @@ ERR_THREAD_STATE* int_thread_set_item(ERR_THREAD_STATE* d) {
 void int_thread_del_item(const ERR_THREAD_STATE* d) {
   LHASH* hash = int_thread_get(0);
   if (hash == nullptr) return;
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
-  auto* p = static_cast<ERR_THREAD_STATE*>(lh_delete(hash, d));
-  // The last state is gone and nobody else holds the table: free it.
-  if (int_thread_hash_references == 1 && int_thread_hash != nullptr &&
-      lh_num_items(int_thread_hash) == 0) {
-    lh_free(int_thread_hash);
-    int_thread_hash = nullptr;
+  ERR_THREAD_STATE* p;
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_ERR);
+    p = static_cast<ERR_THREAD_STATE*>(lh_delete(hash, d));
+    // The last state is gone and nobody else holds the table: free it.
+    if (int_thread_hash_references == 1 && int_thread_hash != nullptr &&
+        lh_num_items(int_thread_hash) == 0) {
+      lh_free(int_thread_hash);
+      int_thread_hash = nullptr;
+    }
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
   int_thread_release(&hash);
   if (p != nullptr) free_state(p);
 }
 
 int int_err_get_next_lib(void) {
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
-  const int ret = int_err_library_number++;
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
-  return ret;
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
+  return int_err_library_number++;
 }
 
 constexpr ERR_IMPLEMENTATION err_defaults = {
@@ -207,13 +201,12 @@ unsigned long get_error_values(bool inc, bool top, const char** file, int* line,
 const ERR_IMPLEMENTATION* fns() {
   const ERR_IMPLEMENTATION* f = err_fns.load(std::memory_order_acquire);
   if (f != nullptr) return f;
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
   f = err_fns.load(std::memory_order_relaxed);
   if (f == nullptr) {
     f = &err_defaults;
     err_fns.store(f, std::memory_order_release);
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
   return f;
 }
 
@@ -253,14 +246,10 @@ using ov::err::fns;
 extern "C" OV_API const ERR_IMPLEMENTATION* ERR_get_implementation(void) { return fns(); }
 
 extern "C" OV_API int ERR_set_implementation(const ERR_IMPLEMENTATION* table) {
-  int ret = 0;
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
-  if (ov::err::err_fns.load(std::memory_order_relaxed) == nullptr && table != nullptr) {
-    ov::err::err_fns.store(table, std::memory_order_release);
-    ret = 1;
-  }
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
-  return ret;
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
+  if (ov::err::err_fns.load(std::memory_order_relaxed) != nullptr || table == nullptr) return 0;
+  ov::err::err_fns.store(table, std::memory_order_release);
+  return 1;
 }
 
 extern "C" OV_API ERR_THREAD_STATE* ERR_get_state(void) {

@@ -8,6 +8,7 @@
 #include <orvane/err.h>
 
 #include "crypto/err/err_local.h"
+#include "crypto/internal/lock.h"
 
 namespace ov::err {
 namespace {
@@ -104,12 +105,12 @@ bool sys_reasons_pending = true;  // guarded by CRYPTO_LOCK_ERR
 [[maybe_unused]] const char* strerror_text(const char* text, char*) { return text; }
 
 void build_sys_str_reasons() {
-  CRYPTO_r_lock(CRYPTO_LOCK_ERR);
-  const bool pending = sys_reasons_pending;
-  CRYPTO_r_unlock(CRYPTO_LOCK_ERR);
-  if (!pending) return;
+  {
+    ov::ReadLock lock(CRYPTO_LOCK_ERR);
+    if (!sys_reasons_pending) return;
+  }
 
-  CRYPTO_w_lock(CRYPTO_LOCK_ERR);
+  ov::WriteLock lock(CRYPTO_LOCK_ERR);
   if (sys_reasons_pending) {
     for (int i = 1; i <= kNumSysStrReasons; ++i) {
       ERR_STRING_ENTRY* str = &SYS_str_reasons[i - 1];
@@ -129,7 +130,6 @@ void build_sys_str_reasons() {
     // SYS_str_reasons[kNumSysStrReasons] stays {0, null}: the terminator.
     sys_reasons_pending = false;
   }
-  CRYPTO_w_unlock(CRYPTO_LOCK_ERR);
 }
 
 const char* lookup(unsigned long code) {

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/lock.h"
 #include "crypto/platform/platform_entropy.h"
 
 namespace ov::rand {
@@ -46,16 +47,15 @@ unsigned long locking_thread = 0;
 // True when the calling thread already holds CRYPTO_LOCK_RAND inside the generator.
 bool caller_holds_lock() {
   if (crypto_lock_rand.load(std::memory_order_acquire) == 0) return false;
-  CRYPTO_r_lock(CRYPTO_LOCK_RAND2);
-  const bool mine = locking_thread == CRYPTO_thread_id();
-  CRYPTO_r_unlock(CRYPTO_LOCK_RAND2);
-  return mine;
+  ov::ReadLock lock(CRYPTO_LOCK_RAND2);
+  return locking_thread == CRYPTO_thread_id();
 }
 
 void enter_locked_region() {
-  CRYPTO_w_lock(CRYPTO_LOCK_RAND2);
-  locking_thread = CRYPTO_thread_id();
-  CRYPTO_w_unlock(CRYPTO_LOCK_RAND2);
+  {
+    ov::WriteLock lock(CRYPTO_LOCK_RAND2);
+    locking_thread = CRYPTO_thread_id();
+  }
   crypto_lock_rand.store(1, std::memory_order_release);
 }
 
@@ -114,10 +114,8 @@ void add_locked(const void* buf_, int num, double add) {
 
 void zornith_rand_add(const void* buf, int num, double add) {
   if (num <= 0 || buf == nullptr) return;
-  const bool held = caller_holds_lock();
-  if (!held) CRYPTO_w_lock(CRYPTO_LOCK_RAND);
+  const auto lock = ov::WriteLock::unless(caller_holds_lock(), CRYPTO_LOCK_RAND);
   add_locked(buf, num, add);
-  if (!held) CRYPTO_w_unlock(CRYPTO_LOCK_RAND);
 }
 
 void zornith_rand_seed(const void* buf, int num) { zornith_rand_add(buf, num, num); }
@@ -140,7 +138,7 @@ int zornith_rand_bytes(unsigned char* buf, int num) {
   if (num <= 0) return 1;
   const long long num_ceil = (1 + (static_cast<long long>(num) - 1) / kOutChunk) * kOutChunk;
 
-  CRYPTO_w_lock(CRYPTO_LOCK_RAND);
+  ov::WriteLock lock(CRYPTO_LOCK_RAND);
   enter_locked_region();
   if (!initialized) {
     RAND_poll();
@@ -198,7 +196,7 @@ int zornith_rand_bytes(unsigned char* buf, int num) {
   ORVANE_cleanse(local_md, sizeof(local_md));
 
   leave_locked_region();
-  CRYPTO_w_unlock(CRYPTO_LOCK_RAND);
+  lock.unlock();  // the error below goes on the queue without the pool lock
 
   if (ok) return 1;
   OV_ERR(RAND, ZORNITH_RAND_BYTES, PRNG_NOT_SEEDED);
@@ -219,24 +217,19 @@ int zornith_rand_pseudo_bytes(unsigned char* buf, int num) {
 
 int zornith_rand_status(void) {
   const bool held = caller_holds_lock();
-  if (!held) {
-    CRYPTO_w_lock(CRYPTO_LOCK_RAND);
-    enter_locked_region();
-  }
+  const auto lock = ov::WriteLock::unless(held, CRYPTO_LOCK_RAND);
+  if (!held) enter_locked_region();
   if (!initialized) {
     RAND_poll();
     initialized = 1;
   }
   const int ret = entropy >= kEntropyNeeded ? 1 : 0;
-  if (!held) {
-    leave_locked_region();
-    CRYPTO_w_unlock(CRYPTO_LOCK_RAND);
-  }
-  return ret;
+  if (!held) leave_locked_region();
+  return ret;  // the lock, if taken here, goes after the region is left
 }
 
 void zornith_rand_cleanup(void) {
-  CRYPTO_w_lock(CRYPTO_LOCK_RAND);
+  ov::WriteLock lock(CRYPTO_LOCK_RAND);
   ORVANE_cleanse(state, sizeof(state));
   state_num = 0;
   state_index = 0;
@@ -245,7 +238,6 @@ void zornith_rand_cleanup(void) {
   md_count[1] = 0;
   entropy = 0;
   initialized = 0;
-  CRYPTO_w_unlock(CRYPTO_LOCK_RAND);
 }
 
 constexpr RAND_METHOD_TABLE kZornith = {
