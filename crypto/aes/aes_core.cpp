@@ -8,13 +8,10 @@
 #include <bit>
 
 #include "crypto/aes/aes_local.h"
+#include "crypto/internal/bytes.h"
 
 namespace ov::aes {
 namespace {
-
-inline uint32_t load_be(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 constexpr uint32_t kRcon[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000, 0x10000000,
                                 0x20000000, 0x40000000, 0x80000000, 0x1b000000, 0x36000000};
@@ -170,16 +167,6 @@ inline uint32_t inv_mix_column(uint32_t w) {
   return mix_column(w ^ u);
 }
 
-inline uint32_t load_le(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-inline void store_le(uint32_t v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 // Round keys are FIPS 197 words (first byte most significant); columns keep it least.
 inline void add_round_key(uint32_t* c, const uint32_t* rk) {
   for (int i = 0; i < 4; ++i) c[i] ^= __builtin_bswap32(rk[i]);
@@ -201,7 +188,7 @@ uint32_t portable_sub_word(uint32_t w) {
 // CT: fixed sequence of word operations for the given round count; leaks nothing else.
 void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   uint32_t c[4];
-  for (int i = 0; i < 4; ++i) c[i] = load_le(in + 4 * i);
+  for (int i = 0; i < 4; ++i) c[i] = ov::bytes::load_le32(in + 4 * i);
   const uint32_t* rk = key->rd_key;
   add_round_key(c, rk);
   for (int r = 1; r < key->rounds; ++r) {
@@ -213,14 +200,14 @@ void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   sub_bytes(c, false);
   shift_rows(c, false);
   add_round_key(c, rk + 4 * key->rounds);
-  for (int i = 0; i < 4; ++i) store_le(c[i], out + 4 * i);
+  for (int i = 0; i < 4; ++i) ov::bytes::store_le32(out + 4 * i, c[i]);
 }
 
 // The equivalent inverse cipher over the AES_set_decrypt_key schedule.
 // CT: as portable_encrypt.
 void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   uint32_t c[4];
-  for (int i = 0; i < 4; ++i) c[i] = load_le(in + 4 * i);
+  for (int i = 0; i < 4; ++i) c[i] = ov::bytes::load_le32(in + 4 * i);
   const uint32_t* rk = key->rd_key;
   add_round_key(c, rk);
   for (int r = 1; r < key->rounds; ++r) {
@@ -232,7 +219,7 @@ void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   sub_bytes(c, true);
   shift_rows(c, true);
   add_round_key(c, rk + 4 * key->rounds);
-  for (int i = 0; i < 4; ++i) store_le(c[i], out + 4 * i);
+  for (int i = 0; i < 4; ++i) ov::bytes::store_le32(out + 4 * i, c[i]);
 }
 
 }  // namespace ov::aes
@@ -247,7 +234,7 @@ extern "C" OV_API int AES_set_encrypt_key(const unsigned char* userKey, const in
   key->rounds = nk + 6;
   const int total = 4 * (key->rounds + 1);
   uint32_t* w = key->rd_key;
-  for (int i = 0; i < nk; ++i) w[i] = load_be(userKey + 4 * i);
+  for (int i = 0; i < nk; ++i) w[i] = ov::bytes::load_be32(userKey + 4 * i);
   const bool ni = use_aesni();
   for (int i = nk; i < total; ++i) {
     uint32_t t = w[i - 1];

@@ -47,14 +47,14 @@ inline void decrypt(BF_LONG& l, BF_LONG& r, const BF_KEY* k) {
 }
 
 inline void crypt_bytes(uint8_t* b, const BF_KEY* k, bool enc) {
-  BF_LONG l = ov::block64::load_be32(b), r = ov::block64::load_be32(b + 4);
+  BF_LONG l = ov::bytes::load_be32(b), r = ov::bytes::load_be32(b + 4);
   if (enc) {
     encrypt(l, r, k);
   } else {
     decrypt(l, r, k);
   }
-  ov::block64::store_be32(l, b);
-  ov::block64::store_be32(r, b + 4);
+  ov::bytes::store_be32(b, l);
+  ov::bytes::store_be32(b + 4, r);
 }
 
 }  // namespace

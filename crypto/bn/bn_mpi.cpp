@@ -2,6 +2,7 @@
 // whose top bit is the sign (a zero byte is prepended when the magnitude would set it).
 // SPDX-License-Identifier: Apache-2.0
 #include "crypto/bn/bn_local.h"
+#include "crypto/internal/bytes.h"
 #include "crypto/internal/checked.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/reader.h"
@@ -12,10 +13,7 @@ extern "C" OV_API int BN_bn2mpi(const BIGNUM* a, unsigned char* d) {
   const int ext = (bits > 0 && bits % 8 == 0) ? 1 : 0;
   const int l = num + ext;
   if (d == nullptr) return l + 4;
-  d[0] = static_cast<unsigned char>(l >> 24);
-  d[1] = static_cast<unsigned char>(l >> 16);
-  d[2] = static_cast<unsigned char>(l >> 8);
-  d[3] = static_cast<unsigned char>(l);
+  ov::bytes::store_be32(d, static_cast<uint32_t>(l));
   if (ext) d[4] = 0;
   BN_bn2bin(a, d + 4 + ext);
   if (a->neg && l > 0) d[4] |= 0x80;

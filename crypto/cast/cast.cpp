@@ -76,14 +76,14 @@ inline void decrypt(uint32_t& l, uint32_t& r, const CAST_KEY* k) {
 #undef OV_CAST_ROUND
 
 inline void crypt_bytes(uint8_t* b, const CAST_KEY* k, bool enc) {
-  uint32_t l = ov::block64::load_be32(b), r = ov::block64::load_be32(b + 4);
+  uint32_t l = ov::bytes::load_be32(b), r = ov::bytes::load_be32(b + 4);
   if (enc) {
     encrypt(l, r, k);
   } else {
     decrypt(l, r, k);
   }
-  ov::block64::store_be32(l, b);
-  ov::block64::store_be32(r, b + 4);
+  ov::bytes::store_be32(b, l);
+  ov::bytes::store_be32(b + 4, r);
 }
 
 // The 16 bytes x and z of RFC 2144 section 2.4, as four big-endian words each.
@@ -148,7 +148,7 @@ extern "C" OV_API void CAST_set_key(CAST_KEY* key, int len, const unsigned char*
   if (len > 0) std::memcpy(x.data(), data, static_cast<size_t>(len));
   key->short_key = len <= 10 ? 1 : 0;
   State s;
-  for (int i = 0; i < 4; ++i) s.x[i] = ov::block64::load_be32(x.data() + 4 * i);
+  for (int i = 0; i < 4; ++i) s.x[i] = ov::bytes::load_be32(x.data() + 4 * i);
   uint32_t km[16], kr[16];
   generate(s, km);
   generate(s, kr);

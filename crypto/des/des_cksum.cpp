@@ -33,10 +33,8 @@ constexpr uint32_t kNoise = 83653421u;
 extern "C" OV_API DES_LONG DES_quad_cksum(const unsigned char* input, DES_cblock output[],
                                           long length, int out_count, DES_cblock* seed) {
   const uint8_t* s = *seed;
-  uint32_t z0 = uint32_t{s[0]} | (uint32_t{s[1]} << 8) | (uint32_t{s[2]} << 16) |
-                (uint32_t{s[3]} << 24);
-  uint32_t z1 = uint32_t{s[4]} | (uint32_t{s[5]} << 8) | (uint32_t{s[6]} << 16) |
-                (uint32_t{s[7]} << 24);
+  uint32_t z0 = ov::bytes::load_le32(s);
+  uint32_t z1 = ov::bytes::load_le32(s + 4);
   if (out_count < 1) out_count = 1;
   auto* lp = output != nullptr ? reinterpret_cast<uint8_t*>(output) : nullptr;
   for (int round = 0; round < 4 && round < out_count; ++round) {

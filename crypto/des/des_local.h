@@ -108,12 +108,12 @@ inline void crypt3_block(uint32_t& l, uint32_t& r, const DES_key_schedule* ks1,
 
 // Copies a block in and out of an 8-byte buffer of halves.
 inline void load_block(const uint8_t* p, uint32_t& l, uint32_t& r) {
-  l = block64::load_be32(p);
-  r = block64::load_be32(p + 4);
+  l = bytes::load_be32(p);
+  r = bytes::load_be32(p + 4);
 }
 inline void store_block(uint32_t l, uint32_t r, uint8_t* p) {
-  block64::store_be32(l, p);
-  block64::store_be32(r, p + 4);
+  bytes::store_be32(p, l);
+  bytes::store_be32(p + 4, r);
 }
 
 // Builds the 16 round keys of an 8-byte key (parity bits ignored).

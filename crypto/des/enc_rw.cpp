@@ -53,10 +53,7 @@ int write_record(int fd, const uint8_t* buf, int len, DES_key_schedule* ks, DES_
     g_write_buf = static_cast<uint8_t*>(OV_MALLOC(kMaxWrite + kHeader + 8));
     if (g_write_buf == nullptr) return -1;
   }
-  g_write_buf[0] = static_cast<uint8_t>(len >> 24);
-  g_write_buf[1] = static_cast<uint8_t>(len >> 16);
-  g_write_buf[2] = static_cast<uint8_t>(len >> 8);
-  g_write_buf[3] = static_cast<uint8_t>(len);
+  ov::bytes::store_be32(g_write_buf, static_cast<uint32_t>(len));
   const uint8_t* src = buf;
   uint8_t short_buf[8];
   long enc_len = len;
@@ -125,8 +122,7 @@ extern "C" OV_API int DES_enc_read(int fd, void* buf, int len, DES_key_schedule*
   }
   uint8_t hdr[kHeader];
   if (!read_full(fd, hdr, kHeader)) return 0;
-  const uint32_t num = (uint32_t{hdr[0]} << 24) | (uint32_t{hdr[1]} << 16) |
-                       (uint32_t{hdr[2]} << 8) | hdr[3];
+  const uint32_t num = ov::bytes::load_be32(hdr);
   // The length is checked before anything is read into the record buffer.
   if (num > static_cast<uint32_t>(kMaxWrite)) return -1;
   const int n = static_cast<int>(num);

@@ -66,10 +66,10 @@ void crypt_words(uint32_t& d0, uint32_t& d1, const IDEA_KEY_SCHEDULE* ks) {
 }
 
 inline void crypt_bytes(uint8_t* b, const IDEA_KEY_SCHEDULE* ks) {
-  uint32_t d0 = ov::block64::load_be32(b), d1 = ov::block64::load_be32(b + 4);
+  uint32_t d0 = ov::bytes::load_be32(b), d1 = ov::bytes::load_be32(b + 4);
   crypt_words(d0, d1, ks);
-  ov::block64::store_be32(d0, b);
-  ov::block64::store_be32(d1, b + 4);
+  ov::bytes::store_be32(b, d0);
+  ov::bytes::store_be32(b + 4, d1);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ extern "C" OV_API const char* idea_options(void) { return "idea(int)"; }
 extern "C" OV_API void idea_set_encrypt_key(const unsigned char* key, IDEA_KEY_SCHEDULE* ks) {
   // Eight 16-bit key words per group; each group rotates the 128-bit key left by 25 bits.
   uint16_t z[56];
-  for (int i = 0; i < 8; ++i) z[i] = static_cast<uint16_t>((key[2 * i] << 8) | key[2 * i + 1]);
+  for (int i = 0; i < 8; ++i) z[i] = ov::bytes::load_be16(key + 2 * i);
   for (int i = 8; i < 56; ++i) {
     // Subkey i is bits 25 further along the key than subkey i - 8.
     const int base = i & ~7;

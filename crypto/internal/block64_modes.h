@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "crypto/internal/bytes.h"
+
 namespace ov::block64 {
 
 template <typename Enc, typename Dec>
@@ -72,36 +74,11 @@ void ofb64(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, int* num, 
   *num = static_cast<int>(n);
 }
 
-inline uint32_t load_be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-inline void store_be32(uint32_t v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-inline uint32_t load_le32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-inline void store_le32(uint32_t v, uint8_t* p) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 template <bool kBigEndian, typename Enc, typename Dec>
 void cbc_words(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool enc, const Enc& e,
                const Dec& d) {
-  auto load = [](const uint8_t* p) { return kBigEndian ? load_be32(p) : load_le32(p); };
-  auto store = [](uint32_t v, uint8_t* p) {
-    if (kBigEndian) {
-      store_be32(v, p);
-    } else {
-      store_le32(v, p);
-    }
-  };
+  auto load = [](const uint8_t* p) { return bytes::load32<kBigEndian>(p); };
+  auto store = [](uint8_t* p, uint32_t v) { bytes::store32<kBigEndian>(p, v); };
   uint32_t v0 = load(iv), v1 = load(iv + 4);
   long l = length;
   if (enc) {
@@ -109,8 +86,8 @@ void cbc_words(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool e
       v0 ^= load(in);
       v1 ^= load(in + 4);
       e(v0, v1);
-      store(v0, out);
-      store(v1, out + 4);
+      store(out, v0);
+      store(out + 4, v1);
     }
     if (l > 0) {
       uint8_t b[8] = {};
@@ -118,8 +95,8 @@ void cbc_words(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool e
       v0 ^= load(b);
       v1 ^= load(b + 4);
       e(v0, v1);
-      store(v0, out);
-      store(v1, out + 4);
+      store(out, v0);
+      store(out + 4, v1);
     }
   } else {
     for (; l > 0; l -= 8, in += 8, out += 8) {
@@ -129,20 +106,20 @@ void cbc_words(const uint8_t* in, uint8_t* out, long length, uint8_t* iv, bool e
       p0 ^= v0;
       p1 ^= v1;
       if (l >= 8) {
-        store(p0, out);
-        store(p1, out + 4);
+        store(out, p0);
+        store(out + 4, p1);
       } else {
         uint8_t b[8];
-        store(p0, b);
-        store(p1, b + 4);
+        store(b, p0);
+        store(b + 4, p1);
         std::memcpy(out, b, static_cast<size_t>(l));
       }
       v0 = c0;
       v1 = c1;
     }
   }
-  store(v0, iv);
-  store(v1, iv + 4);
+  store(iv, v0);
+  store(iv + 4, v1);
 }
 
 }  // namespace ov::block64

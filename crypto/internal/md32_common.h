@@ -14,38 +14,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace ov::md32 {
+#include "crypto/internal/bytes.h"
 
-inline uint32_t load_be32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-  return v;
-}
-inline uint32_t load_le32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return v;
-}
-inline void store_be32(uint8_t* p, uint32_t v) {
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-  std::memcpy(p, &v, 4);
-}
-inline void store_le32(uint8_t* p, uint32_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  std::memcpy(p, &v, 4);
-}
-inline uint64_t load_be64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  return v;
-}
-inline void store_be64(uint8_t* p, uint64_t v) {
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
+namespace ov::md32 {
 
 // Swaps words [first, last] between their packed value and their message-byte layout when the
 // algorithm's word order differs from the host's (an involution, so it serves both ways).
@@ -57,11 +28,6 @@ inline void flip_words(uint32_t* w, size_t first, size_t last) {
   }
 }
 
-template <bool kBigEndian>
-inline uint32_t load_word(const uint8_t* p) {
-  return kBigEndian ? load_be32(p) : load_le32(p);
-}
-
 // The sixteen message words of the block at p, for a compression routine: kWords reads packed
 // words (the block buffer, already in host order), otherwise message bytes in the algorithm's
 // word order.
@@ -71,7 +37,7 @@ inline void load_block(uint32_t X[16], const uint8_t* p) {
     if constexpr (kWords) {
       std::memcpy(&X[i], p + 4 * i, 4);
     } else {
-      X[i] = load_word<kBigEndian>(p + 4 * i);
+      X[i] = bytes::load32<kBigEndian>(p + 4 * i);
     }
   }
 }
@@ -83,7 +49,7 @@ template <bool kBigEndian>
 inline void pack(uint32_t* words, size_t pos, const uint8_t* in, size_t n) {
   if (n == 0) return;
   if (((pos | n) & 3) == 0) {
-    for (size_t i = 0; i < n / 4; ++i) words[pos / 4 + i] = load_word<kBigEndian>(in + 4 * i);
+    for (size_t i = 0; i < n / 4; ++i) words[pos / 4 + i] = bytes::load32<kBigEndian>(in + 4 * i);
     return;
   }
   const size_t first = pos / 4, last = (pos + n - 1) / 4;

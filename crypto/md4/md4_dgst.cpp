@@ -115,10 +115,10 @@ extern "C" OV_API int MD4_Update(MD4_CTX* c, const void* data, size_t len) {
 
 extern "C" OV_API int MD4_Final(unsigned char* md, MD4_CTX* c) {
   ov::md32::finish<ov::md4::Traits>(c);
-  ov::md32::store_le32(md, c->A);
-  ov::md32::store_le32(md + 4, c->B);
-  ov::md32::store_le32(md + 8, c->C);
-  ov::md32::store_le32(md + 12, c->D);
+  ov::bytes::store_le32(md, c->A);
+  ov::bytes::store_le32(md + 4, c->B);
+  ov::bytes::store_le32(md + 8, c->C);
+  ov::bytes::store_le32(md + 12, c->D);
   return 1;
 }
 

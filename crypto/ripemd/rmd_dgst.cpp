@@ -240,11 +240,11 @@ extern "C" OV_API int RIPEMD160_Update(RIPEMD160_CTX* c, const void* data, size_
 
 extern "C" OV_API int RIPEMD160_Final(unsigned char* md, RIPEMD160_CTX* c) {
   ov::md32::finish<ov::ripemd::Traits>(c);
-  ov::md32::store_le32(md, c->A);
-  ov::md32::store_le32(md + 4, c->B);
-  ov::md32::store_le32(md + 8, c->C);
-  ov::md32::store_le32(md + 12, c->D);
-  ov::md32::store_le32(md + 16, c->E);
+  ov::bytes::store_le32(md, c->A);
+  ov::bytes::store_le32(md + 4, c->B);
+  ov::bytes::store_le32(md + 8, c->C);
+  ov::bytes::store_le32(md + 12, c->D);
+  ov::bytes::store_le32(md + 16, c->E);
   return 1;
 }
 

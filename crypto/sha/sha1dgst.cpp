@@ -170,11 +170,11 @@ void init(SHA_CTX* c) {
 }
 
 void write_out(unsigned char* md, const SHA_CTX* c) {
-  md32::store_be32(md, c->h0);
-  md32::store_be32(md + 4, c->h1);
-  md32::store_be32(md + 8, c->h2);
-  md32::store_be32(md + 12, c->h3);
-  md32::store_be32(md + 16, c->h4);
+  bytes::store_be32(md, c->h0);
+  bytes::store_be32(md + 4, c->h1);
+  bytes::store_be32(md + 8, c->h2);
+  bytes::store_be32(md + 12, c->h3);
+  bytes::store_be32(md + 16, c->h4);
 }
 
 unsigned char g_static_sha[SHA_DIGEST_LENGTH];

@@ -198,7 +198,7 @@ extern "C" OV_API int SHA224_Update(SHA256_CTX* c, const void* data, size_t len)
 int ov::sha::sha256_final(unsigned char* md, SHA256_CTX* c) {
   ov::md32::finish<ov::sha::Traits>(c);
   if (c->md_len > SHA256_DIGEST_LENGTH) return 0;
-  for (uint32_t i = 0; i < c->md_len / 4; ++i) ov::md32::store_be32(md + 4 * i, c->h[i]);
+  for (uint32_t i = 0; i < c->md_len / 4; ++i) ov::bytes::store_be32(md + 4 * i, c->h[i]);
   return 1;
 }
 extern "C" OV_API int SHA224_Final(unsigned char* md, SHA256_CTX* c) {

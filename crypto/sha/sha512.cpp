@@ -111,14 +111,14 @@ int ov::sha::sha512_final(unsigned char* md, SHA512_CTX* c) {
     ov::sha::sha512_block(c, p, 1);
   }
   std::memset(p + n, 0, SHA512_CBLOCK - 16 - n);
-  ov::md32::store_be64(p + SHA512_CBLOCK - 16, c->Nh);
-  ov::md32::store_be64(p + SHA512_CBLOCK - 8, c->Nl);
+  ov::bytes::store_be64(p + SHA512_CBLOCK - 16, c->Nh);
+  ov::bytes::store_be64(p + SHA512_CBLOCK - 8, c->Nl);
   ov::sha::sha512_block(c, p, 1);
   c->num = 0;
 
   if (md == nullptr) return 0;
   if (c->md_len != SHA384_DIGEST_LENGTH && c->md_len != SHA512_DIGEST_LENGTH) return 0;
-  for (uint32_t i = 0; i < c->md_len / 8; ++i) ov::md32::store_be64(md + 8 * i, c->h[i]);
+  for (uint32_t i = 0; i < c->md_len / 8; ++i) ov::bytes::store_be64(md + 8 * i, c->h[i]);
   return 1;
 }
 extern "C" OV_API int SHA384_Final(unsigned char* md, SHA512_CTX* c) {

@@ -77,7 +77,7 @@ __attribute__((always_inline)) inline void sha512_compress(SHA512_CTX* ctx, cons
                                                            size_t blocks) {
   for (; blocks != 0; --blocks, p += 128) {
     uint64_t X[16];
-    for (int i = 0; i < 16; ++i) X[i] = md32::load_be64(p + 8 * i);
+    for (int i = 0; i < 16; ++i) X[i] = bytes::load_be64(p + 8 * i);
     uint64_t a = ctx->h[0], b = ctx->h[1], c = ctx->h[2], d = ctx->h[3];
     uint64_t e = ctx->h[4], f = ctx->h[5], g = ctx->h[6], h = ctx->h[7];
     uint64_t m0 = b ^ c, m1;
