@@ -1,5 +1,6 @@
 // crypto/evp/evp_digest_local.h: what the digest descriptors share: the object numbers they
-// carry and typed access to a context's private state block.
+// carry, typed access to a context's private state block, and make_digest, which builds a
+// descriptor whose slots forward to the digest's own init, update and final routines.
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
@@ -44,6 +45,53 @@ inline constexpr int kNidSha224 = NID_sha224;
 template <typename State>
 inline State* state(EVP_MD_CTX* ctx) {
   return static_cast<State*>(ctx->md_data);
+}
+
+// The key types that may sign with a digest (0-terminated), by signature family.
+struct KeyTypes {
+  int nid[5];
+};
+inline constexpr KeyTypes kRsaKeys = {{kNidRsaEncryption, kNidRsa, 0, 0, 0}};
+inline constexpr KeyTypes kDsaKeys = {
+    {kNidDsa, kNidDsaWithSha, kNidDsaWithSha1, kNidDsaWithSha1Old, 0}};
+inline constexpr KeyTypes kEcKeys = {{kNidEcPublicKey, 0, 0, 0, 0}};
+
+// The descriptor slots: each forwards to the digest routine F on the context's state record S.
+template <typename S, auto F>
+int md_init(EVP_MD_CTX* ctx) {
+  return F(state<S>(ctx));
+}
+template <typename S, auto F>
+int md_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
+  return F(state<S>(ctx), static_cast<const unsigned char*>(data), count);
+}
+template <typename S, auto F>
+int md_final(EVP_MD_CTX* ctx, unsigned char* md) {
+  return F(md, state<S>(ctx));
+}
+
+// One descriptor over the state record S and its routines (Init(S*), Update(S*, data, len),
+// Final(out, S*)). The sign and verify slots stay empty: the signature routines take them once
+// they are part of the library.
+template <typename S, auto Init, auto Update, auto Final>
+constexpr EVP_MD make_digest(int type, int pkey_type, int md_size, int block_size,
+                             const KeyTypes& keys) {
+  EVP_MD md = {.type = type,
+               .pkey_type = pkey_type,
+               .md_size = md_size,
+               .flags = 0,
+               .init = md_init<S, Init>,
+               .update = md_update<S, Update>,
+               .final = md_final<S, Final>,
+               .copy = nullptr,
+               .cleanup = nullptr,
+               .sign = nullptr,
+               .verify = nullptr,
+               .required_pkey_type = {},
+               .block_size = block_size,
+               .ctx_size = sizeof(S)};
+  for (int i = 0; i < 5; ++i) md.required_pkey_type[i] = keys.nid[i];
+  return md;
 }
 
 }  // namespace ov::evp

@@ -6,31 +6,10 @@
 
 namespace {
 
-int md2_init(EVP_MD_CTX* ctx) { return MD2_Init(ov::evp::state<MD2_CTX>(ctx)); }
-int md2_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return MD2_Update(ov::evp::state<MD2_CTX>(ctx), static_cast<const unsigned char*>(data), count);
-}
-int md2_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return MD2_Final(md, ov::evp::state<MD2_CTX>(ctx));
-}
+namespace evp = ov::evp;
 
-constexpr EVP_MD kMd2 = {
-    .type = ov::evp::kNidMd2,
-    .pkey_type = ov::evp::kNidMd2WithRsa,
-    .md_size = MD2_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md2_init,
-    .update = md2_update,
-    .final = md2_final,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = MD2_BLOCK,
-    .ctx_size = sizeof(MD2_CTX),
-};
+constexpr EVP_MD kMd2 = evp::make_digest<MD2_CTX, MD2_Init, MD2_Update, MD2_Final>(
+    evp::kNidMd2, evp::kNidMd2WithRsa, MD2_DIGEST_LENGTH, MD2_BLOCK, evp::kRsaKeys);
 
 }  // namespace
 

@@ -6,31 +6,10 @@
 
 namespace {
 
-int md4_init(EVP_MD_CTX* ctx) { return MD4_Init(ov::evp::state<MD4_CTX>(ctx)); }
-int md4_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return MD4_Update(ov::evp::state<MD4_CTX>(ctx), data, count);
-}
-int md4_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return MD4_Final(md, ov::evp::state<MD4_CTX>(ctx));
-}
+namespace evp = ov::evp;
 
-constexpr EVP_MD kMd4 = {
-    .type = ov::evp::kNidMd4,
-    .pkey_type = ov::evp::kNidMd4WithRsa,
-    .md_size = MD4_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md4_init,
-    .update = md4_update,
-    .final = md4_final,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = MD4_CBLOCK,
-    .ctx_size = sizeof(MD4_CTX),
-};
+constexpr EVP_MD kMd4 = evp::make_digest<MD4_CTX, MD4_Init, MD4_Update, MD4_Final>(
+    evp::kNidMd4, evp::kNidMd4WithRsa, MD4_DIGEST_LENGTH, MD4_CBLOCK, evp::kRsaKeys);
 
 }  // namespace
 

@@ -6,31 +6,10 @@
 
 namespace {
 
-int md5_init(EVP_MD_CTX* ctx) { return MD5_Init(ov::evp::state<MD5_CTX>(ctx)); }
-int md5_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return MD5_Update(ov::evp::state<MD5_CTX>(ctx), data, count);
-}
-int md5_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return MD5_Final(md, ov::evp::state<MD5_CTX>(ctx));
-}
+namespace evp = ov::evp;
 
-constexpr EVP_MD kMd5 = {
-    .type = ov::evp::kNidMd5,
-    .pkey_type = ov::evp::kNidMd5WithRsa,
-    .md_size = MD5_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md5_init,
-    .update = md5_update,
-    .final = md5_final,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = MD5_CBLOCK,
-    .ctx_size = sizeof(MD5_CTX),
-};
+constexpr EVP_MD kMd5 = evp::make_digest<MD5_CTX, MD5_Init, MD5_Update, MD5_Final>(
+    evp::kNidMd5, evp::kNidMd5WithRsa, MD5_DIGEST_LENGTH, MD5_CBLOCK, evp::kRsaKeys);
 
 }  // namespace
 

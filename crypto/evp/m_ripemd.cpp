@@ -6,31 +6,12 @@
 
 namespace {
 
-int rmd160_init(EVP_MD_CTX* ctx) { return RIPEMD160_Init(ov::evp::state<RIPEMD160_CTX>(ctx)); }
-int rmd160_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return RIPEMD160_Update(ov::evp::state<RIPEMD160_CTX>(ctx), data, count);
-}
-int rmd160_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return RIPEMD160_Final(md, ov::evp::state<RIPEMD160_CTX>(ctx));
-}
+namespace evp = ov::evp;
 
-constexpr EVP_MD kRipemd160 = {
-    .type = ov::evp::kNidRipemd160,
-    .pkey_type = ov::evp::kNidRipemd160WithRsa,
-    .md_size = RIPEMD160_DIGEST_LENGTH,
-    .flags = 0,
-    .init = rmd160_init,
-    .update = rmd160_update,
-    .final = rmd160_final,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = RIPEMD160_CBLOCK,
-    .ctx_size = sizeof(RIPEMD160_CTX),
-};
+constexpr EVP_MD kRipemd160 =
+    evp::make_digest<RIPEMD160_CTX, RIPEMD160_Init, RIPEMD160_Update, RIPEMD160_Final>(
+        evp::kNidRipemd160, evp::kNidRipemd160WithRsa, RIPEMD160_DIGEST_LENGTH, RIPEMD160_CBLOCK,
+        evp::kRsaKeys);
 
 }  // namespace
 

@@ -6,31 +6,10 @@
 
 namespace {
 
-int sha_init(EVP_MD_CTX* ctx) { return SHA_Init(ov::evp::state<SHA_CTX>(ctx)); }
-int sha_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return SHA_Update(ov::evp::state<SHA_CTX>(ctx), data, count);
-}
-int sha_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return SHA_Final(md, ov::evp::state<SHA_CTX>(ctx));
-}
+namespace evp = ov::evp;
 
-constexpr EVP_MD kSha = {
-    .type = ov::evp::kNidSha,
-    .pkey_type = ov::evp::kNidShaWithRsa,
-    .md_size = SHA_DIGEST_LENGTH,
-    .flags = 0,
-    .init = sha_init,
-    .update = sha_update,
-    .final = sha_final,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = SHA_CBLOCK,
-    .ctx_size = sizeof(SHA_CTX),
-};
+constexpr EVP_MD kSha = evp::make_digest<SHA_CTX, SHA_Init, SHA_Update, SHA_Final>(
+    evp::kNidSha, evp::kNidShaWithRsa, SHA_DIGEST_LENGTH, SHA_CBLOCK, evp::kRsaKeys);
 
 }  // namespace
 

@@ -9,166 +9,40 @@
 
 namespace {
 
-// The descriptor slots: each forwards to the SHA routine F on the context's state record S.
+namespace evp = ov::evp;
+namespace sha = ov::sha;
+
+// SHA-1 under its RSA, DSA and ECDSA names: only the NIDs and the key types differ.
+constexpr EVP_MD sha1_as(int type, int pkey_type, const evp::KeyTypes& keys) {
+  return evp::make_digest<SHA_CTX, sha::sha1_init, sha::sha1_update, sha::sha1_final>(
+      type, pkey_type, SHA_DIGEST_LENGTH, SHA_CBLOCK, keys);
+}
+
+constexpr EVP_MD kSha1 = sha1_as(evp::kNidSha1, evp::kNidSha1WithRsa, evp::kRsaKeys);
+constexpr EVP_MD kDss = sha1_as(evp::kNidDsaWithSha, evp::kNidDsaWithSha, evp::kDsaKeys);
+constexpr EVP_MD kDss1 = sha1_as(evp::kNidDsa, evp::kNidDsaWithSha1, evp::kDsaKeys);
+constexpr EVP_MD kEcdsa = sha1_as(evp::kNidEcdsaWithSha1, evp::kNidEcdsaWithSha1, evp::kEcKeys);
+
 // SHA-224 and SHA-384 share update and final with SHA-256 and SHA-512.
-template <typename S, int (*F)(S*)>
-int md_init(EVP_MD_CTX* ctx) {
-  return F(ov::evp::state<S>(ctx));
+template <auto Init>
+constexpr EVP_MD sha256_family(int type, int pkey_type, int md_size) {
+  return evp::make_digest<SHA256_CTX, Init, sha::sha256_update, sha::sha256_final>(
+      type, pkey_type, md_size, SHA256_CBLOCK, evp::kRsaKeys);
 }
-template <typename S, int (*F)(S*, const void*, size_t)>
-int md_update(EVP_MD_CTX* ctx, const void* data, size_t count) {
-  return F(ov::evp::state<S>(ctx), data, count);
-}
-template <typename S, int (*F)(unsigned char*, S*)>
-int md_final(EVP_MD_CTX* ctx, unsigned char* md) {
-  return F(md, ov::evp::state<S>(ctx));
+template <auto Init>
+constexpr EVP_MD sha512_family(int type, int pkey_type, int md_size) {
+  return evp::make_digest<SHA512_CTX, Init, sha::sha512_update, sha::sha512_final>(
+      type, pkey_type, md_size, SHA512_CBLOCK, evp::kRsaKeys);
 }
 
-constexpr EVP_MD kSha1 = {
-    .type = ov::evp::kNidSha1,
-    .pkey_type = ov::evp::kNidSha1WithRsa,
-    .md_size = SHA_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
-    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
-    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = SHA_CBLOCK,
-    .ctx_size = sizeof(SHA_CTX),
-};
-
-constexpr EVP_MD kDss = {
-    .type = ov::evp::kNidDsaWithSha,
-    .pkey_type = ov::evp::kNidDsaWithSha,
-    .md_size = SHA_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
-    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
-    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // DSA_sign / DSA_verify take these slots once the DSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidDsa, ov::evp::kNidDsaWithSha, ov::evp::kNidDsaWithSha1,
-                           ov::evp::kNidDsaWithSha1Old, 0},
-    .block_size = SHA_CBLOCK,
-    .ctx_size = sizeof(SHA_CTX),
-};
-
-constexpr EVP_MD kDss1 = {
-    .type = ov::evp::kNidDsa,
-    .pkey_type = ov::evp::kNidDsaWithSha1,
-    .md_size = SHA_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
-    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
-    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // DSA_sign / DSA_verify take these slots once the DSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidDsa, ov::evp::kNidDsaWithSha, ov::evp::kNidDsaWithSha1,
-                           ov::evp::kNidDsaWithSha1Old, 0},
-    .block_size = SHA_CBLOCK,
-    .ctx_size = sizeof(SHA_CTX),
-};
-
-constexpr EVP_MD kEcdsa = {
-    .type = ov::evp::kNidEcdsaWithSha1,
-    .pkey_type = ov::evp::kNidEcdsaWithSha1,
-    .md_size = SHA_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA_CTX, ov::sha::sha1_init>,
-    .update = md_update<SHA_CTX, ov::sha::sha1_update>,
-    .final = md_final<SHA_CTX, ov::sha::sha1_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // ECDSA_sign / ECDSA_verify take these slots once the ECDSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidEcPublicKey, 0, 0, 0, 0},
-    .block_size = SHA_CBLOCK,
-    .ctx_size = sizeof(SHA_CTX),
-};
-
-constexpr EVP_MD kSha224 = {
-    .type = ov::evp::kNidSha224,
-    .pkey_type = ov::evp::kNidSha224WithRsa,
-    .md_size = SHA224_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA256_CTX, ov::sha::sha224_init>,
-    .update = md_update<SHA256_CTX, ov::sha::sha256_update>,
-    .final = md_final<SHA256_CTX, ov::sha::sha256_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = SHA256_CBLOCK,
-    .ctx_size = sizeof(SHA256_CTX),
-};
-
-constexpr EVP_MD kSha256 = {
-    .type = ov::evp::kNidSha256,
-    .pkey_type = ov::evp::kNidSha256WithRsa,
-    .md_size = SHA256_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA256_CTX, ov::sha::sha256_init>,
-    .update = md_update<SHA256_CTX, ov::sha::sha256_update>,
-    .final = md_final<SHA256_CTX, ov::sha::sha256_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = SHA256_CBLOCK,
-    .ctx_size = sizeof(SHA256_CTX),
-};
-
-constexpr EVP_MD kSha384 = {
-    .type = ov::evp::kNidSha384,
-    .pkey_type = ov::evp::kNidSha384WithRsa,
-    .md_size = SHA384_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA512_CTX, ov::sha::sha384_init>,
-    .update = md_update<SHA512_CTX, ov::sha::sha512_update>,
-    .final = md_final<SHA512_CTX, ov::sha::sha512_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = SHA512_CBLOCK,
-    .ctx_size = sizeof(SHA512_CTX),
-};
-
-constexpr EVP_MD kSha512 = {
-    .type = ov::evp::kNidSha512,
-    .pkey_type = ov::evp::kNidSha512WithRsa,
-    .md_size = SHA512_DIGEST_LENGTH,
-    .flags = 0,
-    .init = md_init<SHA512_CTX, ov::sha::sha512_init>,
-    .update = md_update<SHA512_CTX, ov::sha::sha512_update>,
-    .final = md_final<SHA512_CTX, ov::sha::sha512_final>,
-    .copy = nullptr,
-    .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
-    .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
-    .block_size = SHA512_CBLOCK,
-    .ctx_size = sizeof(SHA512_CTX),
-};
+constexpr EVP_MD kSha224 = sha256_family<sha::sha224_init>(
+    evp::kNidSha224, evp::kNidSha224WithRsa, SHA224_DIGEST_LENGTH);
+constexpr EVP_MD kSha256 = sha256_family<sha::sha256_init>(
+    evp::kNidSha256, evp::kNidSha256WithRsa, SHA256_DIGEST_LENGTH);
+constexpr EVP_MD kSha384 = sha512_family<sha::sha384_init>(
+    evp::kNidSha384, evp::kNidSha384WithRsa, SHA384_DIGEST_LENGTH);
+constexpr EVP_MD kSha512 = sha512_family<sha::sha512_init>(
+    evp::kNidSha512, evp::kNidSha512WithRsa, SHA512_DIGEST_LENGTH);
 
 }  // namespace
 
