@@ -11,8 +11,9 @@ namespace ov::bn {
 
 namespace {
 
-// The used length of d[0 .. n) without a branch on the words.
-int ct_top(const BN_ULONG* d, int n) {
+// The used length of d[0 .. n): the index past the highest non-zero word.
+// CT: reads all n words whatever their values; leaks only n.
+int used_words_ct(const BN_ULONG* d, int n) {
   BN_ULONG top = 0;
   for (int i = 0; i < n; ++i) {
     const ct::Mask<BN_ULONG> nonzero = ~ct::is_zero(d[i]);
@@ -24,7 +25,9 @@ int ct_top(const BN_ULONG* d, int n) {
 // (hi:lo) / d for hi < d. Written as the processor's 64-by-32-bit divide where there is one:
 // compilers may put a test of the dividend's top half in front of a plain 64-bit division, to
 // take a shorter divide when it is zero, and that is a branch on the value.
-inline BN_ULONG div_2by1(BN_ULONG hi, BN_ULONG lo, BN_ULONG d) {
+// CT: one divide instruction whatever the operands (its latency on the values is the
+// processor's; the valgrind tests see no branch); leaks nothing else.
+inline BN_ULONG div_2by1_ct(BN_ULONG hi, BN_ULONG lo, BN_ULONG d) {
 #if defined(__x86_64__) || defined(__i386__)
   BN_ULONG q;
   BN_ULONG r;
@@ -36,7 +39,9 @@ inline BN_ULONG div_2by1(BN_ULONG hi, BN_ULONG lo, BN_ULONG d) {
 }
 
 // r = a's n words shifted left by `shift` (0..31) bits into n + 1 words.
-void shift_left_words(BN_ULONG* r, const BN_ULONG* a, int n, int shift) {
+// CT: the same n steps whatever the words; leaks n and shift (the divisor's bit length, which
+// the constant-time division shows anyway).
+void shift_left_words_ct(BN_ULONG* r, const BN_ULONG* a, int n, int shift) {
   BN_ULONG carry = 0;
   for (int i = 0; i < n; ++i) {
     const BN_ULLONG t = static_cast<BN_ULLONG>(a[i]) << shift;
@@ -46,11 +51,14 @@ void shift_left_words(BN_ULONG* r, const BN_ULONG* a, int n, int shift) {
   r[n] = carry;
 }
 
-// Stores words d[0 .. n) into r, trimmed without a branch on their values.
+// Stores words d[0 .. n) into r, trimmed to their used length, with neg applied unless the
+// result is zero.
+// CT: copies and scans all n words whatever their values; leaks n and, in r->top, the used
+// length of the result.
 [[nodiscard]] bool store_ct(BIGNUM* r, const BN_ULONG* d, int n, int neg) {
   if (bn_wexpand(r, n > 0 ? n : 1) == nullptr) return false;
   for (int i = 0; i < n; ++i) r->d[i] = d[i];
-  r->top = ct_top(r->d, n);
+  r->top = used_words_ct(r->d, n);
   const ct::Mask<unsigned> nonzero = ~ct::is_zero(static_cast<unsigned>(r->top));
   r->neg = static_cast<int>(nonzero.select(static_cast<unsigned>(neg), 0u));
   return true;
@@ -68,10 +76,11 @@ struct DivScratch {
 // Long division for operands marked constant-time: the same algorithm as below, but the work
 // depends only on the word counts of the operands (and the divisor's bit length): the quotient
 // always has the full count of words, every quotient estimate takes both correction steps and
-// every window takes the add-back, each applied through a mask. Only the final lengths of the
-// quotient and remainder show in their `top` fields.
-int div_consttime(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor,
-                  const DivScratch& s) {
+// every window takes the add-back, each applied through a mask.
+// CT: leaks the word counts of num and divisor, the divisor's bit length, and the final lengths
+// of the quotient and remainder in their `top` fields.
+int div_ct(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor,
+           const DivScratch& s) {
   BIGNUM* u = s.u;
   BIGNUM* v = s.v;
   BIGNUM* tmp = s.tmp;
@@ -85,8 +94,8 @@ int div_consttime(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divi
   if (bn_wexpand(v, n + 1) == nullptr || bn_wexpand(u, un + 1) == nullptr ||
       bn_wexpand(q, qn) == nullptr || bn_wexpand(tmp, n + 1) == nullptr)
     return 0;
-  shift_left_words(v->d, divisor->d, n, shift);  // the top word of the divisor has no carry out
-  shift_left_words(u->d, num->d, num->top, shift);
+  shift_left_words_ct(v->d, divisor->d, n, shift);  // the top word of the divisor has no carry out
+  shift_left_words_ct(u->d, num->d, num->top, shift);
   for (int i = num->top + 1; i <= un; ++i) u->d[i] = 0;
 
   using Mask64 = ct::Mask<BN_ULLONG>;
@@ -99,7 +108,7 @@ int div_consttime(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divi
     // (the division is then run on a zeroed top word only to keep the same instructions).
     const BN_ULLONG xy = (static_cast<BN_ULLONG>(w[n]) << 32) | w[n - 1];
     const ct::Mask<BN_ULONG> top_is_d0 = ct::eq(w[n], d0);
-    const BN_ULONG estimate = div_2by1(w[n] & ~top_is_d0.value, w[n - 1], d0);
+    const BN_ULONG estimate = div_2by1_ct(w[n] & ~top_is_d0.value, w[n - 1], d0);
     BN_ULLONG qhat = top_is_d0.select(BN_MASK2, estimate);
     BN_ULLONG rhat = xy - qhat * d0;
     for (int step = 0; step < 2; ++step) {
@@ -153,7 +162,7 @@ int div(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor, BN_CT
   DivScratch scratch{frame.get(), frame.get(), frame.get(), frame.get(),
                      (BN_BITS2 - BN_num_bits(divisor) % BN_BITS2) % BN_BITS2};
   if (scratch.q == nullptr) return 0;
-  if (consttime) return div_consttime(dv, rem, num, divisor, scratch);
+  if (consttime) return div_ct(dv, rem, num, divisor, scratch);
 
   BIGNUM* u = scratch.u;
   BIGNUM* v = scratch.v;

@@ -21,7 +21,8 @@ namespace ov::platform {
 int sock_last_error() { return errno; }
 void sock_clear_error() { errno = 0; }
 
-static_assert(sizeof(SockAddr4) == sizeof(sockaddr_in) && alignof(sockaddr_in) <= alignof(SockAddr4));
+static_assert(sizeof(SockAddr4) == sizeof(sockaddr_in));
+static_assert(alignof(sockaddr_in) <= alignof(SockAddr4));
 
 SockAddr4 sockaddr4(const unsigned char ip[4], uint16_t port) {
   sockaddr_in sin{};
