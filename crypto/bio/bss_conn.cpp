@@ -162,7 +162,7 @@ class ConnMachine {
         return result;  // the callback has already had its say
       case sm::Ending::kDone:
       case sm::Ending::kFailed:
-      case sm::Ending::kUnknownState:  // nothing to do and nothing pushed, as always
+      case sm::Ending::kUnknownState:  // ends quietly with the result so far
         break;
     }
     return cb_ != nullptr ? cb_(b_, c_->state, result) : result;

@@ -47,7 +47,7 @@ class Step {
     return {Kind::kUnknownState, State{}, 0, false, false};
   }
 
-  // Ends in state s instead of the current one.
+  // For done, retry and fail: ends in state s instead of the current one.
   constexpr Step at(State s) const {
     Step r = *this;
     r.state_ = s;
@@ -88,6 +88,10 @@ class Step {
 //                                               return value is the call's result
 // The loop pushes no errors itself: handlers push where the fault is found (their file and line
 // go on the queue), and end() pushes the one error the loop can find, an unknown state.
+// A handler that must wait records why before it returns retry (the BIO retry flags, or the
+// connection's wait reason that SSL_get_error reads); one that arms a timer (DTLS
+// retransmission) does so there too. Work done once per call on entry (clearing the error
+// queue, the handshake nesting counter) stays in the engine's entry point around run().
 template <class M>
 int run(M& m) {
   using State = typename M::State;
