@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <orvane/bio.h>
@@ -303,6 +304,45 @@ TEST_F(SocketBioInterop, ConnectBioTalksToEchoPeer) {
   EXPECT_STREQ(buf, "echo me\n");
   BIO_free(c);
   EXPECT_EQ(peer.wait(), 0);
+}
+
+// The result each report sees: -1 until the socket exists, then its handle, 1 once connected;
+// the final report's answer is the call's result.
+std::vector<std::pair<int, int>> g_reports;
+int record_report(BIO* /*b*/, int state, int ret) {
+  g_reports.emplace_back(state, ret);
+  return ret;
+}
+
+TEST_F(SocketBioTest, ConnectReportsCarryTheRunningResult) {
+  const int ls = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(listen(ls, 4), 0);
+  std::string target = "127.0.0.1:" + std::to_string(local_port(ls));
+  BIO* c = BIO_new_connect(target.data());
+  int (*cb)(BIO*, int, int) = record_report;
+  bio_info_cb* as_info = nullptr;
+  std::memcpy(&as_info, &cb, sizeof(cb));
+  BIO_set_info_callback(c, as_info);
+  g_reports.clear();
+  ASSERT_EQ(BIO_do_connect(c), 1);
+  const int fd = BIO_get_fd(c, nullptr);
+  ASSERT_GE(fd, 0);
+  const std::vector<std::pair<int, int>> want = {
+      {BIO_CONN_S_GET_IP, -1},   {BIO_CONN_S_GET_PORT, -1}, {BIO_CONN_S_CREATE_SOCKET, -1},
+      {BIO_CONN_S_NBIO, fd},     {BIO_CONN_S_CONNECT, fd},  {BIO_CONN_S_OK, 1},
+      {BIO_CONN_S_OK, 1}};
+  EXPECT_EQ(g_reports, want);
+
+  // Connected: the machine does not run again.
+  g_reports.clear();
+  EXPECT_EQ(BIO_do_connect(c), 1);
+  EXPECT_TRUE(g_reports.empty());
+  BIO_free(c);
+  close(ls);
 }
 
 // Stops the machine after the first step so nothing is resolved.
