@@ -100,13 +100,34 @@ class PeerProcess {
   bool reaped_ = false;
 };
 
-// A port on 127.0.0.1 that nothing listens on (bound, then released).
-inline int unused_port() {
+// A TCP socket bound to 127.0.0.1 at a port the system picks; -1 on failure.
+inline int bound_loopback() {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return -1;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+    close(s);
+    return -1;
+  }
+  return s;
+}
+
+// A socket listening on 127.0.0.1 at a free port; -1 on failure.
+inline int listen_loopback(int backlog) {
+  const int s = bound_loopback();
+  if (s >= 0 && listen(s, backlog) != 0) {
+    close(s);
+    return -1;
+  }
+  return s;
+}
+
+// A port on 127.0.0.1 that nothing listens on (bound, then released).
+inline int unused_port() {
+  const int s = bound_loopback();
+  sockaddr_in a{};
   socklen_t len = sizeof(a);
   getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
   close(s);

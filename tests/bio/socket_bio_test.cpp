@@ -258,6 +258,13 @@ TEST_F(SocketBioInterop, WriteToClosedPeerFailsWithoutSigpipe) {
   BIO_free(b);
 }
 
+// The connect BIO's callback travels through the generic info-callback type.
+void set_conn_callback(BIO* c, int (*cb)(BIO*, int, int)) {
+  bio_info_cb* as_info = nullptr;
+  std::memcpy(&as_info, &cb, sizeof(cb));
+  BIO_set_info_callback(c, as_info);
+}
+
 std::vector<int> g_states;
 int record_state(BIO* /*b*/, int state, int ret) {
   g_states.push_back(state);
@@ -273,10 +280,7 @@ TEST_F(SocketBioInterop, ConnectBioTalksToEchoPeer) {
   BIO* c = BIO_new_connect(target.data());
   ASSERT_NE(c, nullptr);
   EXPECT_STREQ(BIO_method_name(c), "socket connect");
-  int (*cb)(BIO*, int, int) = record_state;
-  bio_info_cb* as_info = nullptr;
-  std::memcpy(&as_info, &cb, sizeof(cb));
-  BIO_set_info_callback(c, as_info);
+  set_conn_callback(c, record_state);
   g_states.clear();
   ASSERT_EQ(BIO_do_connect(c), 1);
   // Each completed step reports the state it moved to, then the end reports the final one.
@@ -315,18 +319,11 @@ int record_report(BIO* /*b*/, int state, int ret) {
 }
 
 TEST_F(SocketBioTest, ConnectReportsCarryTheRunningResult) {
-  const int ls = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(ls, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-  ASSERT_EQ(listen(ls, 4), 0);
+  const int ls = ov::test::listen_loopback(4);
+  ASSERT_GE(ls, 0);
   std::string target = "127.0.0.1:" + std::to_string(local_port(ls));
   BIO* c = BIO_new_connect(target.data());
-  int (*cb)(BIO*, int, int) = record_report;
-  bio_info_cb* as_info = nullptr;
-  std::memcpy(&as_info, &cb, sizeof(cb));
-  BIO_set_info_callback(c, as_info);
+  set_conn_callback(c, record_report);
   g_reports.clear();
   ASSERT_EQ(BIO_do_connect(c), 1);
   const int fd = BIO_get_fd(c, nullptr);
