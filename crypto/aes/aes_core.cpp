@@ -1,6 +1,6 @@
-// crypto/aes/aes_core.cpp: AES key expansion (FIPS 197 section 5.2 and the equivalent inverse
-// cipher of section 5.3.5), the portable block functions, and the exported AES_set_encrypt_key,
-// AES_set_decrypt_key, AES_encrypt, AES_decrypt and AES_options.
+// crypto/aes/aes_core.cpp: the portable path: key expansion (FIPS 197 section 5.2 and the
+// equivalent inverse cipher of section 5.3.5), block functions and runs of blocks; and the
+// exported AES_set_encrypt_key, AES_set_decrypt_key, AES_encrypt, AES_decrypt and AES_options.
 // The portable path is constant time: the state is kept as four column words, SubBytes runs
 // the Boyar-Peralta S-box circuit on the eight bit planes of the 16 state bytes (a transpose in
 // and out), and ShiftRows, MixColumns and the key schedule are plain word arithmetic. Nothing
@@ -236,6 +236,37 @@ void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   for (int i = 0; i < 4; ++i) store_le(c[i], out + 4 * i);
 }
 
+void portable_expand_encrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  const int nk = bits / 32;
+  key->rounds = nk + 6;
+  const int total = 4 * (key->rounds + 1);
+  uint32_t* w = key->rd_key;
+  for (int i = 0; i < nk; ++i) w[i] = load_be(user + 4 * i);
+  for (int i = nk; i < total; ++i) {
+    uint32_t t = w[i - 1];
+    if (i % nk == 0) {
+      t = portable_sub_word(std::rotl(t, 8)) ^ kRcon[i / nk - 1];
+    } else if (nk == 8 && i % nk == 4) {
+      t = portable_sub_word(t);
+    }
+    w[i] = w[i - nk] ^ t;
+  }
+}
+
+void portable_expand_decrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  portable_expand_encrypt_key(user, bits, key);
+  uint32_t* rk = key->rd_key;
+  // Reverse the order of the round keys, then apply InvMixColumns to all but the first and last.
+  for (int i = 0, j = 4 * key->rounds; i < j; i += 4, j -= 4) {
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t t = rk[i + k];
+      rk[i + k] = rk[j + k];
+      rk[j + k] = t;
+    }
+  }
+  for (int i = 4; i < 4 * key->rounds; ++i) rk[i] = inv_mix_word(rk[i]);
+}
+
 // Runs of blocks on the portable block functions, for the portable path's kernel table.
 
 void portable_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
@@ -310,38 +341,15 @@ extern "C" OV_API int AES_set_encrypt_key(const unsigned char* userKey, const in
                                           AES_KEY* key) {
   if (userKey == nullptr || key == nullptr) return -1;
   if (bits != 128 && bits != 192 && bits != 256) return -2;
-  const int nk = bits / 32;
-  key->rounds = nk + 6;
-  const int total = 4 * (key->rounds + 1);
-  uint32_t* w = key->rd_key;
-  for (int i = 0; i < nk; ++i) w[i] = load_be(userKey + 4 * i);
-  const auto sub_word = kernels().sub_word;
-  for (int i = nk; i < total; ++i) {
-    uint32_t t = w[i - 1];
-    if (i % nk == 0) {
-      t = sub_word(std::rotl(t, 8)) ^ kRcon[i / nk - 1];
-    } else if (nk == 8 && i % nk == 4) {
-      t = sub_word(t);
-    }
-    w[i] = w[i - nk] ^ t;
-  }
+  kernels().expand_encrypt_key(userKey, bits, key);
   return 0;
 }
 
 extern "C" OV_API int AES_set_decrypt_key(const unsigned char* userKey, const int bits,
                                           AES_KEY* key) {
-  const int status = AES_set_encrypt_key(userKey, bits, key);
-  if (status < 0) return status;
-  uint32_t* rk = key->rd_key;
-  // Reverse the order of the round keys, then apply InvMixColumns to all but the first and last.
-  for (int i = 0, j = 4 * key->rounds; i < j; i += 4, j -= 4) {
-    for (int k = 0; k < 4; ++k) {
-      const uint32_t t = rk[i + k];
-      rk[i + k] = rk[j + k];
-      rk[j + k] = t;
-    }
-  }
-  for (int i = 4; i < 4 * key->rounds; ++i) rk[i] = inv_mix_word(rk[i]);
+  if (userKey == nullptr || key == nullptr) return -1;
+  if (bits != 128 && bits != 192 && bits != 256) return -2;
+  kernels().expand_decrypt_key(userKey, bits, key);
   return 0;
 }
 

@@ -20,8 +20,10 @@ namespace ov::aes {
 struct Kernels {
   void (*encrypt)(const uint8_t* in, uint8_t* out, const AES_KEY* key);
   void (*decrypt)(const uint8_t* in, uint8_t* out, const AES_KEY* key);
-  // SubWord of the key expansion.
-  uint32_t (*sub_word)(uint32_t w);
+  // The FIPS 197 key expansion into key (rounds and round-key words), and the schedule of
+  // the equivalent inverse cipher; bits is 128, 192 or 256.
+  void (*expand_encrypt_key)(const uint8_t* user, int bits, AES_KEY* key);
+  void (*expand_decrypt_key)(const uint8_t* user, int bits, AES_KEY* key);
   // key is an encryption schedule when encrypt is set, else a decryption schedule.
   void (*ecb)(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, bool encrypt);
   void (*cbc_encrypt)(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
@@ -49,6 +51,8 @@ inline const Kernels& kernels() { return g_kernels.get(); }
 void portable_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 uint32_t portable_sub_word(uint32_t w);
+void portable_expand_encrypt_key(const uint8_t* user, int bits, AES_KEY* key);
+void portable_expand_decrypt_key(const uint8_t* user, int bits, AES_KEY* key);
 void portable_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
                   bool encrypt);
 void portable_cbc_encrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
@@ -63,7 +67,10 @@ void portable_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY*
                   uint8_t* ctr, uint8_t* last_ks);
 
 // ---- AES-NI path (aes_ni.cpp) ----
-uint32_t ni_sub_word(uint32_t w);
+// Key expansion with AESKEYGENASSIST, the round keys kept in registers; the decryption
+// schedule applies AESIMC to them on the way out.
+void ni_expand_encrypt_key(const uint8_t* user, int bits, AES_KEY* key);
+void ni_expand_decrypt_key(const uint8_t* user, int bits, AES_KEY* key);
 void ni_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 void ni_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key);
 void ni_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, bool encrypt);

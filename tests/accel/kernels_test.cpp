@@ -245,15 +245,38 @@ void aes_ctr_cases(Transcript& t, Bytes& rnd, const AesKeys& k) {
   });
 }
 
+// The rounds and the round-key words of a schedule, for the transcript.
+std::vector<uint8_t> schedule_bytes(const AES_KEY& k) {
+  const auto* p = reinterpret_cast<const uint8_t*>(k.rd_key);
+  std::vector<uint8_t> v(p, p + 16 * (k.rounds + 1));
+  v.push_back(static_cast<uint8_t>(k.rounds));
+  return v;
+}
+
+// Both schedules of every key size, for keys of all zeros, all ones and random ones.
+void aes_schedule_cases(Transcript& t, Bytes& rnd) {
+  for (int bits : {128, 192, 256}) {
+    const size_t n = static_cast<size_t>(bits / 8);
+    for (int i = 0; i < 66; ++i) {
+      const auto raw = i == 0 ? std::vector<uint8_t>(n, 0) : i == 1 ? std::vector<uint8_t>(n, 0xff) : rnd.get(n);
+      AES_KEY enc, dec;
+      ASSERT_EQ(AES_set_encrypt_key(raw.data(), bits, &enc), 0);
+      ASSERT_EQ(AES_set_decrypt_key(raw.data(), bits, &dec), 0);
+      const std::string name = "key-" + std::to_string(bits) + " " + hex(raw.data(), n);
+      t.add(name + " encrypt", schedule_bytes(enc));
+      t.add(name + " decrypt", schedule_bytes(dec));
+    }
+  }
+}
+
 void aes_cases(Transcript& t) {
   Bytes rnd(0x0a0e5);
+  aes_schedule_cases(t, rnd);
   for (int bits : {128, 192, 256}) {
     AesKeys k{bits, rnd.get(static_cast<size_t>(bits / 8)), {}, {}};
     ASSERT_EQ(AES_set_encrypt_key(k.raw.data(), bits, &k.enc), 0);
     ASSERT_EQ(AES_set_decrypt_key(k.raw.data(), bits, &k.dec), 0);
     const std::string b = std::to_string(bits);
-    t.add("key-schedule-enc-" + b, reinterpret_cast<const uint8_t*>(&k.enc), sizeof k.enc);
-    t.add("key-schedule-dec-" + b, reinterpret_cast<const uint8_t*>(&k.dec), sizeof k.dec);
     aes_ecb_cases(t, rnd, k);
     for (int enc : {AES_ENCRYPT, AES_DECRYPT}) {
       const std::string dir = enc == AES_ENCRYPT ? "-enc" : "-dec";
