@@ -27,7 +27,8 @@ struct Path {
 //   constinit ov::dispatch::Family<ShaKernels, 2> g_sha256{"sha256", {{
 //       {.name = "shani", .needs = kCpuSse2 | kCpuSha, .table = &kShaNi},
 //       {.name = "portable", .cap_switch = "ORVANE_DIGEST_PORTABLE", .table = &kPortable}}}};
-// and call g_sha256.get().compress(...).
+// and call g_sha256.get().compress(...). Each path other than the portable one also gets a row
+// in the differential test (tests/accel), which forces it through its switch.
 template <class Table, size_t N>
 class Family {
  public:

@@ -399,19 +399,31 @@ void rc4_cases(Transcript& t) {
 
 // ---- families and paths ----
 
+// The least use of each family that makes it choose its path.
+void aes_probe() {
+  AES_KEY k;
+  const uint8_t key[16] = {};
+  AES_set_encrypt_key(key, 128, &k);
+}
+void sha1_probe() {
+  uint8_t md[20];
+  SHA1(reinterpret_cast<const uint8_t*>("abc"), 3, md);
+}
+
 struct FamilyRow {
   const char* name;
   const char* reference;      // the path every other one is compared with
   const char* reference_env;  // the switch that forces it
   void (*write)(Transcript&);
+  void (*probe)();            // null where no test needs one yet
 };
 
 constexpr FamilyRow kFamilies[] = {
-    {"aes", "portable", "ORVANE_CIPHER_PORTABLE=1", aes_cases},
-    {"sha1", "portable", "ORVANE_DIGEST_PORTABLE=1", sha1_cases},
-    {"sha256", "portable", "ORVANE_DIGEST_PORTABLE=1", sha256_cases},
-    {"sha512", "portable", "ORVANE_DIGEST_PORTABLE=1", sha512_cases},
-    {"rc4", "words", "ORVANE_ia32cap=0", rc4_cases},
+    {"aes", "portable", "ORVANE_CIPHER_PORTABLE=1", aes_cases, aes_probe},
+    {"sha1", "portable", "ORVANE_DIGEST_PORTABLE=1", sha1_cases, sha1_probe},
+    {"sha256", "portable", "ORVANE_DIGEST_PORTABLE=1", sha256_cases, nullptr},
+    {"sha512", "portable", "ORVANE_DIGEST_PORTABLE=1", sha512_cases, nullptr},
+    {"rc4", "words", "ORVANE_ia32cap=0", rc4_cases, nullptr},
 };
 
 struct PathRow {
@@ -457,19 +469,20 @@ const std::string& scratch_dir() {
   return dir;
 }
 
-// Runs the child test for a family with one environment switch; results cached per process.
-const ChildRun& run_child(const std::string& fam, const std::string& env) {
+// Runs the child test for a family with the given switches (or, with probe, only the family's
+// choice and no transcript); results cached per process.
+const ChildRun& run_child(const std::string& fam, const std::string& env, bool probe = false) {
   static std::map<std::string, ChildRun> cache;
-  const std::string key = fam + "|" + env;
+  const std::string key = fam + "|" + env + (probe ? "|probe" : "");
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   ChildRun& run = cache[key];
-  run.transcript = scratch_dir() + "/" + fam + "-" + std::to_string(cache.size()) + ".bin";
+  if (!probe) run.transcript = scratch_dir() + "/" + fam + "-" + std::to_string(cache.size()) + ".bin";
   std::string cmd = "env";
   for (const char* s : kSwitches) cmd += std::string(" -u ") + s;
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return run;
-  cmd += " ORVANE_DISPATCH_REPORT=1 OV_ACCEL_FAMILY=" + fam + " OV_ACCEL_OUT=" + run.transcript +
-         " " + env + " " + self +
+  cmd += " ORVANE_DISPATCH_REPORT=1 OV_ACCEL_FAMILY=" + fam + " OV_ACCEL_OUT='" + run.transcript +
+         "' " + env + " " + self +
          " --gtest_also_run_disabled_tests --gtest_filter=AccelChild.DISABLED_WriteTranscript 2>&1";
   std::string out;
   const int rc = ov::test::run_command(cmd, &out);
@@ -522,6 +535,36 @@ TEST_P(AccelPaths, MatchesThePortablePath) {
   }
 }
 
+// How the families read their switches and the capability word: a switch caps only its own
+// family, of several switches the most restrictive wins, an empty value counts as unset, and an
+// ORVANE_ia32cap without SSE2 (bit 26) leaves every vector path out while one with it changes
+// nothing.
+TEST(AccelSelection, SwitchesAndCapabilityWord) {
+  auto chosen = [](const char* fam, const char* env) {
+    const ChildRun& run = run_child(fam, env, true);
+    EXPECT_TRUE(run.ok) << fam << " with " << env;
+    return run.chosen;
+  };
+  const std::string best_aes = chosen("aes", ""), best_sha1 = chosen("sha1", "");
+  struct Case {
+    const char* family;
+    const char* env;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"aes", "ORVANE_CIPHER_NO_AVX512=1 ORVANE_CIPHER_PORTABLE=1", "portable"},
+      {"aes", "ORVANE_CIPHER_PORTABLE=1 ORVANE_CIPHER_NO_VAES=1", "portable"},
+      {"aes", "ORVANE_CIPHER_PORTABLE=", best_aes},
+      {"aes", "ORVANE_DIGEST_PORTABLE=1", best_aes},
+      {"aes", "ORVANE_ia32cap=0", "portable"},
+      {"aes", "ORVANE_ia32cap=0x04000000", best_aes},
+      {"sha1", "ORVANE_CIPHER_PORTABLE=1 ORVANE_DIGEST_NO_AVX2=1", best_sha1},
+      {"sha1", "ORVANE_ia32cap=0", "portable"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chosen(c.family, c.env), c.want) << c.family << " with " << c.env;
+  std::printf("[ accel    ] best paths here: aes=%s sha1=%s\n", best_aes.c_str(), best_sha1.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, AccelPaths, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<PathRow>& info) {
                            return std::string(info.param.family) + "_" + info.param.path;
@@ -534,6 +577,11 @@ TEST(AccelChild, DISABLED_WriteTranscript) {
   const char* out = std::getenv("OV_ACCEL_OUT");
   ASSERT_NE(fam, nullptr);
   ASSERT_NE(out, nullptr);
+  if (*out == '\0') {
+    ASSERT_NE(family(fam).probe, nullptr) << fam;
+    family(fam).probe();
+    return;
+  }
   Transcript t(out);
   family(fam).write(t);
   ASSERT_TRUE(t.ok());
