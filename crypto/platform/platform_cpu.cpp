@@ -55,7 +55,8 @@ uint64_t padlock_features() {
   __cpuid(0xC0000000, r.a, r.b, r.c, r.d);
   if (r.a < 0xC0000001) return 0;
   __cpuid(0xC0000001, r.a, r.b, r.c, r.d);
-  return bit_if((r.d & 0x0c) == 0x0c, kCpuPadlockRng) | bit_if((r.d & 0xc0) == 0xc0, kCpuPadlockAce);
+  return bit_if((r.d & 0x0c) == 0x0c, kCpuPadlockRng) |
+         bit_if((r.d & 0xc0) == 0xc0, kCpuPadlockAce);
 }
 
 uint64_t detect() {

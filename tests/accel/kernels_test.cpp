@@ -5,12 +5,11 @@
 // A new kernel family adds a case writer to kFamilies and a row per path to kPaths.
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <orvane/aes.h>
 #include <orvane/evp.h>
 #include <orvane/rc4.h>
 #include <orvane/sha.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +39,9 @@ class Transcript {
     put(name.data(), name.size());
     put(p, n);
   }
-  void add(const std::string& name, const std::vector<uint8_t>& v) { add(name, v.data(), v.size()); }
+  void add(const std::string& name, const std::vector<uint8_t>& v) {
+    add(name, v.data(), v.size());
+  }
   bool ok() const { return out_.good(); }
 
  private:
@@ -81,7 +82,9 @@ class Bytes {
   std::mt19937_64 rng_;
 };
 
-std::string hex(const uint8_t* p, size_t n) { return ov::test::to_hex(std::span<const uint8_t>(p, n)); }
+std::string hex(const uint8_t* p, size_t n) {
+  return ov::test::to_hex(std::span<const uint8_t>(p, n));
+}
 
 // Where a kernel reads and writes: separate aligned buffers, both misaligned, or in place.
 enum class Layout { kAligned, kUnaligned, kInPlace };
@@ -117,7 +120,8 @@ std::vector<size_t> aes_lengths(Bytes& rnd, bool whole_blocks) {
       for (size_t bytes : {16 * blocks, 16 * blocks + 1, 16 * blocks + 15}) lens.push_back(bytes);
     }
   }
-  for (int i = 0; i < 4; ++i) lens.push_back(whole_blocks ? 16 * rnd.below(4097) : rnd.below(65537));
+  for (int i = 0; i < 4; ++i)
+    lens.push_back(whole_blocks ? 16 * rnd.below(4097) : rnd.below(65537));
   lens.push_back(65536);
   return lens;
 }
@@ -147,8 +151,8 @@ void aes_ecb_cases(Transcript& t, Bytes& rnd, const AesKeys& k) {
         ASSERT_EQ(EVP_CipherUpdate(&ctx, o, &outl, in, static_cast<int>(msg.size())), 1);
         EVP_CIPHER_CTX_cleanup(&ctx);
       });
-      t.add("ecb-" + std::to_string(k.bits) + (enc ? "-enc" : "-dec") + " len=" +
-                std::to_string(msg.size()) + " " + layout_name(layout),
+      t.add("ecb-" + std::to_string(k.bits) + (enc ? "-enc" : "-dec") +
+                " len=" + std::to_string(msg.size()) + " " + layout_name(layout),
             out);
     }
   }
@@ -161,8 +165,8 @@ void aes_ecb_cases(Transcript& t, Bytes& rnd, const AesKeys& k) {
 }
 
 // One call of a feedback mode over msg; the output followed by the register and position.
-using FeedbackCall = std::function<void(const uint8_t* in, uint8_t* out, size_t n, uint8_t* iv,
-                                        int* num)>;
+using FeedbackCall =
+    std::function<void(const uint8_t* in, uint8_t* out, size_t n, uint8_t* iv, int* num)>;
 
 // Lengths at the batch edges and long random ones, each from a fresh IV; with `pieces`, also a
 // stream cut in random pieces, so that runs start inside a block.
@@ -235,14 +239,14 @@ void aes_ctr_cases(Transcript& t, Bytes& rnd, const AesKeys& k) {
   auto state = ctr_once(k.enc, ctr, msg.data(), out.data(), msg.size());
   out.insert(out.end(), state.begin(), state.end());
   t.add(name + " ctr=" + hex(ctr.data(), 16) + " len=4066", out);
-  feedback_cases(t, rnd, name, false, true, [&](const uint8_t* in, uint8_t* o, size_t n, uint8_t* iv,
-                                          int* num) {
-    static uint8_t ecount[16];
-    if (*num == 0) std::memset(ecount, 0, 16);
-    unsigned int u = static_cast<unsigned int>(*num);
-    AES_ctr128_encrypt(in, o, n, &k.enc, iv, ecount, &u);
-    *num = static_cast<int>(u);
-  });
+  feedback_cases(t, rnd, name, false, true,
+                 [&](const uint8_t* in, uint8_t* o, size_t n, uint8_t* iv, int* num) {
+                   static uint8_t ecount[16];
+                   if (*num == 0) std::memset(ecount, 0, 16);
+                   unsigned int u = static_cast<unsigned int>(*num);
+                   AES_ctr128_encrypt(in, o, n, &k.enc, iv, ecount, &u);
+                   *num = static_cast<int>(u);
+                 });
 }
 
 // The rounds and the round-key words of a schedule, for the transcript.
@@ -258,7 +262,9 @@ void aes_schedule_cases(Transcript& t, Bytes& rnd) {
   for (int bits : {128, 192, 256}) {
     const size_t n = static_cast<size_t>(bits / 8);
     for (int i = 0; i < 66; ++i) {
-      const auto raw = i == 0 ? std::vector<uint8_t>(n, 0) : i == 1 ? std::vector<uint8_t>(n, 0xff) : rnd.get(n);
+      const auto raw = i == 0   ? std::vector<uint8_t>(n, 0)
+                       : i == 1 ? std::vector<uint8_t>(n, 0xff)
+                                : rnd.get(n);
       AES_KEY enc, dec;
       ASSERT_EQ(AES_set_encrypt_key(raw.data(), bits, &enc), 0);
       ASSERT_EQ(AES_set_decrypt_key(raw.data(), bits, &dec), 0);
@@ -376,13 +382,13 @@ void rc4_cases(Transcript& t) {
       RC4_KEY k;
       RC4_set_key(&k, static_cast<int>(key_len), key.data());
       if (!reported) {
-        std::fprintf(stderr, "ov-dispatch: rc4=%s\n", k.data[64] == 0xffffffffu ? "bytes" : "words");
+        std::fprintf(stderr, "ov-dispatch: rc4=%s\n",
+                     k.data[64] == 0xffffffffu ? "bytes" : "words");
         reported = true;
       }
       const auto msg = rnd.get(len);
-      auto out = run_laid_out(kLayouts[len % 3], msg, [&](const uint8_t* in, uint8_t* o) {
-        RC4(&k, len, in, o);
-      });
+      auto out = run_laid_out(kLayouts[len % 3], msg,
+                              [&](const uint8_t* in, uint8_t* o) { RC4(&k, len, in, o); });
       // Then pieces on both sides of the long-run switch from the state reached.
       for (size_t piece : {3, 1500, 1, 1024, 999}) {
         const auto more = rnd.get(piece);
@@ -415,7 +421,7 @@ struct FamilyRow {
   const char* reference;      // the path every other one is compared with
   const char* reference_env;  // the switch that forces it
   void (*write)(Transcript&);
-  void (*probe)();            // null where no test needs one yet
+  void (*probe)();  // null where no test needs one yet
 };
 
 constexpr FamilyRow kFamilies[] = {
@@ -451,9 +457,9 @@ const FamilyRow& family(const std::string& name) {
 }
 
 // Every switch the children must not inherit from the parent's environment.
-constexpr const char* kSwitches[] = {"ORVANE_CIPHER_PORTABLE", "ORVANE_CIPHER_NO_VAES",
+constexpr const char* kSwitches[] = {"ORVANE_CIPHER_PORTABLE",  "ORVANE_CIPHER_NO_VAES",
                                      "ORVANE_CIPHER_NO_AVX512", "ORVANE_DIGEST_PORTABLE",
-                                     "ORVANE_DIGEST_NO_AVX2", "ORVANE_ia32cap"};
+                                     "ORVANE_DIGEST_NO_AVX2",   "ORVANE_ia32cap"};
 
 struct ChildRun {
   std::string chosen;      // the path the child reported for the family
@@ -476,7 +482,8 @@ const ChildRun& run_child(const std::string& fam, const std::string& env, bool p
   const std::string key = fam + "|" + env + (probe ? "|probe" : "");
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   ChildRun& run = cache[key];
-  if (!probe) run.transcript = scratch_dir() + "/" + fam + "-" + std::to_string(cache.size()) + ".bin";
+  if (!probe)
+    run.transcript = scratch_dir() + "/" + fam + "-" + std::to_string(cache.size()) + ".bin";
   std::string cmd = "env";
   for (const char* s : kSwitches) cmd += std::string(" -u ") + s;
   char self[4096] = {};
@@ -521,7 +528,8 @@ TEST_P(AccelPaths, MatchesThePortablePath) {
     ASSERT_EQ(got[i].name, want[i].name);
     if (got[i].data == want[i].data) continue;
     size_t at = 0;
-    while (at < got[i].data.size() && at < want[i].data.size() && got[i].data[at] == want[i].data[at])
+    while (at < got[i].data.size() && at < want[i].data.size() &&
+           got[i].data[at] == want[i].data[at])
       ++at;
     if (++failures <= 8) {
       ADD_FAILURE() << row.family << "/" << row.path << ": " << want[i].name
@@ -530,8 +538,8 @@ TEST_P(AccelPaths, MatchesThePortablePath) {
   }
   EXPECT_EQ(failures, 0u) << "cases that differ, of " << want.size();
   if (failures == 0) {
-    std::printf("[ accel    ] %s/%s matched %s on %zu cases\n", row.family, row.path,
-                fam.reference, want.size());
+    std::printf("[ accel    ] %s/%s matched %s on %zu cases\n", row.family, row.path, fam.reference,
+                want.size());
   }
 }
 
@@ -561,8 +569,10 @@ TEST(AccelSelection, SwitchesAndCapabilityWord) {
       {"sha1", "ORVANE_CIPHER_PORTABLE=1 ORVANE_DIGEST_NO_AVX2=1", best_sha1},
       {"sha1", "ORVANE_ia32cap=0", "portable"},
   };
-  for (const Case& c : cases) EXPECT_EQ(chosen(c.family, c.env), c.want) << c.family << " with " << c.env;
-  std::printf("[ accel    ] best paths here: aes=%s sha1=%s\n", best_aes.c_str(), best_sha1.c_str());
+  for (const Case& c : cases)
+    EXPECT_EQ(chosen(c.family, c.env), c.want) << c.family << " with " << c.env;
+  std::printf("[ accel    ] best paths here: aes=%s sha1=%s\n", best_aes.c_str(),
+              best_sha1.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, AccelPaths, ::testing::ValuesIn(kPaths),

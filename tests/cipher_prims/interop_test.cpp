@@ -202,8 +202,10 @@ TEST(CiphersInterop, PycryptodomeRandomKeysAndLengths) {
   // Counters whose low byte carries inside a step of the wide CTR kernels while the first lane
   // of the step before did not: from block 35 on 512-bit registers (a field report), from
   // block 17 on 256-bit ones.
-  for (const char* ctr : {"22c0571a073476a0eb8dd383ffffffdd", "22c0571a073476a0eb8dd383ffffffef"}) {
-    cases.push_back({"aes", "ctr", random_bytes(16, g()), from_hex(ctr), random_bytes(4066, g()), 0});
+  for (const char* ctr :
+       {"22c0571a073476a0eb8dd383ffffffdd", "22c0571a073476a0eb8dd383ffffffef"}) {
+    cases.push_back(
+        {"aes", "ctr", random_bytes(16, g()), from_hex(ctr), random_bytes(4066, g()), 0});
   }
 
   std::vector<std::string> req, rep;
