@@ -15,6 +15,7 @@
 #include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform.h"
+#include "crypto/platform/platform_cpu.h"
 
 namespace ov::cryptlib {
 namespace {
@@ -231,12 +232,7 @@ extern "C" OV_API int CRYPTO_add_lock(int* pointer, int amount, int type, const 
 extern "C" void ORVANE_cpuid_setup(void) {
   if (cpuid_done) return;
   cpuid_done = true;
-  const char* env = std::getenv("ORVANE_ia32cap");
-  if (env != nullptr) {
-    ia32cap_word = static_cast<uint32_t>(std::strtoul(env, nullptr, 0)) | 0x400u;
-    return;
-  }
-  ia32cap_word = static_cast<uint32_t>(ov::platform::cpuid_leaf1()) | 0x400u;
+  ia32cap_word = ov::platform::capability_word();
 }
 
 // The only code that runs at load time; it allocates nothing.

@@ -3,16 +3,11 @@
 // succeeds only when at least one is there, so on other processors it reports itself
 // unavailable and never becomes a default.
 // SPDX-License-Identifier: Apache-2.0
-#include <cstring>
-
 #include <orvane/bio.h>
 #include <orvane/engine.h>
 
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-#endif
-
 #include "crypto/internal/engine_load.h"
+#include "crypto/platform/platform_cpu.h"
 
 namespace ov::hw {
 namespace {
@@ -23,23 +18,8 @@ struct PadlockUnits {
 };
 
 PadlockUnits detect() {
-  PadlockUnits units;
-#if defined(__i386__) || defined(__x86_64__)
-  unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-  __cpuid(0, eax, ebx, ecx, edx);
-  char vendor[13] = {};
-  std::memcpy(vendor, &ebx, 4);
-  std::memcpy(vendor + 4, &edx, 4);
-  std::memcpy(vendor + 8, &ecx, 4);
-  if (std::strcmp(vendor, "CentaurHauls") != 0) return units;
-  __cpuid(0xC0000000, eax, ebx, ecx, edx);
-  if (eax < 0xC0000001) return units;
-  __cpuid(0xC0000001, eax, ebx, ecx, edx);
-  // Each unit has a "present" and an "enabled" bit.
-  units.rng = (edx & 0x0c) == 0x0c;
-  units.ace = (edx & 0xc0) == 0xc0;
-#endif
-  return units;
+  return {.ace = ov::platform::cpu_has_all(ov::platform::kCpuPadlockAce),
+          .rng = ov::platform::cpu_has_all(ov::platform::kCpuPadlockRng)};
 }
 
 PadlockUnits g_units;

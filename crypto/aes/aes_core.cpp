@@ -1,11 +1,12 @@
-// crypto/aes/aes_core.cpp: AES key expansion (FIPS 197 section 5.2 and the equivalent inverse
-// cipher of section 5.3.5), the portable block functions, and the exported AES_set_encrypt_key,
-// AES_set_decrypt_key, AES_encrypt, AES_decrypt and AES_options.
+// crypto/aes/aes_core.cpp: the portable path: key expansion (FIPS 197 section 5.2 and the
+// equivalent inverse cipher of section 5.3.5), block functions and runs of blocks; and the
+// exported AES_set_encrypt_key, AES_set_decrypt_key, AES_encrypt, AES_decrypt and AES_options.
 // The portable path is constant time: the state is kept as four column words, SubBytes runs
 // the Boyar-Peralta S-box circuit on the eight bit planes of the 16 state bytes (a transpose in
 // and out), and ShiftRows, MixColumns and the key schedule are plain word arithmetic. Nothing
 // branches on or indexes by key or data.
 #include <bit>
+#include <cstring>
 
 #include "crypto/aes/aes_local.h"
 #include "crypto/internal/bytes.h"
@@ -222,37 +223,25 @@ void portable_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) {
   for (int i = 0; i < 4; ++i) ov::bytes::store_le32(out + 4 * i, c[i]);
 }
 
-}  // namespace ov::aes
-
-using namespace ov::aes;
-
-extern "C" OV_API int AES_set_encrypt_key(const unsigned char* userKey, const int bits,
-                                          AES_KEY* key) {
-  if (userKey == nullptr || key == nullptr) return -1;
-  if (bits != 128 && bits != 192 && bits != 256) return -2;
+void portable_expand_encrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
   const int nk = bits / 32;
   key->rounds = nk + 6;
   const int total = 4 * (key->rounds + 1);
   uint32_t* w = key->rd_key;
-  for (int i = 0; i < nk; ++i) w[i] = ov::bytes::load_be32(userKey + 4 * i);
-  const bool ni = use_aesni();
+  for (int i = 0; i < nk; ++i) w[i] = ov::bytes::load_be32(user + 4 * i);
   for (int i = nk; i < total; ++i) {
     uint32_t t = w[i - 1];
     if (i % nk == 0) {
-      t = std::rotl(t, 8);
-      t = (ni ? ni_sub_word(t) : portable_sub_word(t)) ^ kRcon[i / nk - 1];
+      t = portable_sub_word(std::rotl(t, 8)) ^ kRcon[i / nk - 1];
     } else if (nk == 8 && i % nk == 4) {
-      t = ni ? ni_sub_word(t) : portable_sub_word(t);
+      t = portable_sub_word(t);
     }
     w[i] = w[i - nk] ^ t;
   }
-  return 0;
 }
 
-extern "C" OV_API int AES_set_decrypt_key(const unsigned char* userKey, const int bits,
-                                          AES_KEY* key) {
-  const int status = AES_set_encrypt_key(userKey, bits, key);
-  if (status < 0) return status;
+void portable_expand_decrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  portable_expand_encrypt_key(user, bits, key);
   uint32_t* rk = key->rd_key;
   // Reverse the order of the round keys, then apply InvMixColumns to all but the first and last.
   for (int i = 0, j = 4 * key->rounds; i < j; i += 4, j -= 4) {
@@ -263,6 +252,91 @@ extern "C" OV_API int AES_set_decrypt_key(const unsigned char* userKey, const in
     }
   }
   for (int i = 4; i < 4 * key->rounds; ++i) rk[i] = inv_mix_word(rk[i]);
+}
+
+// Runs of blocks on the portable block functions, for the portable path's kernel table.
+
+void portable_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                  bool encrypt) {
+  for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+    if (encrypt) {
+      portable_encrypt(in, out, key);
+    } else {
+      portable_decrypt(in, out, key);
+    }
+  }
+}
+
+void portable_cbc_encrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                          uint8_t* ivec) {
+  for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+    xor16(out, in, ivec);
+    portable_encrypt(out, out, key);
+    std::memcpy(ivec, out, 16);
+  }
+}
+
+void portable_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                          uint8_t* ivec) {
+  uint8_t c[16], p[16];
+  for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+    std::memcpy(c, in, 16);  // in == out is allowed
+    portable_decrypt(c, p, key);
+    xor16(out, p, ivec);
+    std::memcpy(ivec, c, 16);
+  }
+}
+
+void portable_cfb128(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                     uint8_t* ivec, bool encrypt) {
+  uint8_t ks[16], c[16];
+  for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+    portable_encrypt(ivec, ks, key);
+    std::memcpy(c, in, 16);  // in == out is allowed
+    xor16(out, c, ks);
+    std::memcpy(ivec, encrypt ? out : c, 16);
+  }
+}
+
+void portable_ofb128(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                     uint8_t* ivec) {
+  for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+    portable_encrypt(ivec, ivec, key);
+    xor16(out, in, ivec);
+  }
+}
+
+void portable_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
+                  uint8_t* ctr, uint8_t* last_ks) {
+  uint64_t hi = 0, lo = 0;
+  ctr_read(ctr, hi, lo);
+  uint8_t block[16];
+  for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
+    ctr_write(block, hi, lo);
+    portable_encrypt(block, last_ks, key);
+    xor16(out, in, last_ks);
+    if (++lo == 0) ++hi;
+  }
+  ctr_write(ctr, hi, lo);
+}
+
+}  // namespace ov::aes
+
+using namespace ov::aes;
+
+extern "C" OV_API int AES_set_encrypt_key(const unsigned char* userKey, const int bits,
+                                          AES_KEY* key) {
+  if (userKey == nullptr || key == nullptr) return -1;
+  if (bits != 128 && bits != 192 && bits != 256) return -2;
+  kernels().expand_encrypt_key(userKey, bits, key);
+  return 0;
+}
+
+extern "C" OV_API int AES_set_decrypt_key(const unsigned char* userKey, const int bits,
+                                          AES_KEY* key) {
+  if (userKey == nullptr || key == nullptr) return -1;
+  if (bits != 128 && bits != 192 && bits != 256) return -2;
+  kernels().expand_decrypt_key(userKey, bits, key);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // crypto/aes/aes_modes.cpp: the AES modes: ECB (one block, and runs of blocks for the EVP
 // layer), CBC, CFB128, CFB1, CFB8 (through AES_cfbr_encrypt_block), OFB128 and CTR. Runs of
 // whole blocks in ECB, CBC, CFB128, OFB128 and CTR go to the VAES or AES-NI kernels when they
-// are selected; everything else is built on the dispatching block functions.
+// are chosen; everything else is built on the chosen path's block functions.
 #include <cstring>
 
 #include "crypto/aes/aes_local.h"
@@ -10,21 +10,9 @@ using namespace ov::aes;
 
 namespace {
 
-void xor16(uint8_t* out, const uint8_t* a, const uint8_t* b) {
-  for (int i = 0; i < 16; ++i) out[i] = static_cast<uint8_t>(a[i] ^ b[i]);
-}
-
 void cbc_encrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key, uint8_t* iv) {
   const size_t blocks = len / 16;
-  if (use_aesni()) {
-    ni_cbc_encrypt(in, out, blocks, key, iv);
-  } else {
-    for (size_t i = 0; i < blocks; ++i) {
-      xor16(out + 16 * i, in + 16 * i, iv);
-      portable_encrypt(out + 16 * i, out + 16 * i, key);
-      std::memcpy(iv, out + 16 * i, 16);
-    }
-  }
+  kernels().cbc_encrypt(in, out, blocks, key, iv);
   const size_t rest = len % 16;
   if (rest == 0) return;
   // A final partial block is encrypted as if zero-padded, and a whole block is written.
@@ -39,26 +27,12 @@ void cbc_encrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key
 
 void cbc_decrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key, uint8_t* iv) {
   const size_t blocks = len / 16;
-  if (use_vaes()) {
-    vaes_cbc_decrypt(in, out, blocks, key, iv);
-    in += blocks * 16;
-    out += blocks * 16;
-  } else if (use_aesni()) {
-    ni_cbc_decrypt(in, out, blocks, key, iv);
-    in += blocks * 16;
-    out += blocks * 16;
-  } else {
-    uint8_t c[16], p[16];
-    for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
-      std::memcpy(c, in, 16);  // in == out is allowed
-      portable_decrypt(c, p, key);
-      xor16(out, p, iv);
-      std::memcpy(iv, c, 16);
-    }
-  }
+  kernels().cbc_decrypt(in, out, blocks, key, iv);
   const size_t rest = len % 16;
   if (rest == 0) return;
   // The final block is a whole ciphertext block; only the partial length is written.
+  in += blocks * 16;
+  out += blocks * 16;
   uint8_t c[16], p[16];
   std::memcpy(c, in, 16);
   decrypt_block(c, p, key);
@@ -70,19 +44,7 @@ void cbc_decrypt(const uint8_t* in, uint8_t* out, size_t len, const AES_KEY* key
 
 void ov::aes::ecb_blocks(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
                          bool encrypt) {
-  if (use_vaes()) {
-    vaes_ecb(in, out, blocks, key, encrypt);
-  } else if (use_aesni()) {
-    ni_ecb(in, out, blocks, key, encrypt);
-  } else {
-    for (size_t i = 0; i < blocks; ++i, in += 16, out += 16) {
-      if (encrypt) {
-        portable_encrypt(in, out, key);
-      } else {
-        portable_decrypt(in, out, key);
-      }
-    }
-  }
+  kernels().ecb(in, out, blocks, key, encrypt);
 }
 
 extern "C" OV_API void AES_ecb_encrypt(const unsigned char* in, unsigned char* out,
@@ -121,15 +83,13 @@ extern "C" OV_API void AES_cfb128_encrypt(const unsigned char* in, unsigned char
     }
     n = (n + 1) & 15;
   };
-  if (use_aesni()) {
-    // Finish the open block, then whole blocks in the kernel, which keeps the register in a
-    // processor register; the tail below opens the next block.
-    for (; n != 0 && l < length; ++l) step();
-    const unsigned long blocks = (length - l) / 16;
-    if (blocks > 0) {
-      ni_cfb128(in + l, out + l, blocks, key, ivec, enc != 0);
-      l += blocks * 16;
-    }
+  // Finish the open block, then whole blocks in the kernel, which keeps the register in a
+  // processor register; the tail below opens the next block.
+  for (; n != 0 && l < length; ++l) step();
+  const unsigned long blocks = (length - l) / 16;
+  if (blocks > 0) {
+    kernels().cfb128(in + l, out + l, blocks, key, ivec, enc != 0);
+    l += blocks * 16;
   }
   for (; l < length; ++l) {
     if (n == 0) encrypt_block(ivec, ivec, key);
@@ -187,16 +147,14 @@ extern "C" OV_API void AES_ofb128_encrypt(const unsigned char* in, unsigned char
                                           unsigned char* ivec, int* num) {
   unsigned n = static_cast<unsigned>(*num) & 15;
   unsigned long l = 0;
-  if (use_aesni()) {
-    for (; n != 0 && l < length; ++l) {
-      out[l] = static_cast<uint8_t>(in[l] ^ ivec[n]);
-      n = (n + 1) & 15;
-    }
-    const unsigned long blocks = (length - l) / 16;
-    if (blocks > 0) {
-      ni_ofb128(in + l, out + l, blocks, key, ivec);
-      l += blocks * 16;
-    }
+  for (; n != 0 && l < length; ++l) {
+    out[l] = static_cast<uint8_t>(in[l] ^ ivec[n]);
+    n = (n + 1) & 15;
+  }
+  const unsigned long blocks = (length - l) / 16;
+  if (blocks > 0) {
+    kernels().ofb128(in + l, out + l, blocks, key, ivec);
+    l += blocks * 16;
   }
   for (; l < length; ++l) {
     if (n == 0) encrypt_block(ivec, ivec, key);
@@ -231,11 +189,8 @@ extern "C" OV_API void AES_ctr128_encrypt(const unsigned char* in, unsigned char
     n = (n + 1) & 15;
   }
   const unsigned long blocks = (length - l) / 16;
-  if (blocks > 0 && use_vaes()) {
-    vaes_ctr(in + l, out + l, blocks, key, ivec, ecount_buf);
-    l += blocks * 16;
-  } else if (blocks > 0 && use_aesni()) {
-    ni_ctr(in + l, out + l, blocks, key, ivec, ecount_buf);
+  if (blocks > 0) {
+    kernels().ctr(in + l, out + l, blocks, key, ivec, ecount_buf);
     l += blocks * 16;
   }
   for (; l < length; ++l) {

@@ -1,5 +1,6 @@
-// crypto/aes/aes_ni.cpp: the AES-NI kernels. They take the FIPS 197 word schedule of AES_KEY as
-// it is: each round key is loaded with the bytes of every word reversed into instruction order.
+// crypto/aes/aes_ni.cpp: the AES-NI kernels and key expansion. They take the FIPS 197 word
+// schedule of AES_KEY as it is: each round key is loaded with the bytes of every word reversed
+// into instruction order (and stored that way by the key expansion).
 // Every kernel is instantiated for 10, 12 and 14 rounds so that the rounds unroll and the round
 // keys stay in registers where they fit.
 // Parallel modes (ECB, CBC decryption, CTR, CFB decryption) run eight independent blocks at a
@@ -7,7 +8,7 @@
 // latency of the chain: there the whitening with the next block's first round key is folded
 // into the last round key (AESENCLAST ends with an XOR with its key), so that the chain holds
 // exactly one AES instruction per round and nothing else.
-// Only built for x86; elsewhere the selector never picks these.
+// Only built for x86; elsewhere the AES family never chooses these.
 #include <cstring>
 
 #include "crypto/aes/aes_local.h"
@@ -320,13 +321,124 @@ OV_AESNI void ofb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY*
   wipe(ks);
 }
 
+// ---- key expansion ----
+
+// The next four words of a schedule: each word of prev XORed with all the words below it (the
+// running XOR of the FIPS 197 recurrence), then with the transformed word t in every lane.
+OV_AESNI inline __m128i expand_step(__m128i prev, __m128i t) {
+  prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 4));
+  prev = _mm_xor_si128(prev, _mm_slli_si128(prev, 8));
+  return _mm_xor_si128(prev, t);
+}
+
+// AESKEYGENASSIST takes its round constant as an immediate, hence one instantiation per step.
+template <int kRcon>
+OV_AESNI inline __m128i next128(__m128i k) {
+  return expand_step(k, _mm_shuffle_epi32(_mm_aeskeygenassist_si128(k, kRcon), 0xff));
+}
+
+// 256-bit keys: the even round keys take RotWord and the round constant from the odd key
+// before them, the odd ones SubWord alone from the even key before them.
+template <int kRcon>
+OV_AESNI inline void next256(__m128i& even, __m128i& odd) {
+  even = expand_step(even, _mm_shuffle_epi32(_mm_aeskeygenassist_si128(odd, kRcon), 0xff));
+  odd = expand_step(odd, _mm_shuffle_epi32(_mm_aeskeygenassist_si128(even, 0), 0xaa));
+}
+
+// 192-bit keys: the schedule advances six words at a time, lo holding four of them and the
+// low half of hi the other two (its high half is never used).
+template <int kRcon>
+OV_AESNI inline void next192(__m128i& lo, __m128i& hi) {
+  lo = expand_step(lo, _mm_shuffle_epi32(_mm_aeskeygenassist_si128(hi, kRcon), 0x55));
+  hi = _mm_xor_si128(_mm_xor_si128(hi, _mm_slli_si128(hi, 4)), _mm_shuffle_epi32(lo, 0xff));
+}
+OV_AESNI inline __m128i low_high(__m128i a, __m128i b) {  // low half of a, low half of b
+  return _mm_unpacklo_epi64(a, b);
+}
+OV_AESNI inline __m128i high_low(__m128i a, __m128i b) {  // high half of a, low half of b
+  return _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(a), _mm_castsi128_pd(b), 1));
+}
+
+// Round keys 0 to 10 of a 128-bit key, one step per round constant.
+template <int... kRcon>
+OV_AESNI inline void expand128(const uint8_t* user, Keys<10>& ks) {
+  __m128i k = loadu(user);
+  int i = 0;
+  ks.k[i++] = k;
+  ((ks.k[i++] = k = next128<kRcon>(k)), ...);
+}
+
+// Two steps of a 192-bit key give three round keys: the two words left in hi with the first
+// two of the next step, the rest of that step, and the step after it.
+template <int kRcon1, int kRcon2>
+OV_AESNI inline void next192x2(__m128i& lo, __m128i& hi, __m128i* k) {
+  const __m128i prev_hi = hi;
+  next192<kRcon1>(lo, hi);
+  k[0] = low_high(prev_hi, lo);
+  k[1] = high_low(lo, hi);
+  next192<kRcon2>(lo, hi);
+  k[2] = lo;
+}
+
+OV_AESNI inline void expand192(const uint8_t* user, Keys<12>& ks) {
+  __m128i lo = loadu(user);
+  __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(user + 16));
+  ks.k[0] = lo;
+  next192x2<0x01, 0x02>(lo, hi, ks.k + 1);
+  next192x2<0x04, 0x08>(lo, hi, ks.k + 4);
+  next192x2<0x10, 0x20>(lo, hi, ks.k + 7);
+  next192x2<0x40, 0x80>(lo, hi, ks.k + 10);
+}
+
+// Round keys 0 to 13 of a 256-bit key in pairs, then the last one, which no odd key follows.
+template <int... kRcon>
+OV_AESNI inline void expand256(const uint8_t* user, Keys<14>& ks) {
+  __m128i even = loadu(user), odd = loadu(user + 16);
+  int i = 0;
+  ks.k[i++] = even;
+  ks.k[i++] = odd;
+  ((next256<kRcon>(even, odd), ks.k[i++] = even, ks.k[i++] = odd), ...);
+  ks.k[14] = expand_step(even, _mm_shuffle_epi32(_mm_aeskeygenassist_si128(odd, 0x40), 0xff));
+}
+
+// Stores round keys in the word order of AES_KEY: the encryption schedule as it is, or the
+// equivalent inverse cipher's (the keys in reverse order, InvMixColumns on all but the ends).
+template <int NR, bool kDecrypt>
+OV_AESNI void store_schedule(Keys<NR>& ks, AES_KEY* key) {
+  const __m128i m = word_swap_mask();
+  key->rounds = NR;
+  for (int i = 0; i <= NR; ++i) {
+    __m128i k = kDecrypt ? ks.k[NR - i] : ks.k[i];
+    if (kDecrypt && i != 0 && i != NR) k = _mm_aesimc_si128(k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(key->rd_key + 4 * i), _mm_shuffle_epi8(k, m));
+  }
+  wipe(ks);
+}
+
+template <bool kDecrypt>
+OV_AESNI void expand_key(const uint8_t* user, int bits, AES_KEY* key) {
+  if (bits == 128) {
+    Keys<10> ks;
+    expand128<0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x1b, 0x36>(user, ks);
+    store_schedule<10, kDecrypt>(ks, key);
+  } else if (bits == 192) {
+    Keys<12> ks;
+    expand192(user, ks);
+    store_schedule<12, kDecrypt>(ks, key);
+  } else {
+    Keys<14> ks;
+    expand256<0x01, 0x02, 0x04, 0x08, 0x10, 0x20>(user, ks);
+    store_schedule<14, kDecrypt>(ks, key);
+  }
+}
+
 }  // namespace
 
-// SubWord of a key-expansion word: with the word in all four columns, ShiftRows moves nothing
-// and AESENCLAST with a zero key leaves SubBytes alone.
-OV_AESNI uint32_t ni_sub_word(uint32_t w) {
-  const __m128i x = _mm_aesenclast_si128(_mm_set1_epi32(static_cast<int>(w)), _mm_setzero_si128());
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+OV_AESNI void ni_expand_encrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  expand_key<false>(user, bits, key);
+}
+OV_AESNI void ni_expand_decrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  expand_key<true>(user, bits, key);
 }
 
 // Single blocks read the round keys straight from the schedule (no copy to wipe).
@@ -398,7 +510,12 @@ OV_AESNI void ni_ofb128(const uint8_t* in, uint8_t* out, size_t blocks, const AE
 #else  // not x86: never selected
 
 namespace ov::aes {
-uint32_t ni_sub_word(uint32_t w) { return portable_sub_word(w); }
+void ni_expand_encrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  portable_expand_encrypt_key(user, bits, key);
+}
+void ni_expand_decrypt_key(const uint8_t* user, int bits, AES_KEY* key) {
+  portable_expand_decrypt_key(user, bits, key);
+}
 void ni_encrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) { portable_encrypt(in, out, key); }
 void ni_decrypt(const uint8_t* in, uint8_t* out, const AES_KEY* key) { portable_decrypt(in, out, key); }
 void ni_ecb(const uint8_t*, uint8_t*, size_t, const AES_KEY*, bool) {}

@@ -1,43 +1,63 @@
-// crypto/aes/aes_select.cpp: chooses, once per process, between the VAES kernels on 512-bit or
-// 256-bit registers, the AES-NI kernels and the portable code. The choice is cached; a race on first use only repeats the detection.
-#include <atomic>
-#include <cstdlib>
-
+// crypto/aes/aes_select.cpp: the AES paths and the family that chooses one of them, once per
+// process: VAES on 512-bit or 256-bit registers, the 128-bit AES-NI kernels, or the portable
+// constant-time code. The VAES paths take the serial modes from AES-NI.
+// SPDX-License-Identifier: Apache-2.0
 #include "crypto/aes/aes_local.h"
-#include "crypto/internal/cpu_features.h"
 
 namespace ov::aes {
 namespace {
 
-enum : int { kUnknown = 0, kPortable = 1, kAesNi = 2, kVaes = 3, kVaes512 = 4 };
-std::atomic<int> g_path{kUnknown};
+using namespace ov::platform;
 
-int detect() {
-  const char* force = std::getenv("ORVANE_CIPHER_PORTABLE");
-  if (force != nullptr && *force != '\0') return kPortable;
-  const auto f = ov::cpu::query();
-  if (!(f.aesni && f.ssse3 && f.sse41)) return kPortable;
-  const char* no_vaes = std::getenv("ORVANE_CIPHER_NO_VAES");
-  if (no_vaes != nullptr && *no_vaes != '\0') return kAesNi;
-  if (!(f.vaes && f.avx2)) return kAesNi;
-  const char* no_512 = std::getenv("ORVANE_CIPHER_NO_AVX512");
-  if (no_512 != nullptr && *no_512 != '\0') return kVaes;
-  return (f.avx512f && f.avx512bw) ? kVaes512 : kVaes;
-}
+constexpr Kernels kPortable = {
+    .encrypt = portable_encrypt,
+    .decrypt = portable_decrypt,
+    .expand_encrypt_key = portable_expand_encrypt_key,
+    .expand_decrypt_key = portable_expand_decrypt_key,
+    .ecb = portable_ecb,
+    .cbc_encrypt = portable_cbc_encrypt,
+    .cbc_decrypt = portable_cbc_decrypt,
+    .cfb128 = portable_cfb128,
+    .ofb128 = portable_ofb128,
+    .ctr = portable_ctr,
+};
 
-int path() {
-  int p = g_path.load(std::memory_order_relaxed);
-  if (p == kUnknown) {
-    p = detect();
-    g_path.store(p, std::memory_order_relaxed);
-  }
-  return p;
+constexpr Kernels kAesNi = {
+    .encrypt = ni_encrypt,
+    .decrypt = ni_decrypt,
+    .expand_encrypt_key = ni_expand_encrypt_key,
+    .expand_decrypt_key = ni_expand_decrypt_key,
+    .ecb = ni_ecb,
+    .cbc_encrypt = ni_cbc_encrypt,
+    .cbc_decrypt = ni_cbc_decrypt,
+    .cfb128 = ni_cfb128,
+    .ofb128 = ni_ofb128,
+    .ctr = ni_ctr,
+};
+
+constexpr Kernels with_vaes(decltype(Kernels::ecb) ecb, decltype(Kernels::cbc_decrypt) cbc_dec,
+                            decltype(Kernels::ctr) ctr) {
+  Kernels k = kAesNi;
+  k.ecb = ecb;
+  k.cbc_decrypt = cbc_dec;
+  k.ctr = ctr;
+  return k;
 }
+constexpr Kernels kVaes256 = with_vaes(vaes256_ecb, vaes256_cbc_decrypt, vaes256_ctr);
+constexpr Kernels kVaes512 = with_vaes(vaes512_ecb, vaes512_cbc_decrypt, vaes512_ctr);
+
+constexpr uint64_t kNeedsAesNi = kCpuSse2 | kCpuSsse3 | kCpuSse41 | kCpuAesNi;
+constexpr uint64_t kNeedsVaes = kNeedsAesNi | kCpuAvx2 | kCpuVaes;
 
 }  // namespace
 
-bool use_aesni() { return path() >= kAesNi; }
-bool use_vaes() { return path() >= kVaes; }
-bool use_vaes512() { return path() == kVaes512; }
+constinit ov::dispatch::Family<Kernels, 4> g_kernels{"aes", {{
+    {.name = "vaes512", .needs = kNeedsVaes | kCpuAvx512F | kCpuAvx512Bw, .table = &kVaes512},
+    {.name = "vaes256", .needs = kNeedsVaes, .cap_switch = "ORVANE_CIPHER_NO_AVX512",
+     .table = &kVaes256},
+    {.name = "aesni", .needs = kNeedsAesNi, .cap_switch = "ORVANE_CIPHER_NO_VAES",
+     .table = &kAesNi},
+    {.name = "portable", .cap_switch = "ORVANE_CIPHER_PORTABLE", .table = &kPortable},
+}}};
 
 }  // namespace ov::aes

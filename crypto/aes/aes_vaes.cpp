@@ -1,7 +1,7 @@
 // crypto/aes/aes_vaes.cpp: VAES kernels for ECB, CBC decryption and CTR, on 256-bit registers
 // (two blocks each, AVX2) and on 512-bit registers (four blocks each, AVX-512), eight registers
 // in flight. The kernels are written once (aes_vaes_kernels.inc) and compiled once per width;
-// the selector picks the width. Fewer blocks than one step of a kernel go to the 128-bit AES-NI
+// each width is a path of its own. Fewer blocks than one step of a kernel go to the 128-bit AES-NI
 // kernels. Round keys come from the FIPS 197 word schedule of AES_KEY, byte-reversed per word
 // and broadcast to every lane.
 #include <cstring>
@@ -95,51 +95,50 @@ OV_VW inline V bswap128() {
 
 }  // namespace
 
-// Each entry point runs the selected width over whole steps, clears the upper register state
-// (so that the SSE code after it pays no transition penalty) and leaves the rest to AES-NI.
-void vaes_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, bool encrypt) {
-  const size_t done = use_vaes512() ? w512::ecb_blocks(in, out, blocks, key, encrypt)
-                                    : w256::ecb_blocks(in, out, blocks, key, encrypt);
-  vzeroupper();
-  if (done < blocks) ni_ecb(in + 16 * done, out + 16 * done, blocks - done, key, encrypt);
-}
+// Each entry point runs its width over whole steps, clears the upper register state (so that
+// the SSE code after it pays no transition penalty) and leaves the rest to AES-NI.
+#define OV_VAES_ENTRIES(W)                                                                    \
+  void vaes##W##_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,      \
+                     bool encrypt) {                                                          \
+    const size_t done = w##W::ecb_blocks(in, out, blocks, key, encrypt);                      \
+    vzeroupper();                                                                             \
+    if (done < blocks) ni_ecb(in + 16 * done, out + 16 * done, blocks - done, key, encrypt);  \
+  }                                                                                           \
+  void vaes##W##_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks,                  \
+                             const AES_KEY* key, uint8_t* ivec) {                             \
+    const size_t done = w##W::cbc_decrypt_blocks(in, out, blocks, key, ivec);                 \
+    vzeroupper();                                                                             \
+    if (done < blocks)                                                                        \
+      ni_cbc_decrypt(in + 16 * done, out + 16 * done, blocks - done, key, ivec);              \
+  }                                                                                           \
+  /* The rest, a carry of the low counter word included, goes to the 128-bit kernel. */       \
+  void vaes##W##_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,      \
+                     uint8_t* ctr, uint8_t* last_ks) {                                        \
+    uint64_t hi = 0, lo = 0;                                                                  \
+    ctr_read(ctr, hi, lo);                                                                    \
+    const size_t done = w##W::ctr_blocks(in, out, blocks, key, hi, lo, last_ks);              \
+    vzeroupper();                                                                             \
+    ctr_write(ctr, hi, lo);                                                                   \
+    if (done < blocks)                                                                        \
+      ni_ctr(in + 16 * done, out + 16 * done, blocks - done, key, ctr, last_ks);              \
+  }
 
-void vaes_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
-                      uint8_t* ivec) {
-  const size_t done = use_vaes512() ? w512::cbc_decrypt_blocks(in, out, blocks, key, ivec)
-                                    : w256::cbc_decrypt_blocks(in, out, blocks, key, ivec);
-  vzeroupper();
-  if (done < blocks) ni_cbc_decrypt(in + 16 * done, out + 16 * done, blocks - done, key, ivec);
-}
-
-void vaes_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
-              uint8_t* last_ks) {
-  uint64_t hi = 0, lo = 0;
-  ctr_read(ctr, hi, lo);
-  const size_t done = use_vaes512() ? w512::ctr_blocks(in, out, blocks, key, hi, lo, last_ks)
-                                    : w256::ctr_blocks(in, out, blocks, key, hi, lo, last_ks);
-  vzeroupper();
-  ctr_write(ctr, hi, lo);
-  // The rest, a carry of the low counter word included, goes to the 128-bit kernel.
-  if (done < blocks) ni_ctr(in + 16 * done, out + 16 * done, blocks - done, key, ctr, last_ks);
-}
+OV_VAES_ENTRIES(256)
+OV_VAES_ENTRIES(512)
+#undef OV_VAES_ENTRIES
 
 }  // namespace ov::aes
 
-#else
+#else  // not x86: never selected
 
 namespace ov::aes {
-void vaes_ecb(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, bool encrypt) {
-  ni_ecb(in, out, blocks, key, encrypt);
-}
-void vaes_cbc_decrypt(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key,
-                      uint8_t* ivec) {
-  ni_cbc_decrypt(in, out, blocks, key, ivec);
-}
-void vaes_ctr(const uint8_t* in, uint8_t* out, size_t blocks, const AES_KEY* key, uint8_t* ctr,
-              uint8_t* last_ks) {
-  ni_ctr(in, out, blocks, key, ctr, last_ks);
-}
+#define OV_VAES_ENTRIES(W)                                                                    \
+  void vaes##W##_ecb(const uint8_t*, uint8_t*, size_t, const AES_KEY*, bool) {}               \
+  void vaes##W##_cbc_decrypt(const uint8_t*, uint8_t*, size_t, const AES_KEY*, uint8_t*) {}   \
+  void vaes##W##_ctr(const uint8_t*, uint8_t*, size_t, const AES_KEY*, uint8_t*, uint8_t*) {}
+OV_VAES_ENTRIES(256)
+OV_VAES_ENTRIES(512)
+#undef OV_VAES_ENTRIES
 }  // namespace ov::aes
 
 #endif

@@ -267,7 +267,8 @@ extern "C" OV_API int BN_mask_bits(BIGNUM* a, int n) {
   if (n < 0) return 0;
   const int w = n / BN_BITS2;
   const int b = n % BN_BITS2;
-  if (w >= a->top) return 0;
+  // Only a mask longer than the words in use fails; one of exactly that length keeps them all.
+  if (w > a->top || (w == a->top && b != 0)) return 0;
   if (b == 0) {
     a->top = w;
   } else {

@@ -81,7 +81,7 @@ constexpr EVP_CIPHER make(int nid, int block, int key, int iv, unsigned long mod
 
 #define OV_AES_FAMILY(bits)                                                                     \
   constexpr EVP_CIPHER kAes##bits##Ecb =                                                        \
-      make(NID_aes_##bits##_ecb, 16, bits / 8, 0, EVP_CIPH_ECB_MODE, aes_ecb);                 \
+      make(NID_aes_##bits##_ecb, 16, bits / 8, 16, EVP_CIPH_ECB_MODE, aes_ecb);                \
   constexpr EVP_CIPHER kAes##bits##Cbc =                                                        \
       make(NID_aes_##bits##_cbc, 16, bits / 8, 16, EVP_CIPH_CBC_MODE, aes_cbc);                \
   constexpr EVP_CIPHER kAes##bits##Cfb128 =                                                     \

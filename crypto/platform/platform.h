@@ -1,7 +1,7 @@
 // crypto/platform/platform.h: the small layer that stands in for operating-system services the
-// runtime needs (thread identity, processor identification, times, directory listing, standard
-// error). One .cpp per concern; other families declare their own services in their own headers
-// in this directory.
+// runtime needs (thread identity, times, directory listing, standard error). One .cpp per
+// concern; other concerns declare their services in their own headers in this directory
+// (processor identification in platform_cpu.h).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@ namespace ov::platform {
 
 // The calling thread's identifier (pthread_self); distinct for each live thread.
 unsigned long current_thread_id();
-
-// EDX (low half) and ECX (high half) of processor identification leaf 1; 0 where the processor
-// has no such instruction.
-uint64_t cpuid_leaf1();
 
 // Broken-down UTC time; false when the time cannot be represented.
 bool utc_time(time_t t, struct tm* out);

@@ -1,5 +1,6 @@
 // crypto/sha/sha1_shani.cpp: the SHA-1 compression on the x86 SHA extensions (four rounds per
-// sha1rnds4). Compiled for those instructions only; sha_select.cpp decides whether it runs.
+// sha1rnds4). Compiled for those instructions only; the SHA-1 kernel family decides whether
+// it runs.
 // SPDX-License-Identifier: Apache-2.0
 #include "crypto/sha/sha_local.h"
 

@@ -188,19 +188,33 @@ void sha_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num) {
 void sha_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num) {
   compress<false, false>(c, p, num);
 }
+namespace {
+
+constexpr Sha1Kernels kSha1Portable = {
+    .bytes = [](SHA_CTX* c, const uint8_t* p, size_t num) { compress<true, false>(c, p, num); },
+    .words = [](SHA_CTX* c, const uint32_t* w, size_t num) { compress<true, true>(c, w, num); },
+};
+constexpr Sha1Kernels kSha1ShaNi = {
+    .bytes = [](SHA_CTX* c, const uint8_t* p, size_t num) {
+      sha1_shani_bytes(state_words(c), p, num);
+    },
+    .words = [](SHA_CTX* c, const uint32_t* w, size_t num) {
+      sha1_shani_words(state_words(c), w, num);
+    },
+};
+
+}  // namespace
+
+constinit ov::dispatch::Family<Sha1Kernels, 2> g_sha1_kernels{"sha1", {{
+    {.name = "shani", .needs = kNeedsShaNi, .table = &kSha1ShaNi},
+    {.name = "portable", .cap_switch = "ORVANE_DIGEST_PORTABLE", .table = &kSha1Portable},
+}}};
+
 void sha1_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num) {
-  if (use_shani()) {
-    sha1_shani_words(state_words(c), w, num);
-    return;
-  }
-  compress<true, true>(c, w, num);
+  g_sha1_kernels.get().words(c, w, num);
 }
 void sha1_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num) {
-  if (use_shani()) {
-    sha1_shani_bytes(state_words(c), p, num);
-    return;
-  }
-  compress<true, false>(c, p, num);
+  g_sha1_kernels.get().bytes(c, p, num);
 }
 
 }  // namespace ov::sha

@@ -144,19 +144,29 @@ unsigned char g_static_sha256[SHA256_DIGEST_LENGTH];
 
 }  // namespace
 
+namespace {
+
+constexpr Sha256Kernels kSha256Portable = {
+    .bytes = [](SHA256_CTX* c, const uint8_t* p, size_t num) { compress<false>(c, p, num); },
+    .words = [](SHA256_CTX* c, const uint32_t* w, size_t num) { compress<true>(c, w, num); },
+};
+constexpr Sha256Kernels kSha256ShaNi = {
+    .bytes = [](SHA256_CTX* c, const uint8_t* p, size_t num) { sha256_shani_bytes(c->h, p, num); },
+    .words = [](SHA256_CTX* c, const uint32_t* w, size_t num) { sha256_shani_words(c->h, w, num); },
+};
+
+}  // namespace
+
+constinit ov::dispatch::Family<Sha256Kernels, 2> g_sha256_kernels{"sha256", {{
+    {.name = "shani", .needs = kNeedsShaNi, .table = &kSha256ShaNi},
+    {.name = "portable", .cap_switch = "ORVANE_DIGEST_PORTABLE", .table = &kSha256Portable},
+}}};
+
 void sha256_block_host_order(SHA256_CTX* c, const uint32_t* w, size_t num) {
-  if (use_shani()) {
-    sha256_shani_words(c->h, w, num);
-    return;
-  }
-  compress<true>(c, w, num);
+  g_sha256_kernels.get().words(c, w, num);
 }
 void sha256_block_data_order(SHA256_CTX* c, const uint8_t* p, size_t num) {
-  if (use_shani()) {
-    sha256_shani_bytes(c->h, p, num);
-    return;
-  }
-  compress<false>(c, p, num);
+  g_sha256_kernels.get().bytes(c, p, num);
 }
 
 }  // namespace ov::sha

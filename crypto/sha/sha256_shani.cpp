@@ -1,5 +1,6 @@
 // crypto/sha/sha256_shani.cpp: the SHA-256 compression on the x86 SHA extensions (two rounds
-// per sha256rnds2). Compiled for those instructions only; sha_select.cpp decides whether it runs.
+// per sha256rnds2). Compiled for those instructions only; the SHA-256 kernel family decides
+// whether it runs.
 // SPDX-License-Identifier: Apache-2.0
 #include "crypto/sha/sha_local.h"
 

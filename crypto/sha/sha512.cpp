@@ -18,16 +18,25 @@ void sha512_block_portable(SHA512_CTX* c, const uint8_t* p, size_t num) {
   core512::sha512_compress(c, p, num);
 }
 
+namespace {
+
+constexpr Sha512Kernels kSha512Portable = {.bytes = sha512_block_portable};
+constexpr Sha512Kernels kSha512Bmi2 = {.bytes = sha512_block_bmi2};
+constexpr Sha512Kernels kSha512Avx2 = {.bytes = sha512_block_avx2};
+
+}  // namespace
+
+constinit ov::dispatch::Family<Sha512Kernels, 3> g_sha512_kernels{"sha512", {{
+    {.name = "avx2",
+     .needs = platform::kCpuX86_64 | platform::kCpuSse2 | platform::kCpuAvx2 | platform::kCpuBmi2,
+     .table = &kSha512Avx2},
+    {.name = "bmi2", .needs = platform::kCpuBmi2, .cap_switch = "ORVANE_DIGEST_NO_AVX2",
+     .table = &kSha512Bmi2},
+    {.name = "portable", .cap_switch = "ORVANE_DIGEST_PORTABLE", .table = &kSha512Portable},
+}}};
+
 void sha512_block(SHA512_CTX* c, const uint8_t* p, size_t num) {
-  if (use_avx2()) {
-    sha512_block_avx2(c, p, num);
-    return;
-  }
-  if (use_bmi2()) {
-    sha512_block_bmi2(c, p, num);
-    return;
-  }
-  sha512_block_portable(c, p, num);
+  g_sha512_kernels.get().bytes(c, p, num);
 }
 
 }  // namespace ov::sha

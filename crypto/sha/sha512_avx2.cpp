@@ -3,7 +3,7 @@
 // the scalar rounds (rorx rotations), so that the integer units only do the rounds. Each step
 // computes the words four groups ahead of the rounds that consume them, and adds the round
 // constants on the way, so a round reads one ready W + K value.
-// sha_select.cpp decides whether it runs.
+// The SHA-512 kernel family decides whether it runs.
 // SPDX-License-Identifier: Apache-2.0
 #include "crypto/sha/sha512_core.h"
 

@@ -1,6 +1,6 @@
 // crypto/sha/sha512_bmi2.cpp: the portable SHA-384/512 compression built for processors with
 // BMI2 (rorx rotates into a new register, so the three-way rotations need no copies).
-// sha_select.cpp decides whether it runs.
+// The SHA-512 kernel family decides whether it runs.
 // SPDX-License-Identifier: Apache-2.0
 #include "crypto/sha/sha512_core.h"
 

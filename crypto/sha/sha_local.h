@@ -1,39 +1,42 @@
-// crypto/sha/sha_local.h: the SHA compression entries and the one selector (read once per
-// process) that picks the SHA-NI routines for SHA-1/SHA-256 and the AVX2 or BMI2 routine of
-// SHA-384/512, or the plain portable ones. Entries take (state, pointer, number of blocks);
-// "host" entries read packed words, "data" entries read message bytes.
+// crypto/sha/sha_local.h: the SHA compression entries and the kernel families (each chosen
+// once per process) that pick the SHA-NI routines for SHA-1/SHA-256 and the AVX2 or BMI2
+// routine of SHA-384/512, or the plain portable ones. Entries take (state, pointer, number of
+// blocks); "host" entries read packed words, "data" entries read message bytes.
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include <orvane/sha.h>
 
+#include "crypto/internal/dispatch.h"
+
 namespace ov::sha {
 
-enum : int { kPathUnknown = 0, kPathPortable = 1, kPathShaNi = 2, kPathBmi2 = 4, kPathAvx2 = 8 };
-// The detected path bits (kPathUnknown until the first compression asks).
-extern std::atomic<int> g_path;
-int detect_path();
+// The compression functions of one path; "bytes" reads message bytes, "words" packed words.
+struct Sha1Kernels {
+  void (*bytes)(SHA_CTX* c, const uint8_t* p, size_t num);
+  void (*words)(SHA_CTX* c, const uint32_t* w, size_t num);
+};
+struct Sha256Kernels {
+  void (*bytes)(SHA256_CTX* c, const uint8_t* p, size_t num);
+  void (*words)(SHA256_CTX* c, const uint32_t* w, size_t num);
+};
+struct Sha512Kernels {
+  void (*bytes)(SHA512_CTX* c, const uint8_t* p, size_t num);
+};
 
-// Read on every compression call, hence inline: one relaxed load once detected.
-inline int path() {
-  const int p = g_path.load(std::memory_order_relaxed);
-  return p != kPathUnknown ? p : detect_path();
-}
-
-// True when SHA-1 and SHA-256 run on the SHA extensions. Decided once per process: the
-// processor must have SHA, SSE4.1 and SSSE3, and the environment variable
-// "ORVANE_DIGEST_PORTABLE" must not be set (tests use it to cover the portable routines).
-inline bool use_shani() { return (path() & kPathShaNi) != 0; }
-// True when SHA-384/512 run on the AVX2 schedule with BMI2 rounds: the processor has both and
-// the operating system saves the YMM registers. "ORVANE_DIGEST_NO_AVX2" turns this path off
-// alone, so that tests cover the BMI2 routine on processors that have AVX2.
-inline bool use_avx2() { return (path() & kPathAvx2) != 0; }
-// True when the portable SHA-384/512 routine may use its BMI2 build (same environment switch).
-inline bool use_bmi2() { return (path() & kPathBmi2) != 0; }
+// The families, each chosen once per process. SHA-1 and SHA-256: "shani" (SHA extensions with
+// SSSE3 and SSE4.1) or "portable" (ORVANE_DIGEST_PORTABLE caps the choice there).
+// SHA-384/512: "avx2" (AVX2 message schedule with BMI2 rounds, 64-bit mode), "bmi2" (the
+// portable code built for BMI2; ORVANE_DIGEST_NO_AVX2 caps the choice there, so that tests
+// cover it on processors with AVX2) or "portable" (ORVANE_DIGEST_PORTABLE).
+inline constexpr uint64_t kNeedsShaNi =
+    platform::kCpuSse2 | platform::kCpuSsse3 | platform::kCpuSse41 | platform::kCpuSha;
+extern ov::dispatch::Family<Sha1Kernels, 2> g_sha1_kernels;
+extern ov::dispatch::Family<Sha256Kernels, 2> g_sha256_kernels;
+extern ov::dispatch::Family<Sha512Kernels, 3> g_sha512_kernels;
 
 void sha_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num);
 void sha_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);

@@ -168,7 +168,9 @@ TEST(BnBits, SetClearTestMask) {
 
   auto m = bn_hex("-123456789ABCDEF");
   EXPECT_EQ(BN_mask_bits(m.get(), -1), 0);
-  EXPECT_EQ(BN_mask_bits(m.get(), 64), 0);  // beyond the current length
+  EXPECT_EQ(BN_mask_bits(m.get(), 65), 0);  // beyond the current length (two words)
+  ASSERT_TRUE(BN_mask_bits(m.get(), 64));     // exactly the current length keeps every bit
+  EXPECT_EQ(bn_text(m.get()), "-123456789ABCDEF");
   ASSERT_TRUE(BN_mask_bits(m.get(), 36));
   EXPECT_EQ(bn_text(m.get()), "-789ABCDEF");
   ASSERT_TRUE(BN_mask_bits(m.get(), 32));
@@ -177,6 +179,32 @@ TEST(BnBits, SetClearTestMask) {
   ASSERT_TRUE(BN_mask_bits(z.get(), 32));
   EXPECT_TRUE(bn_well_formed(z.get()));
   EXPECT_TRUE(BN_is_zero(z.get()));
+  // Lengths at and around whole words: n up to words * 32 succeeds, one more fails.
+  struct Mask {
+    const char* hex;
+    int n;
+    int ok;
+    const char* after;
+  };
+  constexpr Mask kMasks[] = {
+      {"0", 0, 1, "0"},
+      {"0", 1, 0, "0"},
+      {"FFFFFFFF", 32, 1, "FFFFFFFF"},
+      {"FFFFFFFF", 33, 0, "FFFFFFFF"},
+      {"1FFFFFFFF", 64, 1, "1FFFFFFFF"},
+      {"1FFFFFFFF", 63, 1, "1FFFFFFFF"},
+      {"1FFFFFFFF", 65, 0, "1FFFFFFFF"},
+      {"1FFFFFFFF", 31, 1, "7FFFFFFF"},
+      {"FFFFFFFFFFFFFFFFFFFFFFFF", 96, 1, "FFFFFFFFFFFFFFFFFFFFFFFF"},
+      {"FFFFFFFFFFFFFFFFFFFFFFFF", 97, 0, "FFFFFFFFFFFFFFFFFFFFFFFF"},
+      {"FFFFFFFFFFFFFFFFFFFFFFFF", 0, 1, "0"},
+  };
+  for (const Mask& c : kMasks) {
+    auto v = bn_hex(c.hex);
+    EXPECT_EQ(BN_mask_bits(v.get(), c.n), c.ok) << c.hex << " n=" << c.n;
+    EXPECT_EQ(bn_text(v.get()), c.after) << c.hex << " n=" << c.n;
+    EXPECT_TRUE(bn_well_formed(v.get()));
+  }
 }
 
 TEST(BnLib, WordsBitsAndComparisons) {

@@ -199,6 +199,14 @@ TEST(CiphersInterop, PycryptodomeRandomKeysAndLengths) {
     add("cast", m, 5 + g() % 12, 8, 8);
   }
   for (size_t kl : {5, 13, 16, 256}) add("rc4", "x", kl, 0, 1);
+  // Counters whose low byte carries inside a step of the wide CTR kernels while the first lane
+  // of the step before did not: from block 35 on 512-bit registers (a field report), from
+  // block 17 on 256-bit ones.
+  for (const char* ctr :
+       {"22c0571a073476a0eb8dd383ffffffdd", "22c0571a073476a0eb8dd383ffffffef"}) {
+    cases.push_back(
+        {"aes", "ctr", random_bytes(16, g()), from_hex(ctr), random_bytes(4066, g()), 0});
+  }
 
   std::vector<std::string> req, rep;
   for (const auto& c : cases) req.push_back(c.request());
