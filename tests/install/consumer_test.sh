@@ -36,5 +36,13 @@ for kind in shared static; do
   cmake --build "$tmp/cmake-$kind" > "$tmp/build-$kind.log"
 done
 LD_LIBRARY_PATH=$libdir "$tmp/cmake-shared/consumer"
+# A component the package does not have fails find_package.
+if cmake -S "$here/consumer" -B "$tmp/cmake-missing" -G Ninja -DCMAKE_C_COMPILER="$cc" \
+     -DCMAKE_PREFIX_PATH="$tmp/prefix" -DCONSUMER_SOURCE="$here/consumer.c" \
+     -DCONSUMER_COMPONENTS="cryptcore;nosuch" > "$tmp/cmake-missing.log" 2>&1; then
+  echo "find_package(Orvane COMPONENTS nosuch) succeeded"
+  exit 1
+fi
+grep -q 'Orvane has no component nosuch' "$tmp/cmake-missing.log"
 run_static "$tmp/cmake-static/consumer"
 echo "consumer built and ran four ways (pkg-config and CMake, shared and static)"
