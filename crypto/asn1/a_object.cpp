@@ -16,7 +16,6 @@
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/internal/reader.h"
-#include "crypto/objects/obj_local.h"
 
 namespace {
 
@@ -139,19 +138,11 @@ extern "C" OV_API ASN1_OBJECT* ASN1_OBJECT_create(int nid, const unsigned char* 
 
 extern "C" OV_API int i2d_ASN1_OBJECT(const ASN1_OBJECT* a, unsigned char** pp) {
   if (a == nullptr || a->data == nullptr || a->length < 0) return 0;
-  const int hlen = ov::obj::der_header_len(a->length);
-  if (a->length > INT_MAX - hlen) return 0;
-  const int total = hlen + a->length;
+  const int total = ASN1_object_size(0, a->length, V_ASN1_OBJECT);
+  if (total < 0) return 0;
   if (pp == nullptr) return total;
   unsigned char* p = *pp;
-  *p++ = ov::obj::kTagObject;
-  if (a->length < 0x80) {
-    *p++ = static_cast<unsigned char>(a->length);
-  } else {
-    const int n = hlen - 2;
-    *p++ = static_cast<unsigned char>(0x80 | n);
-    for (int i = n - 1; i >= 0; --i) *p++ = static_cast<unsigned char>(a->length >> (8 * i));
-  }
+  ASN1_put_object(&p, 0, a->length, V_ASN1_OBJECT, V_ASN1_UNIVERSAL);
   if (a->length > 0) memcpy(p, a->data, static_cast<size_t>(a->length));
   *pp = p + a->length;
   return total;
@@ -170,7 +161,7 @@ extern "C" OV_API ASN1_OBJECT* d2i_ASN1_OBJECT(ASN1_OBJECT** a, const unsigned c
     return nullptr;
   }
   // The class is deliberately not checked: implicitly tagged identifiers decode too.
-  if (tag != ov::obj::kTagObject) {
+  if (tag != V_ASN1_OBJECT) {
     OV_ERR(ASN1, D2I_ASN1_OBJECT, EXPECTING_AN_OBJECT);
     return nullptr;
   }

@@ -5,7 +5,7 @@
 #include <orvane/sha.h>
 
 #include "crypto/evp/evp_digest_local.h"
-#include "crypto/sha/sha_local.h"
+#include "crypto/internal/sha.h"
 
 namespace {
 

@@ -17,6 +17,10 @@
 // loader registers both tables by pointer unless the text of the first function is already
 // known. Declare the loader OV_API in the family's public header and add one call line to
 // crypto/err/err_all.cpp. Include this header once per translation unit, last.
+//
+// One table per family. A family whose rows live in several files (crypto/bio) names one rows
+// file that includes each of them, unconditionally, so the table is the same on every build;
+// abi.layering checks that every *_errors.inc of a family is reached from its table.
 #ifndef OV_ERR_TABLE_LIB
 #error "define OV_ERR_TABLE_LIB (the ERR_LIB_* number) before including err_table.h"
 #endif

@@ -11,6 +11,7 @@
 #include <orvane/sha.h>
 
 #include "crypto/internal/dispatch.h"
+#include "crypto/internal/sha.h"
 
 namespace ov::sha {
 
@@ -48,20 +49,6 @@ void sha512_block(SHA512_CTX* c, const uint8_t* p, size_t num);
 void sha512_block_portable(SHA512_CTX* c, const uint8_t* p, size_t num);
 void sha512_block_bmi2(SHA512_CTX* c, const uint8_t* p, size_t num);
 void sha512_block_avx2(SHA512_CTX* c, const uint8_t* p, size_t num);
-
-// Init, Update and Final behind the exported SHA*_ functions, called directly (not through the
-// exported symbols) by the EVP descriptors.
-int sha1_init(SHA_CTX* c);
-int sha1_update(SHA_CTX* c, const void* data, size_t len);
-int sha1_final(unsigned char* md, SHA_CTX* c);
-int sha224_init(SHA256_CTX* c);
-int sha256_init(SHA256_CTX* c);
-int sha256_update(SHA256_CTX* c, const void* data, size_t len);
-int sha256_final(unsigned char* md, SHA256_CTX* c);
-int sha384_init(SHA512_CTX* c);
-int sha512_init(SHA512_CTX* c);
-int sha512_update(SHA512_CTX* c, const void* data, size_t len);
-int sha512_final(unsigned char* md, SHA512_CTX* c);
 
 // SHA-NI kernels over a plain state array; kBytes selects message bytes over packed words.
 void sha1_shani_bytes(uint32_t state[5], const uint8_t* p, size_t num);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""tests/abi/check_exports.py: the dynamic symbols of one of our libraries are exactly the OV_API
-declarations of its public headers; nothing C++-mangled is exported and the library imports no
-C++ allocation or exception machinery (library code allocates only through CRYPTO_malloc)."""
+"""tests/abi/check_exports.py: the dynamic symbols of one of our libraries (for an archive, its
+global symbols) are exactly the OV_API declarations of its public headers; nothing C++-mangled is
+exported and the library imports no C++ allocation or exception machinery (library code
+allocates only through CRYPTO_malloc)."""
 import os
 import re
 import subprocess
@@ -42,11 +43,12 @@ def declared_names(header_dir, lib):
 
 
 def nm(lib, *flags):
-    out = subprocess.run(["nm", "-D", *flags, lib], check=True, capture_output=True, text=True).stdout
+    table = ["--extern-only"] if lib.endswith(".a") else ["-D"]
+    out = subprocess.run(["nm", *table, *flags, lib], check=True, capture_output=True, text=True).stdout
     syms = set()
     for line in out.splitlines():
         parts = line.split()
-        if parts:
+        if parts and not parts[-1].endswith(":"):  # archives name each member on a line of its own
             syms.add(parts[-1].split("@")[0])
     return syms
 

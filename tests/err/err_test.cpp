@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <orvane/bio.h>
+#include <orvane/bn.h>
 #include <orvane/buffer.h>
 #include <orvane/crypto.h>
 #include <orvane/err.h>
@@ -211,6 +213,32 @@ TEST_F(Err, RemoveStateFreesTheQueue) {
   ERR_add_error_data(1, "owned");
   ERR_remove_state(0);
   EXPECT_EQ(ERR_peek_error(), 0u);  // a fresh, empty state
+}
+
+// Errors name the reporting file by its path in the tree, whatever the build directory and
+// whether ccache rewrote the paths the compiler saw.
+TEST_F(Err, LocationIsThePathInTheTree) {
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* a = BN_new();
+  BIGNUM* zero = BN_new();
+  ASSERT_TRUE(ctx != nullptr && a != nullptr && zero != nullptr);
+  ASSERT_TRUE(BN_set_word(a, 7) && BN_zero(zero));
+  EXPECT_EQ(BN_div(a, nullptr, a, zero, ctx), 0);
+  BIO* conn = BIO_new(BIO_s_connect());  // no host name
+  ASSERT_NE(conn, nullptr);
+  EXPECT_LE(BIO_do_connect(conn), 0);
+  BIO_free(conn);
+  BN_free(zero);
+  BN_free(a);
+  BN_CTX_free(ctx);
+
+  for (const char* want : {"crypto/bn/bn_div.cpp", "crypto/bio/bss_conn.cpp"}) {
+    const char* file = nullptr;
+    int line = 0;
+    ASSERT_NE(ERR_get_error_line(&file, &line), 0u) << want;
+    EXPECT_STREQ(file, want);
+    EXPECT_GT(line, 0);
+  }
 }
 
 }  // namespace
