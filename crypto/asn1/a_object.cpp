@@ -13,6 +13,7 @@
 #include <orvane/objects.h>
 
 #include "crypto/internal/checked.h"
+#include "crypto/internal/der.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/internal/reader.h"
@@ -73,36 +74,6 @@ bool valid_content(std::span<const uint8_t> c) {
   return true;
 }
 
-// Reads an identifier-and-length header; false on any malformed or over-long header.
-bool read_header(ov::Reader* r, int* tag, bool* constructed, size_t* len) {
-  uint8_t b = 0;
-  if (!r->u8(&b)) return false;
-  *constructed = (b & 0x20) != 0;
-  unsigned long t = b & 0x1f;
-  if (t == 0x1f) {
-    t = 0;
-    do {
-      if (!r->u8(&b) || t > (INT_MAX >> 7)) return false;
-      t = (t << 7) | (b & 0x7f);
-    } while ((b & 0x80) != 0);
-  }
-  *tag = static_cast<int>(t);
-  if (!r->u8(&b)) return false;
-  size_t l = b;
-  if ((b & 0x80) != 0) {
-    const int n = b & 0x7f;
-    if (n == 0) return false;  // indefinite: never valid for a primitive value
-    l = 0;
-    for (int i = 0; i < n; ++i) {
-      if (!r->u8(&b) || l > (static_cast<size_t>(LONG_MAX) >> 8)) return false;
-      l = (l << 8) | b;
-    }
-  }
-  if (l > r->remaining()) return false;
-  *len = l;
-  return true;
-}
-
 }  // namespace
 
 extern "C" OV_API ASN1_OBJECT* ASN1_OBJECT_new(void) {
@@ -137,13 +108,23 @@ extern "C" OV_API ASN1_OBJECT* ASN1_OBJECT_create(int nid, const unsigned char* 
   return OBJ_dup(&o);
 }
 
+// With *pp null the encoding goes into a new buffer stored in *pp, as the template-generated
+// i2d functions do.
 extern "C" OV_API int i2d_ASN1_OBJECT(const ASN1_OBJECT* a, unsigned char** pp) {
   if (a == nullptr || a->data == nullptr || a->length < 0) return 0;
   const int hlen = ov::obj::der_header_len(a->length);
   if (a->length > INT_MAX - hlen) return 0;
   const int total = hlen + a->length;
   if (pp == nullptr) return total;
-  unsigned char* p = *pp;
+  ov::OwnedMem<unsigned char> fresh;
+  if (*pp == nullptr) {
+    fresh.reset(static_cast<unsigned char*>(OV_MALLOC(total)));
+    if (!fresh) {
+      OV_ERR_R(ASN1, I2D_ASN1_OBJECT, ERR_R_MALLOC_FAILURE);
+      return -1;
+    }
+  }
+  unsigned char* p = fresh ? fresh.get() : *pp;
   *p++ = ov::obj::kTagObject;
   if (a->length < 0x80) {
     *p++ = static_cast<unsigned char>(a->length);
@@ -153,7 +134,8 @@ extern "C" OV_API int i2d_ASN1_OBJECT(const ASN1_OBJECT* a, unsigned char** pp) 
     for (int i = n - 1; i >= 0; --i) *p++ = static_cast<unsigned char>(a->length >> (8 * i));
   }
   if (a->length > 0) memcpy(p, a->data, static_cast<size_t>(a->length));
-  *pp = p + a->length;
+  // A fresh buffer is returned at its start; a caller's pointer is advanced past the value.
+  *pp = fresh ? fresh.release() : p + a->length;
   return total;
 }
 
@@ -161,21 +143,21 @@ extern "C" OV_API ASN1_OBJECT* d2i_ASN1_OBJECT(ASN1_OBJECT** a, const unsigned c
                                                long length) {
   if (pp == nullptr) return nullptr;
   const auto in = ov::in_bytes(*pp, length);
-  int tag = 0;
-  bool constructed = false;
-  size_t len = 0;
   ov::Reader r(in ? *in : std::span<const uint8_t>{});
-  if (!in || !read_header(&r, &tag, &constructed, &len)) {
+  ov::der::Header h;
+  std::span<const uint8_t> content;
+  // An indefinite length is malformed here: a primitive value never has one.
+  if (!in || !ov::der::element(&r, &h, &content) || h.indefinite) {
     OV_ERR(ASN1, D2I_ASN1_OBJECT, BAD_OBJECT_HEADER);
     return nullptr;
   }
   // The class is deliberately not checked: implicitly tagged identifiers decode too.
-  if (tag != ov::obj::kTagObject) {
+  if (h.tag != ov::obj::kTagObject) {
     OV_ERR(ASN1, D2I_ASN1_OBJECT, EXPECTING_AN_OBJECT);
     return nullptr;
   }
-  const unsigned char* p = r.position();
-  ASN1_OBJECT* ret = c2i_ASN1_OBJECT(a, &p, static_cast<long>(len));
+  const unsigned char* p = content.data();
+  ASN1_OBJECT* ret = c2i_ASN1_OBJECT(a, &p, static_cast<long>(content.size()));
   if (ret != nullptr) *pp = p;
   return ret;
 }
