@@ -21,6 +21,11 @@
 
 namespace {
 
+// Arcs are refused above 10^154 (below 2^512): far beyond any registered identifier (a UUID arc
+// has 39 digits), and it keeps the big-number work per digit bounded, so the conversion stays
+// linear in the text length. OBJ_obj2txt applies the same bound to content octets.
+constexpr size_t kMaxArcDigits = 154;
+
 using BnPtr = ov::Owned<BIGNUM, BN_free>;
 
 // Loads a 64-bit value into a BIGNUM of 32-bit words.
@@ -249,12 +254,19 @@ extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* 
       // Machine arcs use 64 bits; anything that could overflow them continues in a BIGNUM.
       uint64_t l = 0;
       bool use_bn = false;
+      size_t digits = 0;  // significant digits of this arc
       while (num > 0) {
         --num;
         c = *p++;
         if (c == ' ' || c == '.') break;
         if (c < '0' || c > '9') {
           OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_DIGIT);
+          failed = true;
+          break;
+        }
+        if (digits != 0 || c != '0') ++digits;
+        if (digits > kMaxArcDigits) {
+          OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
           failed = true;
           break;
         }

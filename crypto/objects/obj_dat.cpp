@@ -200,6 +200,11 @@ using BnPtr = ov::Owned<BIGNUM, BN_free>;
   return BN_add_word(bn, static_cast<BN_ULONG>(v & 0xffffffffu)) != 0;
 }
 
+// Arcs of more than 74 base-128 groups (above 2^512) are refused: a2d_ASN1_OBJECT does not
+// produce them, and the bound keeps the big-number work per group constant, so printing stays
+// linear in the content length.
+constexpr int kMaxArcGroups = (512 + 6) / 7;
+
 // Writes the dotted form of content octets; false if a big-number step or the content fails.
 bool arcs_to_text(const ASN1_OBJECT* a, TextSink* out) {
   const unsigned char* p = a->data;
@@ -209,10 +214,16 @@ bool arcs_to_text(const ASN1_OBJECT* a, TextSink* out) {
   while (len > 0) {
     uint64_t l = 0;
     bool use_bn = false;
+    int groups = 0;  // significant groups of this arc
     for (;;) {
       const unsigned char c = *p++;
       --len;
       if (len == 0 && (c & 0x80) != 0) return false;
+      if (groups != 0 || c != 0x80) ++groups;
+      if (groups > kMaxArcGroups) {
+        OV_ERR(OBJ, OBJ_OBJ2TXT, ARC_TOO_LARGE);
+        return false;
+      }
       if (use_bn) {
         if (!BN_add_word(bl.get(), c & 0x7f)) return false;
       } else {

@@ -87,10 +87,12 @@ OV_API void ERR_load_OBJ_strings(void);
 #define OBJ_F_OBJ_NID2SN 104
 #define OBJ_F_OBJ_ADD_OBJECT 105
 #define OBJ_F_OBJ_NAME_NEW_INDEX 106
+#define OBJ_F_OBJ_OBJ2TXT 107
 
 /* Reason codes. */
 #define OBJ_R_MALLOC_FAILURE 100
 #define OBJ_R_UNKNOWN_NID 101
+#define OBJ_R_ARC_TOO_LARGE 102
 /* END database */
 
 #ifdef __cplusplus

@@ -634,6 +634,12 @@ TEST(Asn1Compat, OldStyleSetHelpers) {
   unsigned char* p = out.data();
   EXPECT_EQ(i2d_ASN1_SET(sk, &p, i2d, V_ASN1_SET, V_ASN1_UNIVERSAL, 1), n);
   EXPECT_EQ(to_hex(out), "310702010502020080");
+  // A null *out asks for a new buffer holding exactly the encoding, as the item functions do.
+  unsigned char* fresh = nullptr;
+  EXPECT_EQ(i2d_ASN1_SET(sk, &fresh, i2d, V_ASN1_SET, V_ASN1_UNIVERSAL, 1), n);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(to_hex(std::vector<uint8_t>(fresh, fresh + n)), "310702010502020080");
+  CRYPTO_free(fresh);
   const unsigned char* q = out.data();
   PTR_STACK* back = d2i_ASN1_SET(nullptr, &q, n, d2i, fr, V_ASN1_SET, V_ASN1_UNIVERSAL);
   ASSERT_NE(back, nullptr);

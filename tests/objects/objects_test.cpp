@@ -108,6 +108,41 @@ TEST_F(ObjectsTest, BigArcsRoundTripExactly) {
   }
 }
 
+// Arcs are bounded (up to 154 decimal digits, 74 base-128 groups) so that both conversions stay
+// linear; a million-digit arc is refused at once instead of taking minutes.
+TEST_F(ObjectsTest, HugeArcsAreRefused) {
+  const std::string nines(154, '9');  // 10^154 - 1: 512 bits, 74 groups (Python int.bit_length)
+  const std::vector<uint8_t> der = a2d("2.25." + nines);
+  ASSERT_EQ(1u + 74u, der.size());
+  const ASN1_OBJECT o = content(der);
+  EXPECT_EQ("2.25." + nines, obj2txt(&o, 1));
+  // Leading zeros are not significant digits.
+  EXPECT_EQ(a2d("1.2.1"), a2d("1.2." + std::string(1000000, '0') + "1"));
+
+  for (const size_t digits : {size_t{155}, size_t{1000000}}) {
+    const std::string text = "1.2." + std::string(digits, '7');
+    EXPECT_EQ(0, a2d_ASN1_OBJECT(nullptr, 0, text.c_str(), -1)) << digits;
+    EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
+    EXPECT_EQ(nullptr, OBJ_txt2obj(text.c_str(), 1));
+    EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
+    EXPECT_EQ(0, OBJ_create(text.c_str(), "huge", "huge arc"));
+    EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
+  }
+
+  for (const size_t groups : {size_t{75}, size_t{1000000}}) {
+    std::vector<uint8_t> big = {0x2a};
+    big.insert(big.end(), groups - 1, 0xff);
+    big.push_back(0x7f);
+    const ASN1_OBJECT b = content(big);
+    char buf[64];
+    EXPECT_EQ(-1, OBJ_obj2txt(buf, sizeof(buf), &b, 1)) << groups;
+    const unsigned long e = ERR_get_error();
+    EXPECT_EQ(ERR_LIB_OBJ, ERR_GET_LIB(e));
+    EXPECT_EQ(OBJ_R_ARC_TOO_LARGE, ERR_GET_REASON(e));
+    ERR_clear_error();
+  }
+}
+
 TEST_F(ObjectsTest, Obj2txtForms) {
   const std::vector<uint8_t> rsa = {0x2a, 0x86, 0x48, 0x86, 0xf7, 0x0d, 0x01, 0x01, 0x01};
   const ASN1_OBJECT o = content(rsa);
@@ -170,6 +205,12 @@ TEST_F(ObjectsTest, DerEncodeDecode) {
   EXPECT_EQ(buf + 5, p);
   EXPECT_EQ(0, memcmp(buf, "\x06\x03\x55\x04\x03", 5));
   EXPECT_EQ(0, i2d_ASN1_OBJECT(nullptr, &p));
+  // A null *pp asks for a new buffer, returned at its start.
+  unsigned char* alloc = nullptr;
+  ASSERT_EQ(5, i2d_ASN1_OBJECT(cn, &alloc));
+  ASSERT_NE(nullptr, alloc);
+  EXPECT_EQ(0, memcmp(alloc, "\x06\x03\x55\x04\x03", 5));
+  CRYPTO_free(alloc);
 
   const unsigned char* q = buf;
   ASN1_OBJECT* got = d2i_ASN1_OBJECT(nullptr, &q, 5);
