@@ -2,7 +2,8 @@
 // because the allocator hooks must be installed before the library's first allocation. Each
 // allocation in turn is failed; afterwards the object must be found under every key (success)
 // or under none, with an error queued (failure). Re-creating an object with the keys of an
-// existing one checks that a failed addition puts the displaced entries back.
+// existing one checks that a failed addition puts the displaced entries back. First, lookups
+// before any registration must allocate nothing (they never create the registry).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,15 +11,18 @@
 #include <orvane/asn1.h>
 #include <orvane/crypto.h>
 #include <orvane/err.h>
+#include <orvane/evp.h>
 #include <orvane/objects.h>
 
 namespace {
 
+long g_total = 0;    // every allocation
 long g_count = 0;    // allocations since arming
 long g_fail_at = 0;  // 0: never fail
 bool g_failed = false;
 
 bool should_fail() {
+  ++g_total;
   if (g_fail_at == 0) return false;
   if (++g_count != g_fail_at) return false;
   g_failed = true;
@@ -81,6 +85,13 @@ int main() {
     std::fprintf(stderr, "cannot install the allocator hooks\n");
     return 2;
   }
+  // Before any registration, lookups find nothing and allocate nothing: they never create the
+  // registry or the index, so threads may run them at once.
+  const long before = g_total;
+  check(EVP_get_digestbyname("SHA1") == nullptr, "no digest names before registration");
+  check(OBJ_NAME_get("AES-128-CBC", OBJ_NAME_TYPE_CIPHER_METH) == nullptr, "no cipher names");
+  check(OBJ_sn2nid("CN") == NID_commonName && OBJ_nid2obj(900) == nullptr, "built-in lookups");
+  check(g_total == before, "a lookup allocated");
   ERR_load_crypto_strings();
   // Enough objects for the index to grow its bucket array along the way.
   for (int i = 0; i < 12; ++i) {
