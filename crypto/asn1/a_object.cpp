@@ -21,10 +21,12 @@
 
 namespace {
 
-// Arcs are refused above 10^154 (below 2^512): far beyond any registered identifier (a UUID arc
-// has 39 digits), and it keeps the big-number work per digit bounded, so the conversion stays
-// linear in the text length. OBJ_obj2txt applies the same bound to content octets.
-constexpr size_t kMaxArcDigits = 154;
+// Arcs above 512 bits are refused: far beyond any registered identifier (a UUID arc has 128
+// bits), and it keeps the big-number work per digit bounded, so the conversion stays linear in
+// the text length. OBJ_obj2txt applies the same bound to content octets, so every identifier
+// that prints also parses back. More than 155 significant digits are always above it.
+constexpr int kMaxArcBits = 512;
+constexpr size_t kMaxArcDigits = 155;
 
 using BnPtr = ov::Owned<BIGNUM, BN_free>;
 
@@ -304,6 +306,11 @@ extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* 
           l += static_cast<uint64_t>(first) * 40;
         }
         first_arc = false;
+      }
+      if (use_bn && BN_num_bits(bl.get()) > kMaxArcBits) {
+        OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
+        failed = true;
+        break;
       }
       int i = 0;
       if (use_bn) {

@@ -4,6 +4,7 @@
 // binary-search the constant tables, which need no allocation and are safe from any thread.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -200,10 +201,9 @@ using BnPtr = ov::Owned<BIGNUM, BN_free>;
   return BN_add_word(bn, static_cast<BN_ULONG>(v & 0xffffffffu)) != 0;
 }
 
-// Arcs of more than 74 base-128 groups (above 2^512) are refused: a2d_ASN1_OBJECT does not
-// produce them, and the bound keeps the big-number work per group constant, so printing stays
-// linear in the content length.
-constexpr int kMaxArcGroups = (512 + 6) / 7;
+// Arcs above 512 bits are refused, as a2d_ASN1_OBJECT refuses them: the bound keeps the
+// big-number work per group constant, so printing stays linear in the content length.
+constexpr int kMaxArcBits = 512;
 
 // Writes the dotted form of content octets; false if a big-number step or the content fails.
 bool arcs_to_text(const ASN1_OBJECT* a, TextSink* out) {
@@ -214,13 +214,13 @@ bool arcs_to_text(const ASN1_OBJECT* a, TextSink* out) {
   while (len > 0) {
     uint64_t l = 0;
     bool use_bn = false;
-    int groups = 0;  // significant groups of this arc
+    int bits = 0;  // significant bits of this arc so far
     for (;;) {
       const unsigned char c = *p++;
       --len;
       if (len == 0 && (c & 0x80) != 0) return false;
-      if (groups != 0 || c != 0x80) ++groups;
-      if (groups > kMaxArcGroups) {
+      bits = bits != 0 ? bits + 7 : std::bit_width(static_cast<unsigned>(c & 0x7f));
+      if (bits > kMaxArcBits) {
         OV_ERR(OBJ, OBJ_OBJ2TXT, ARC_TOO_LARGE);
         return false;
       }

@@ -108,20 +108,32 @@ TEST_F(ObjectsTest, BigArcsRoundTripExactly) {
   }
 }
 
-// Arcs are bounded (up to 154 decimal digits, 74 base-128 groups) so that both conversions stay
-// linear; a million-digit arc is refused at once instead of taking minutes.
+// Arcs are bounded to 512 bits both ways, so that both conversions stay linear: a million-digit
+// arc is refused at once instead of taking minutes.
 TEST_F(ObjectsTest, HugeArcsAreRefused) {
-  const std::string nines(154, '9');  // 10^154 - 1: 512 bits, 74 groups (Python int.bit_length)
-  const std::vector<uint8_t> der = a2d("2.25." + nines);
-  ASSERT_EQ(1u + 74u, der.size());
+  // 2^512 - 1 and 2^512 (Python: 2**512 - 1, 2**512); the first arc's bound includes its 80.
+  const std::string max =
+      "13407807929942597099574024998205846127479365820592393377723561443721764030073546976801874298"
+      "166903427690031858186486050853753882811946569946433649006084095";
+  const std::string over =
+      "13407807929942597099574024998205846127479365820592393377723561443721764030073546976801874298"
+      "166903427690031858186486050853753882811946569946433649006084096";
+  const std::vector<uint8_t> der = a2d("2.25." + max);
+  ASSERT_EQ(1u + 74u, der.size());  // 512 bits in 7-bit groups
   const ASN1_OBJECT o = content(der);
-  EXPECT_EQ("2.25." + nines, obj2txt(&o, 1));
+  EXPECT_EQ("2.25." + max, obj2txt(&o, 1));
+  std::vector<uint8_t> bits512 = {0x2a, 0x81};  // 1 + 73 * 7 bits: prints
+  bits512.insert(bits512.end(), 72, 0xff);
+  bits512.push_back(0x7f);
+  const ASN1_OBJECT b512 = content(bits512);
+  char fits[200];
+  EXPECT_GT(OBJ_obj2txt(fits, sizeof(fits), &b512, 1), 0);
   // Leading zeros are not significant digits.
   EXPECT_EQ(a2d("1.2.1"), a2d("1.2." + std::string(1000000, '0') + "1"));
 
-  for (const size_t digits : {size_t{155}, size_t{1000000}}) {
-    const std::string text = "1.2." + std::string(digits, '7');
-    EXPECT_EQ(0, a2d_ASN1_OBJECT(nullptr, 0, text.c_str(), -1)) << digits;
+  for (const std::string& arc : {over, std::string(156, '1'), std::string(1000000, '7')}) {
+    const std::string text = "1.2." + arc;
+    EXPECT_EQ(0, a2d_ASN1_OBJECT(nullptr, 0, text.c_str(), -1)) << arc.size();
     EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
     EXPECT_EQ(nullptr, OBJ_txt2obj(text.c_str(), 1));
     EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
@@ -129,13 +141,14 @@ TEST_F(ObjectsTest, HugeArcsAreRefused) {
     EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
   }
 
-  for (const size_t groups : {size_t{75}, size_t{1000000}}) {
-    std::vector<uint8_t> big = {0x2a};
-    big.insert(big.end(), groups - 1, 0xff);
+  // Content octets: a first group 0x82 (2 bits) and 73 more groups is 513 bits; then a million.
+  for (const size_t full : {size_t{72}, size_t{1000000}}) {
+    std::vector<uint8_t> big = {0x2a, 0x82};
+    big.insert(big.end(), full, 0xff);
     big.push_back(0x7f);
     const ASN1_OBJECT b = content(big);
     char buf[64];
-    EXPECT_EQ(-1, OBJ_obj2txt(buf, sizeof(buf), &b, 1)) << groups;
+    EXPECT_EQ(-1, OBJ_obj2txt(buf, sizeof(buf), &b, 1)) << full;
     const unsigned long e = ERR_get_error();
     EXPECT_EQ(ERR_LIB_OBJ, ERR_GET_LIB(e));
     EXPECT_EQ(OBJ_R_ARC_TOO_LARGE, ERR_GET_REASON(e));
