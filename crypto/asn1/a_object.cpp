@@ -50,21 +50,14 @@ int encode_arc_u64(uint64_t v, unsigned char* out) {
   return n;
 }
 
-// Base-128 groups of a big arc into *scratch (grown when too small); the group count, or -1.
-// The big number is consumed.
-int encode_arc_bn(BIGNUM* bl, unsigned char** scratch, int* scratch_len, unsigned char* fixed) {
+// Base-128 groups of a big arc of at most kMaxArcBits, most significant first, into out (room
+// for (kMaxArcBits + 6) / 7 groups); the group count, or -1. The big number is consumed.
+int encode_arc_bn(BIGNUM* bl, unsigned char* out) {
   const int groups = (BN_num_bits(bl) + 6) / 7;
-  if (groups > *scratch_len) {
-    auto* grown = static_cast<unsigned char*>(OV_MALLOC(static_cast<size_t>(groups) + 32));
-    if (grown == nullptr) return -1;
-    if (*scratch != fixed) OV_FREE(*scratch);
-    *scratch = grown;
-    *scratch_len = groups + 32;
-  }
   for (int i = groups - 1; i >= 0; --i) {
     const BN_ULONG t = BN_div_word(bl, 0x80);
     if (t == static_cast<BN_ULONG>(-1)) return -1;
-    (*scratch)[i] = static_cast<unsigned char>(t | (i + 1 < groups ? 0x80 : 0));
+    out[i] = static_cast<unsigned char>(t | (i + 1 < groups ? 0x80 : 0));
   }
   return groups;
 }
@@ -214,6 +207,65 @@ extern "C" OV_API ASN1_OBJECT* c2i_ASN1_OBJECT(ASN1_OBJECT** a, const unsigned c
   return ret;
 }
 
+namespace {
+
+// One arc of dotted text: a machine word while it fits (with room for the 80 a first arc may
+// add), else the shared big number.
+struct Arc {
+  uint64_t small = 0;
+  bool is_big = false;
+};
+
+// Reads the digits of one arc up to a separator or the end of the text; *end receives the
+// character that ended it. False after an error was pushed or a big-number step failed.
+[[nodiscard]] bool read_arc(const char** p, int* left, char* end, BnPtr* big, Arc* arc) {
+  size_t digits = 0;  // significant digits: leading zeros cost nothing
+  while (*left > 0) {
+    const char c = *(*p)++;
+    --*left;
+    *end = c;
+    if (c == ' ' || c == '.') return true;
+    if (c < '0' || c > '9') {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_DIGIT);
+      return false;
+    }
+    if (digits != 0 || c != '0') ++digits;
+    if (digits > kMaxArcDigits) {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
+      return false;
+    }
+    if (!arc->is_big && arc->small > (UINT64_MAX - 80) / 10) {
+      if (!*big) big->reset(BN_new());
+      if (!*big || !bn_set_u64(big->get(), arc->small)) return false;
+      arc->is_big = true;
+    }
+    const auto d = static_cast<BN_ULONG>(c - '0');
+    if (!arc->is_big) {
+      arc->small = arc->small * 10 + d;
+    } else if (!BN_mul_word(big->get(), 10) || !BN_add_word(big->get(), d)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Folds the leading digit into the first arc (X.690 8.19.4: 40 * first + second).
+[[nodiscard]] bool fold_first_arc(int first, BIGNUM* big, Arc* arc) {
+  if (first < 2 && (arc->is_big || arc->small >= 40)) {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, SECOND_NUMBER_TOO_LARGE);
+    return false;
+  }
+  if (!arc->is_big) {
+    arc->small += static_cast<uint64_t>(first) * 40;
+    return true;
+  }
+  return BN_add_word(big, static_cast<BN_ULONG>(first * 40)) != 0;
+}
+
+}  // namespace
+
+// Separators are "." or a space; two in a row give an arc of 0, and one at the very end ends
+// the text.
 extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* buf, int num) {
   if (buf == nullptr) return 0;
   if (num == -1) {
@@ -222,125 +274,47 @@ extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* 
     num = static_cast<int>(n);
   }
   if (num <= 0 || olen < 0) return 0;
-
-  unsigned char fixed[24];
-  unsigned char* scratch = fixed;
-  int scratch_len = static_cast<int>(sizeof(fixed));
-  BnPtr bl;
-  int total = 0;
-  int ret = 0;
   const char* p = buf;
-
-  do {
-    char c = *p++;
-    --num;
-    if (c < '0' || c > '2') {
-      OV_ERR(ASN1, A2D_ASN1_OBJECT, FIRST_NUM_TOO_LARGE);
-      break;
+  int left = num;
+  const char lead = *p++;
+  --left;
+  if (lead < '0' || lead > '2') {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, FIRST_NUM_TOO_LARGE);
+    return 0;
+  }
+  if (left <= 0) {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, MISSING_SECOND_NUMBER);
+    return 0;
+  }
+  char sep = *p++;
+  --left;
+  BnPtr big;
+  unsigned char groups[(kMaxArcBits + 6) / 7 + 1];
+  int total = 0;
+  for (bool first = true; left > 0; first = false) {
+    if (sep != '.' && sep != ' ') {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_SEPARATOR);
+      return 0;
     }
-    const int first = c - '0';
-    if (num <= 0) {
-      OV_ERR(ASN1, A2D_ASN1_OBJECT, MISSING_SECOND_NUMBER);
-      break;
+    Arc arc;
+    if (!read_arc(&p, &left, &sep, &big, &arc)) return 0;
+    if (first && !fold_first_arc(lead - '0', big.get(), &arc)) return 0;
+    if (arc.is_big && BN_num_bits(big.get()) > kMaxArcBits) {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
+      return 0;
     }
-    c = *p++;
-    --num;
-    bool failed = false;
-    bool first_arc = true;
-    while (num > 0) {
-      if (c != '.' && c != ' ') {
-        OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_SEPARATOR);
-        failed = true;
-        break;
+    const int n = arc.is_big ? encode_arc_bn(big.get(), groups) : encode_arc_u64(arc.small, groups);
+    if (n < 0 || n > INT_MAX - total) return 0;
+    if (out != nullptr) {
+      if (total + n > olen) {
+        OV_ERR(ASN1, A2D_ASN1_OBJECT, BUFFER_TOO_SMALL);
+        return 0;
       }
-      // Machine arcs use 64 bits; anything that could overflow them continues in a BIGNUM.
-      uint64_t l = 0;
-      bool use_bn = false;
-      size_t digits = 0;  // significant digits of this arc
-      while (num > 0) {
-        --num;
-        c = *p++;
-        if (c == ' ' || c == '.') break;
-        if (c < '0' || c > '9') {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_DIGIT);
-          failed = true;
-          break;
-        }
-        if (digits != 0 || c != '0') ++digits;
-        if (digits > kMaxArcDigits) {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
-          failed = true;
-          break;
-        }
-        if (!use_bn && l > (UINT64_MAX - 80) / 10) {
-          if (!bl) bl.reset(BN_new());
-          if (!bl || !bn_set_u64(bl.get(), l)) {
-            failed = true;
-            break;
-          }
-          use_bn = true;
-        }
-        if (use_bn) {
-          if (!BN_mul_word(bl.get(), 10) ||
-              !BN_add_word(bl.get(), static_cast<BN_ULONG>(c - '0'))) {
-            failed = true;
-            break;
-          }
-        } else {
-          l = l * 10 + static_cast<uint64_t>(c - '0');
-        }
-      }
-      if (failed) break;
-      if (first_arc) {
-        if (first < 2 && (use_bn || l >= 40)) {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, SECOND_NUMBER_TOO_LARGE);
-          failed = true;
-          break;
-        }
-        if (use_bn) {
-          if (!BN_add_word(bl.get(), static_cast<BN_ULONG>(first * 40))) {
-            failed = true;
-            break;
-          }
-        } else {
-          l += static_cast<uint64_t>(first) * 40;
-        }
-        first_arc = false;
-      }
-      if (use_bn && BN_num_bits(bl.get()) > kMaxArcBits) {
-        OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
-        failed = true;
-        break;
-      }
-      int i = 0;
-      if (use_bn) {
-        i = encode_arc_bn(bl.get(), &scratch, &scratch_len, fixed);
-        if (i < 0) {
-          failed = true;
-          break;
-        }
-      } else {
-        i = encode_arc_u64(l, scratch);
-      }
-      if (i > INT_MAX - total) {
-        failed = true;
-        break;
-      }
-      if (out != nullptr) {
-        if (total + i > olen) {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, BUFFER_TOO_SMALL);
-          failed = true;
-          break;
-        }
-        memcpy(out + total, scratch, static_cast<size_t>(i));
-      }
-      total += i;
+      memcpy(out + total, groups, static_cast<size_t>(n));
     }
-    if (!failed) ret = total;
-  } while (false);
-
-  if (scratch != fixed) OV_FREE(scratch);
-  return ret;
+    total += n;
+  }
+  return total;
 }
 
 extern "C" OV_API int i2t_ASN1_OBJECT(char* buf, int buf_len, const ASN1_OBJECT* a) {

@@ -781,7 +781,8 @@ int template_ex_d2i(ASN1_VALUE** val, const unsigned char** in, long inlen,
                     const ASN1_TEMPLATE* tt, bool opt, ASN1_TAG_CACHE* ctx, int depth) {
   if (val == nullptr) return 0;
   const uint32_t flags = tt->flags;
-  if ((flags & ASN1_TPL_EXPLICIT) == 0) return template_noexp_d2i(val, in, inlen, tt, opt, ctx, depth);
+  if ((flags & ASN1_TPL_EXPLICIT) == 0)
+    return template_noexp_d2i(val, in, inlen, tt, opt, ctx, depth);
   const int aclass = static_cast<int>(flags & ASN1_TPL_CLASS_MASK);
   const unsigned char* p = *in;
   Tlen t;
