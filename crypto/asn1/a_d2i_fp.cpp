@@ -9,6 +9,8 @@
 #include <orvane/buffer.h>
 
 #include "crypto/asn1/asn1_local.h"
+#include "crypto/internal/der.h"
+#include "crypto/internal/reader.h"
 
 namespace ov::asn1 {
 
@@ -26,15 +28,23 @@ bool grow_to(BUF_MEM* b, long want) {
   return BUF_MEM_grow_clean(b, static_cast<int>(want)) != 0;
 }
 
+// The bytes of b from off up to len, which lie in its buffer.
+Reader buffered(const BUF_MEM* b, long off, long len) {
+  // SAFETY: 0 <= off <= len <= b->length, the bytes read into the buffer so far.
+  return Reader(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(b->data) + off,
+                                         static_cast<size_t>(len - off)));
+}
+
 // Reads towards kHeaderWant bytes beyond off, but only while the header at off is still
 // incomplete: a short value at the end of what a peer has sent must not wait for more bytes.
 void fill_header(BIO* in, BUF_MEM* b, long* len, long off) {
   const long need = off + kHeaderWant;
   while (*len < need) {
-    Header h;
-    if (*len > off && parse_header(reinterpret_cast<unsigned char*>(b->data) + off, *len - off,
-                                   &h) != HeaderStatus::kIncomplete)
-      return;
+    if (*len > off) {
+      der::Header h;
+      Reader r = buffered(b, off, *len);
+      if (der::header(&r, &h) != der::Status::kTruncated) return;
+    }
     if (!grow_to(b, need)) return;
     const int i = BIO_read(in, b->data + *len, static_cast<int>(need - *len));
     if (i <= 0) return;
@@ -42,12 +52,33 @@ void fill_header(BIO* in, BUF_MEM* b, long* len, long off) {
   }
 }
 
+// Reads the content octets the header announced into b, growing it as the bytes arrive (a
+// header may announce 2 GiB that never come); false after an error was pushed.
+bool read_content(BIO* in, BUF_MEM* b, long* len, long end) {
+  while (*len < end) {
+    long step = end - *len;
+    const long cap = *len > kMinStep ? *len : kMinStep;
+    if (step > cap) step = cap;
+    if (*len + step > INT_MAX || !grow_to(b, *len + step)) {
+      OV_ERR_R(ASN1, ASN1_D2I_READ_BIO, ERR_R_MALLOC_FAILURE);
+      return false;
+    }
+    const int i = BIO_read(in, b->data + *len, static_cast<int>(step));
+    if (i <= 0) {
+      OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
+      return false;
+    }
+    *len += i;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Reads one value into a new BUF_MEM; returns its length, or -1.
 long d2i_read_bio(BIO* in, BUF_MEM** pb) {
-  BUF_MEM* b = BUF_MEM_new();
-  if (b == nullptr) {
+  Owned<BUF_MEM, BUF_MEM_free> b(BUF_MEM_new());
+  if (!b) {
     OV_ERR_R(ASN1, ASN1_D2I_READ_BIO, ERR_R_MALLOC_FAILURE);
     return -1;
   }
@@ -56,69 +87,53 @@ long d2i_read_bio(BIO* in, BUF_MEM** pb) {
   long off = 0;  // bytes of the value parsed so far
   int eos = 0;   // open indefinite-length constructions
   for (;;) {
-    if (len - off < kHeaderWant) fill_header(in, b, &len, off);
+    if (len - off < kHeaderWant) fill_header(in, b.get(), &len, off);
     if (len - off <= 0) {
       OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
-      goto err;
+      return -1;
     }
-    Header h;
-    const HeaderStatus st = parse_header(reinterpret_cast<unsigned char*>(b->data) + off,
-                                         len - off, &h);
-    if (st != HeaderStatus::kOk) {
-      if (st == HeaderStatus::kIncomplete)
-        OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
-      else
-        OV_ERR(ASN1, ASN1_D2I_READ_BIO, HEADER_TOO_LONG);
-      goto err;
+    der::Header h;
+    Reader r = buffered(b.get(), off, len);
+    const der::Status st = der::header(&r, &h);
+    if (st == der::Status::kTruncated) {
+      OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
+      return -1;
     }
-    off += h.header_len;
+    if (st == der::Status::kMalformed) {
+      OV_ERR(ASN1, ASN1_D2I_READ_BIO, HEADER_TOO_LONG);
+      return -1;
+    }
+    off += static_cast<long>(h.header_len);
     if (h.indefinite) {
       if (++eos > kMaxDepth) {
         OV_ERR(ASN1, ASN1_D2I_READ_BIO, NESTED_TOO_DEEP);
-        goto err;
+        return -1;
       }
-    } else if (eos > 0 && h.length == 0 && h.tag == V_ASN1_EOC && h.aclass == 0 &&
+    } else if (eos > 0 && h.length == 0 && h.tag == V_ASN1_EOC && h.cls == 0 &&
                !h.constructed) {
       if (--eos == 0) break;
     } else {
-      // Content: read exactly what the header announced, growing as the bytes arrive.
-      long want = h.length;
+      // der::kMaxLength keeps want within a long.
+      const long want = static_cast<long>(h.length);
       if (want > LONG_MAX - off || (eos > 0 && off + want > kMaxIndefinite)) {
         OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
-        goto err;
+        return -1;
       }
-      while (len < off + want) {
-        long step = off + want - len;
-        const long cap = len > kMinStep ? len : kMinStep;
-        if (step > cap) step = cap;
-        if (len + step > INT_MAX || !grow_to(b, len + step)) {
-          OV_ERR_R(ASN1, ASN1_D2I_READ_BIO, ERR_R_MALLOC_FAILURE);
-          goto err;
-        }
-        const int i = BIO_read(in, b->data + len, static_cast<int>(step));
-        if (i <= 0) {
-          OV_ERR(ASN1, ASN1_D2I_READ_BIO, NOT_ENOUGH_DATA);
-          goto err;
-        }
-        len += i;
-      }
+      if (!read_content(in, b.get(), &len, off + want)) return -1;
       off += want;
       if (eos == 0) break;
     }
     if (eos > 0 && off > kMaxIndefinite) {
       OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
-      goto err;
+      return -1;
     }
   }
   if (off > INT_MAX) {
     OV_ERR(ASN1, ASN1_D2I_READ_BIO, TOO_LONG);
-    goto err;
+    return -1;
   }
-  *pb = b;
+  *pb = b.release();
   return off;
-err:
-  BUF_MEM_free(b);
-  return -1;
 }
 
 }  // namespace ov::asn1

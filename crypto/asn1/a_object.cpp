@@ -13,11 +13,19 @@
 #include <orvane/objects.h>
 
 #include "crypto/internal/checked.h"
+#include "crypto/internal/der.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/internal/reader.h"
 
 namespace {
+
+// Arcs above 512 bits are refused: far beyond any registered identifier (a UUID arc has 128
+// bits), and it keeps the big-number work per digit bounded, so the conversion stays linear in
+// the text length. OBJ_obj2txt applies the same bound to content octets, so every identifier
+// that prints also parses back. More than 155 significant digits are always above it.
+constexpr int kMaxArcBits = 512;
+constexpr size_t kMaxArcDigits = 155;
 
 using BnPtr = ov::Owned<BIGNUM, BN_free>;
 
@@ -41,21 +49,14 @@ int encode_arc_u64(uint64_t v, unsigned char* out) {
   return n;
 }
 
-// Base-128 groups of a big arc into *scratch (grown when too small); the group count, or -1.
-// The big number is consumed.
-int encode_arc_bn(BIGNUM* bl, unsigned char** scratch, int* scratch_len, unsigned char* fixed) {
+// Base-128 groups of a big arc of at most kMaxArcBits, most significant first, into out (room
+// for (kMaxArcBits + 6) / 7 groups); the group count, or -1. The big number is consumed.
+int encode_arc_bn(BIGNUM* bl, unsigned char* out) {
   const int groups = (BN_num_bits(bl) + 6) / 7;
-  if (groups > *scratch_len) {
-    auto* grown = static_cast<unsigned char*>(OV_MALLOC(static_cast<size_t>(groups) + 32));
-    if (grown == nullptr) return -1;
-    if (*scratch != fixed) OV_FREE(*scratch);
-    *scratch = grown;
-    *scratch_len = groups + 32;
-  }
   for (int i = groups - 1; i >= 0; --i) {
     const BN_ULONG t = BN_div_word(bl, 0x80);
     if (t == static_cast<BN_ULONG>(-1)) return -1;
-    (*scratch)[i] = static_cast<unsigned char>(t | (i + 1 < groups ? 0x80 : 0));
+    out[i] = static_cast<unsigned char>(t | (i + 1 < groups ? 0x80 : 0));
   }
   return groups;
 }
@@ -69,36 +70,6 @@ bool valid_content(std::span<const uint8_t> c) {
     if (at_start && b == 0x80) return false;
     at_start = (b & 0x80) == 0;
   }
-  return true;
-}
-
-// Reads an identifier-and-length header; false on any malformed or over-long header.
-bool read_header(ov::Reader* r, int* tag, bool* constructed, size_t* len) {
-  uint8_t b = 0;
-  if (!r->u8(&b)) return false;
-  *constructed = (b & 0x20) != 0;
-  unsigned long t = b & 0x1f;
-  if (t == 0x1f) {
-    t = 0;
-    do {
-      if (!r->u8(&b) || t > (INT_MAX >> 7)) return false;
-      t = (t << 7) | (b & 0x7f);
-    } while ((b & 0x80) != 0);
-  }
-  *tag = static_cast<int>(t);
-  if (!r->u8(&b)) return false;
-  size_t l = b;
-  if ((b & 0x80) != 0) {
-    const int n = b & 0x7f;
-    if (n == 0) return false;  // indefinite: never valid for a primitive value
-    l = 0;
-    for (int i = 0; i < n; ++i) {
-      if (!r->u8(&b) || l > (static_cast<size_t>(LONG_MAX) >> 8)) return false;
-      l = (l << 8) | b;
-    }
-  }
-  if (l > r->remaining()) return false;
-  *len = l;
   return true;
 }
 
@@ -136,15 +107,26 @@ extern "C" OV_API ASN1_OBJECT* ASN1_OBJECT_create(int nid, const unsigned char* 
   return OBJ_dup(&o);
 }
 
+// With *pp null the encoding goes into a new buffer stored in *pp, as the template-generated
+// i2d functions do.
 extern "C" OV_API int i2d_ASN1_OBJECT(const ASN1_OBJECT* a, unsigned char** pp) {
   if (a == nullptr || a->data == nullptr || a->length < 0) return 0;
   const int total = ASN1_object_size(0, a->length, V_ASN1_OBJECT);
   if (total < 0) return 0;
   if (pp == nullptr) return total;
-  unsigned char* p = *pp;
+  ov::OwnedMem<unsigned char> fresh;
+  if (*pp == nullptr) {
+    fresh.reset(static_cast<unsigned char*>(OV_MALLOC(total)));
+    if (!fresh) {
+      OV_ERR_R(ASN1, I2D_ASN1_OBJECT, ERR_R_MALLOC_FAILURE);
+      return -1;
+    }
+  }
+  unsigned char* p = fresh ? fresh.get() : *pp;
   ASN1_put_object(&p, 0, a->length, V_ASN1_OBJECT, V_ASN1_UNIVERSAL);
   if (a->length > 0) memcpy(p, a->data, static_cast<size_t>(a->length));
-  *pp = p + a->length;
+  // A fresh buffer is returned at its start; a caller's pointer is advanced past the value.
+  *pp = fresh ? fresh.release() : p + a->length;
   return total;
 }
 
@@ -152,21 +134,21 @@ extern "C" OV_API ASN1_OBJECT* d2i_ASN1_OBJECT(ASN1_OBJECT** a, const unsigned c
                                                long length) {
   if (pp == nullptr) return nullptr;
   const auto in = ov::in_bytes(*pp, length);
-  int tag = 0;
-  bool constructed = false;
-  size_t len = 0;
   ov::Reader r(in ? *in : std::span<const uint8_t>{});
-  if (!in || !read_header(&r, &tag, &constructed, &len)) {
+  ov::der::Header h;
+  std::span<const uint8_t> content;
+  // An indefinite length is malformed here: a primitive value never has one.
+  if (!in || !ov::der::element(&r, &h, &content) || h.indefinite) {
     OV_ERR(ASN1, D2I_ASN1_OBJECT, BAD_OBJECT_HEADER);
     return nullptr;
   }
   // The class is deliberately not checked: implicitly tagged identifiers decode too.
-  if (tag != V_ASN1_OBJECT) {
+  if (h.tag != V_ASN1_OBJECT) {
     OV_ERR(ASN1, D2I_ASN1_OBJECT, EXPECTING_AN_OBJECT);
     return nullptr;
   }
-  const unsigned char* p = r.position();
-  ASN1_OBJECT* ret = c2i_ASN1_OBJECT(a, &p, static_cast<long>(len));
+  const unsigned char* p = content.data();
+  ASN1_OBJECT* ret = c2i_ASN1_OBJECT(a, &p, static_cast<long>(content.size()));
   if (ret != nullptr) *pp = p;
   return ret;
 }
@@ -216,6 +198,65 @@ extern "C" OV_API ASN1_OBJECT* c2i_ASN1_OBJECT(ASN1_OBJECT** a, const unsigned c
   return ret;
 }
 
+namespace {
+
+// One arc of dotted text: a machine word while it fits (with room for the 80 a first arc may
+// add), else the shared big number.
+struct Arc {
+  uint64_t small = 0;
+  bool is_big = false;
+};
+
+// Reads the digits of one arc up to a separator or the end of the text; *end receives the
+// character that ended it. False after an error was pushed or a big-number step failed.
+[[nodiscard]] bool read_arc(const char** p, int* left, char* end, BnPtr* big, Arc* arc) {
+  size_t digits = 0;  // significant digits: leading zeros cost nothing
+  while (*left > 0) {
+    const char c = *(*p)++;
+    --*left;
+    *end = c;
+    if (c == ' ' || c == '.') return true;
+    if (c < '0' || c > '9') {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_DIGIT);
+      return false;
+    }
+    if (digits != 0 || c != '0') ++digits;
+    if (digits > kMaxArcDigits) {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
+      return false;
+    }
+    if (!arc->is_big && arc->small > (UINT64_MAX - 80) / 10) {
+      if (!*big) big->reset(BN_new());
+      if (!*big || !bn_set_u64(big->get(), arc->small)) return false;
+      arc->is_big = true;
+    }
+    const auto d = static_cast<BN_ULONG>(c - '0');
+    if (!arc->is_big) {
+      arc->small = arc->small * 10 + d;
+    } else if (!BN_mul_word(big->get(), 10) || !BN_add_word(big->get(), d)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Folds the leading digit into the first arc (X.690 8.19.4: 40 * first + second).
+[[nodiscard]] bool fold_first_arc(int first, BIGNUM* big, Arc* arc) {
+  if (first < 2 && (arc->is_big || arc->small >= 40)) {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, SECOND_NUMBER_TOO_LARGE);
+    return false;
+  }
+  if (!arc->is_big) {
+    arc->small += static_cast<uint64_t>(first) * 40;
+    return true;
+  }
+  return BN_add_word(big, static_cast<BN_ULONG>(first * 40)) != 0;
+}
+
+}  // namespace
+
+// Separators are "." or a space; two in a row give an arc of 0, and one at the very end ends
+// the text.
 extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* buf, int num) {
   if (buf == nullptr) return 0;
   if (num == -1) {
@@ -224,113 +265,47 @@ extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* 
     num = static_cast<int>(n);
   }
   if (num <= 0 || olen < 0) return 0;
-
-  unsigned char fixed[24];
-  unsigned char* scratch = fixed;
-  int scratch_len = static_cast<int>(sizeof(fixed));
-  BnPtr bl;
-  int total = 0;
-  int ret = 0;
   const char* p = buf;
-
-  do {
-    char c = *p++;
-    --num;
-    if (c < '0' || c > '2') {
-      OV_ERR(ASN1, A2D_ASN1_OBJECT, FIRST_NUM_TOO_LARGE);
-      break;
+  int left = num;
+  const char lead = *p++;
+  --left;
+  if (lead < '0' || lead > '2') {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, FIRST_NUM_TOO_LARGE);
+    return 0;
+  }
+  if (left <= 0) {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, MISSING_SECOND_NUMBER);
+    return 0;
+  }
+  char sep = *p++;
+  --left;
+  BnPtr big;
+  unsigned char groups[(kMaxArcBits + 6) / 7 + 1];
+  int total = 0;
+  for (bool first = true; left > 0; first = false) {
+    if (sep != '.' && sep != ' ') {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_SEPARATOR);
+      return 0;
     }
-    const int first = c - '0';
-    if (num <= 0) {
-      OV_ERR(ASN1, A2D_ASN1_OBJECT, MISSING_SECOND_NUMBER);
-      break;
+    Arc arc;
+    if (!read_arc(&p, &left, &sep, &big, &arc)) return 0;
+    if (first && !fold_first_arc(lead - '0', big.get(), &arc)) return 0;
+    if (arc.is_big && BN_num_bits(big.get()) > kMaxArcBits) {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, TOO_LONG);
+      return 0;
     }
-    c = *p++;
-    --num;
-    bool failed = false;
-    bool first_arc = true;
-    while (num > 0) {
-      if (c != '.' && c != ' ') {
-        OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_SEPARATOR);
-        failed = true;
-        break;
+    const int n = arc.is_big ? encode_arc_bn(big.get(), groups) : encode_arc_u64(arc.small, groups);
+    if (n < 0 || n > INT_MAX - total) return 0;
+    if (out != nullptr) {
+      if (total + n > olen) {
+        OV_ERR(ASN1, A2D_ASN1_OBJECT, BUFFER_TOO_SMALL);
+        return 0;
       }
-      // Machine arcs use 64 bits; anything that could overflow them continues in a BIGNUM.
-      uint64_t l = 0;
-      bool use_bn = false;
-      while (num > 0) {
-        --num;
-        c = *p++;
-        if (c == ' ' || c == '.') break;
-        if (c < '0' || c > '9') {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, INVALID_DIGIT);
-          failed = true;
-          break;
-        }
-        if (!use_bn && l > (UINT64_MAX - 80) / 10) {
-          if (!bl) bl.reset(BN_new());
-          if (!bl || !bn_set_u64(bl.get(), l)) {
-            failed = true;
-            break;
-          }
-          use_bn = true;
-        }
-        if (use_bn) {
-          if (!BN_mul_word(bl.get(), 10) ||
-              !BN_add_word(bl.get(), static_cast<BN_ULONG>(c - '0'))) {
-            failed = true;
-            break;
-          }
-        } else {
-          l = l * 10 + static_cast<uint64_t>(c - '0');
-        }
-      }
-      if (failed) break;
-      if (first_arc) {
-        if (first < 2 && (use_bn || l >= 40)) {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, SECOND_NUMBER_TOO_LARGE);
-          failed = true;
-          break;
-        }
-        if (use_bn) {
-          if (!BN_add_word(bl.get(), static_cast<BN_ULONG>(first * 40))) {
-            failed = true;
-            break;
-          }
-        } else {
-          l += static_cast<uint64_t>(first) * 40;
-        }
-        first_arc = false;
-      }
-      int i = 0;
-      if (use_bn) {
-        i = encode_arc_bn(bl.get(), &scratch, &scratch_len, fixed);
-        if (i < 0) {
-          failed = true;
-          break;
-        }
-      } else {
-        i = encode_arc_u64(l, scratch);
-      }
-      if (i > INT_MAX - total) {
-        failed = true;
-        break;
-      }
-      if (out != nullptr) {
-        if (total + i > olen) {
-          OV_ERR(ASN1, A2D_ASN1_OBJECT, BUFFER_TOO_SMALL);
-          failed = true;
-          break;
-        }
-        memcpy(out + total, scratch, static_cast<size_t>(i));
-      }
-      total += i;
+      memcpy(out + total, groups, static_cast<size_t>(n));
     }
-    if (!failed) ret = total;
-  } while (false);
-
-  if (scratch != fixed) OV_FREE(scratch);
-  return ret;
+    total += n;
+  }
+  return total;
 }
 
 extern "C" OV_API int i2t_ASN1_OBJECT(char* buf, int buf_len, const ASN1_OBJECT* a) {

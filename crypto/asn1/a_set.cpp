@@ -16,8 +16,89 @@ struct Blob {
   int len;
 };
 
+// Writes the header and the elements at p; for a SET the written encodings are then put in DER
+// order. False after "malloc failure" when the sorting space is missing.
+[[nodiscard]] bool write_set(PTR_STACK* stack, unsigned char** pp, i2d_of_void* i2d, int total,
+                             int tag, int aclass, bool sorted) {
+  const int n = sk_num(stack);
+  unsigned char* p = *pp;
+  ASN1_put_object(&p, 1, total, tag, aclass);
+  if (!sorted || n < 2) {
+    for (int i = 0; i < n; ++i) i2d(sk_value(stack, i), &p);
+    *pp = p;
+    return true;
+  }
+  ov::OwnedMem<Blob> blobs(static_cast<Blob*>(OV_MALLOC(sizeof(Blob) * static_cast<size_t>(n))));
+  ov::OwnedMem<unsigned char> tmp(static_cast<unsigned char*>(OV_MALLOC(total > 0 ? total : 1)));
+  if (!blobs || !tmp) {
+    OV_ERR_R(ASN1, I2D_ASN1_SET, ERR_R_MALLOC_FAILURE);
+    return false;
+  }
+  unsigned char* const start = p;
+  for (int i = 0; i < n; ++i) {
+    blobs.get()[i].data = p;
+    i2d(sk_value(stack, i), &p);
+    blobs.get()[i].len = static_cast<int>(p - blobs.get()[i].data);
+  }
+  std::sort(blobs.get(), blobs.get() + n, [](const Blob& a, const Blob& b) {
+    return ov::asn1::der_cmp(a.data, a.len, b.data, b.len) < 0;
+  });
+  unsigned char* q = tmp.get();
+  for (int i = 0; i < n; ++i) {
+    std::memcpy(q, blobs.get()[i].data, static_cast<size_t>(blobs.get()[i].len));
+    q += blobs.get()[i].len;
+  }
+  std::memcpy(start, tmp.get(), static_cast<size_t>(q - tmp.get()));
+  *pp = p;
+  return true;
+}
+
+// The stack a d2i_ASN1_SET call fills: the caller's, or a new one released on failure with its
+// elements (through the caller's free function when one is given).
+class SetResult {
+ public:
+  SetResult(PTR_STACK** stack, void (*free_func)(void*)) : free_func_(free_func) {
+    if (stack != nullptr && *stack != nullptr) {
+      sk_ = *stack;
+      return;
+    }
+    sk_ = sk_new_null();
+    created_ = true;
+  }
+  SetResult(const SetResult&) = delete;
+  SetResult& operator=(const SetResult&) = delete;
+  ~SetResult() {
+    if (!created_ || sk_ == nullptr) return;
+    if (free_func_ != nullptr)
+      sk_pop_free(sk_, free_func_);
+    else
+      sk_free(sk_);
+  }
+  PTR_STACK* get() const { return sk_; }
+  PTR_STACK* release() {
+    created_ = false;
+    return sk_;
+  }
+
+ private:
+  PTR_STACK* sk_ = nullptr;
+  void (*free_func_)(void*);
+  bool created_ = false;
+};
+
+void set_element_error(const unsigned char* start, const unsigned char* elem) {
+  char addr[32], off[32];
+  std::snprintf(addr, sizeof(addr), "%lu",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(start)));
+  std::snprintf(off, sizeof(off), "%ld", static_cast<long>(elem - start));
+  OV_ERR(ASN1, D2I_ASN1_SET, ERROR_PARSING_SET_ELEMENT);
+  ERR_add_error_data(4, "address=", addr, " offset=", off);
+}
+
 }  // namespace
 
+// With *out null the encoding goes into a new buffer stored in *out, as the template-generated
+// i2d functions do.
 extern "C" OV_API int i2d_ASN1_SET(PTR_STACK* stack, unsigned char** out, i2d_of_void* i2d,
                                    int tag, int aclass, int is_set) {
   if (stack == nullptr || i2d == nullptr) return 0;
@@ -30,39 +111,26 @@ extern "C" OV_API int i2d_ASN1_SET(PTR_STACK* stack, unsigned char** out, i2d_of
   const int ret = ASN1_object_size(1, total, tag);
   if (ret < 0) return 0;
   if (out == nullptr) return ret;
-  unsigned char* p = *out;
-  ASN1_put_object(&p, 1, total, tag, aclass);
-  if (is_set == 0 || n < 2) {
-    for (int i = 0; i < n; ++i) i2d(sk_value(stack, i), &p);
+  if (*out != nullptr) {
+    unsigned char* p = *out;
+    if (!write_set(stack, &p, i2d, total, tag, aclass, is_set != 0)) return 0;
     *out = p;
     return ret;
   }
-  auto* blobs = static_cast<Blob*>(OV_MALLOC(sizeof(Blob) * static_cast<size_t>(n)));
-  auto* tmp = static_cast<unsigned char*>(OV_MALLOC(total > 0 ? total : 1));
-  if (blobs == nullptr || tmp == nullptr) {
-    OV_FREE(blobs);
-    OV_FREE(tmp);
+  ov::OwnedMem<unsigned char> buf(static_cast<unsigned char*>(OV_MALLOC(ret)));
+  if (!buf) {
     OV_ERR_R(ASN1, I2D_ASN1_SET, ERR_R_MALLOC_FAILURE);
-    return 0;
+    return -1;
   }
-  unsigned char* start = p;
-  for (int i = 0; i < n; ++i) {
-    blobs[i].data = p;
-    i2d(sk_value(stack, i), &p);
-    blobs[i].len = static_cast<int>(p - blobs[i].data);
+  unsigned char* p = buf.get();
+  if (!write_set(stack, &p, i2d, total, tag, aclass, is_set != 0)) return -1;
+  // An element whose length changed between measuring and writing must not leave a buffer
+  // whose length is wrong.
+  if (p - buf.get() != ret) {
+    OV_ERR(ASN1, I2D_ASN1_SET, ENCODE_ERROR);
+    return -1;
   }
-  std::sort(blobs, blobs + n, [](const Blob& a, const Blob& b) {
-    return ov::asn1::der_cmp(a.data, a.len, b.data, b.len) < 0;
-  });
-  unsigned char* q = tmp;
-  for (int i = 0; i < n; ++i) {
-    std::memcpy(q, blobs[i].data, static_cast<size_t>(blobs[i].len));
-    q += blobs[i].len;
-  }
-  std::memcpy(start, tmp, static_cast<size_t>(q - tmp));
-  OV_FREE(blobs);
-  OV_FREE(tmp);
-  *out = p;
+  *out = buf.release();
   return ret;
 }
 
@@ -70,14 +138,10 @@ extern "C" OV_API PTR_STACK* d2i_ASN1_SET(PTR_STACK** stack, const unsigned char
                                           d2i_of_void* d2i, void (*free_func)(void*), int tag,
                                           int aclass) {
   if (in == nullptr || *in == nullptr || d2i == nullptr) return nullptr;
-  PTR_STACK* ret = (stack != nullptr && *stack != nullptr) ? *stack : nullptr;
-  const bool created = ret == nullptr;
-  if (created) {
-    ret = sk_new_null();
-    if (ret == nullptr) {
-      OV_ERR_R(ASN1, D2I_ASN1_SET, ERR_R_MALLOC_FAILURE);
-      return nullptr;
-    }
+  SetResult ret(stack, free_func);
+  if (ret.get() == nullptr) {
+    OV_ERR_R(ASN1, D2I_ASN1_SET, ERR_R_MALLOC_FAILURE);
+    return nullptr;
   }
   const unsigned char* const start = *in;
   const unsigned char* p = start;
@@ -86,63 +150,48 @@ extern "C" OV_API PTR_STACK* d2i_ASN1_SET(PTR_STACK** stack, const unsigned char
   const int inf = ASN1_get_object(&p, &slen, &ptag, &pclass, len);
   if (inf & ASN1_HDR_ERROR) {
     OV_ERR(ASN1, D2I_ASN1_SET, LENGTH_ERROR);
-    goto err;
+    return nullptr;
   }
   if (pclass != aclass) {
     OV_ERR(ASN1, D2I_ASN1_SET, BAD_CLASS);
-    goto err;
+    return nullptr;
   }
   if (ptag != tag) {
     OV_ERR(ASN1, D2I_ASN1_SET, BAD_TAG);
-    goto err;
+    return nullptr;
   }
-  {
-    const bool indefinite = (inf & ASN1_HDR_INDEFINITE) != 0;
-    // Indefinite: the content may run to the end of the input.
-    long remaining = indefinite ? len - (p - start) : slen;
-    bool eoc = false;
-    while (remaining > 0) {
-      if (indefinite && ASN1_const_check_infinite_end(&p, remaining) && remaining >= 2) {
-        eoc = true;
-        break;
-      }
-      const unsigned char* q = p;
-      void* elem = d2i(nullptr, &p, remaining);
-      if (elem == nullptr) {
-        char addr[32], off[32];
-        std::snprintf(addr, sizeof(addr), "%lu", static_cast<unsigned long>(
-                                                     reinterpret_cast<uintptr_t>(start)));
-        std::snprintf(off, sizeof(off), "%ld", static_cast<long>(q - start));
-        OV_ERR(ASN1, D2I_ASN1_SET, ERROR_PARSING_SET_ELEMENT);
-        ERR_add_error_data(4, "address=", addr, " offset=", off);
-        goto err;
-      }
-      if (p <= q || p - q > remaining) {
-        if (free_func != nullptr) free_func(elem);
-        OV_ERR(ASN1, D2I_ASN1_SET, LENGTH_ERROR);
-        goto err;
-      }
-      if (!sk_push(ret, elem)) {
-        if (free_func != nullptr) free_func(elem);
-        OV_ERR_R(ASN1, D2I_ASN1_SET, ERR_R_MALLOC_FAILURE);
-        goto err;
-      }
-      remaining -= p - q;
+  const bool indefinite = (inf & ASN1_HDR_INDEFINITE) != 0;
+  // Indefinite: the content may run to the end of the input.
+  long remaining = indefinite ? len - (p - start) : slen;
+  bool eoc = false;
+  while (remaining > 0) {
+    if (indefinite && ASN1_const_check_infinite_end(&p, remaining) && remaining >= 2) {
+      eoc = true;
+      break;
     }
-    if (indefinite && !eoc) {
-      OV_ERR(ASN1, D2I_ASN1_SET, MISSING_EOC);
-      goto err;
+    const unsigned char* q = p;
+    void* elem = d2i(nullptr, &p, remaining);
+    if (elem == nullptr) {
+      set_element_error(start, q);
+      return nullptr;
     }
+    if (p <= q || p - q > remaining) {
+      if (free_func != nullptr) free_func(elem);
+      OV_ERR(ASN1, D2I_ASN1_SET, LENGTH_ERROR);
+      return nullptr;
+    }
+    if (!sk_push(ret.get(), elem)) {
+      if (free_func != nullptr) free_func(elem);
+      OV_ERR_R(ASN1, D2I_ASN1_SET, ERR_R_MALLOC_FAILURE);
+      return nullptr;
+    }
+    remaining -= p - q;
   }
-  if (stack != nullptr) *stack = ret;
+  if (indefinite && !eoc) {
+    OV_ERR(ASN1, D2I_ASN1_SET, MISSING_EOC);
+    return nullptr;
+  }
+  if (stack != nullptr) *stack = ret.get();
   *in = p;
-  return ret;
-err:
-  if (created) {
-    if (free_func != nullptr)
-      sk_pop_free(ret, free_func);
-    else
-      sk_free(ret);
-  }
-  return nullptr;
+  return ret.release();
 }

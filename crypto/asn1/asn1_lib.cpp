@@ -1,55 +1,15 @@
 // crypto/asn1/asn1_lib.cpp: identifier and length octets, and the ASN1_STRING record.
-// One header parser serves ASN1_get_object and the stream reader; it tells a header that is
-// merely incomplete from one that is malformed, so a stream reader can ask for more bytes.
+// Headers are read by ov::der (crypto/internal/der.h), the reader every ASN.1 parser shares;
+// ASN1_get_object adds the exported return bits and error reasons on top of it.
 // SPDX-License-Identifier: Apache-2.0
 #include <climits>
 #include <cstring>
 
 #include "crypto/asn1/asn1_local.h"
+#include "crypto/internal/checked.h"
+#include "crypto/internal/der.h"
 
 namespace ov::asn1 {
-
-HeaderStatus parse_header(const unsigned char* p, long max, Header* h) {
-  if (max <= 0) return HeaderStatus::kIncomplete;
-  long pos = 0;
-  const unsigned char first = p[pos++];
-  h->constructed = (first & V_ASN1_CONSTRUCTED) != 0;
-  h->aclass = first & V_ASN1_PRIVATE;
-  unsigned long tag = first & V_ASN1_PRIMITIVE_TAG;
-  if (tag == V_ASN1_PRIMITIVE_TAG) {
-    tag = 0;
-    for (;;) {
-      if (pos >= max) return HeaderStatus::kIncomplete;
-      const unsigned char b = p[pos++];
-      // Seven more bits must still fit in a positive 32-bit tag.
-      if (tag > 0xffffff) return HeaderStatus::kMalformed;
-      tag = (tag << 7) | (b & 0x7f);
-      if ((b & 0x80) == 0) break;
-    }
-  }
-  h->tag = static_cast<int>(tag);
-  if (pos >= max) return HeaderStatus::kIncomplete;
-  const unsigned char lb = p[pos++];
-  h->indefinite = false;
-  if (lb == 0x80) {
-    // X.690 8.1.3.2: a primitive encoding always has a definite length.
-    if (!h->constructed) return HeaderStatus::kMalformed;
-    h->indefinite = true;
-    h->length = 0;
-  } else if ((lb & 0x80) == 0) {
-    h->length = lb;
-  } else {
-    const int n = lb & 0x7f;
-    if (n > 4) return HeaderStatus::kMalformed;
-    if (max - pos < n) return HeaderStatus::kIncomplete;
-    unsigned long v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | p[pos++];
-    if (v > 0x7fffffffUL) return HeaderStatus::kMalformed;
-    h->length = static_cast<long>(v);
-  }
-  h->header_len = static_cast<int>(pos);
-  return HeaderStatus::kOk;
-}
 
 unsigned long tag2bit(int tag) {
   static constexpr unsigned long kBits[31] = {
@@ -77,21 +37,22 @@ int der_cmp(const unsigned char* a, int alen, const unsigned char* b, int blen) 
 
 extern "C" OV_API int ASN1_get_object(const unsigned char** in, long* plength, int* ptag,
                                       int* pclass, long max) {
-  ov::asn1::Header h;
-  const auto st = (in == nullptr || *in == nullptr) ? ov::asn1::HeaderStatus::kMalformed
-                                                    : ov::asn1::parse_header(*in, max, &h);
-  if (st != ov::asn1::HeaderStatus::kOk) {
+  const auto bytes = in != nullptr ? ov::in_bytes(*in, max) : std::nullopt;
+  ov::Reader r(bytes ? *bytes : std::span<const uint8_t>{});
+  ov::der::Header h;
+  // max of 0 (or no input at all) is an error like any other truncated header.
+  if (!bytes || *in == nullptr || ov::der::header(&r, &h) != ov::der::Status::kOk) {
     OV_ERR(ASN1, ASN1_GET_OBJECT, HEADER_TOO_LONG);
     return ASN1_HDR_ERROR;
   }
   int ret = (h.constructed ? ASN1_HDR_CONSTRUCTED : 0) | (h.indefinite ? ASN1_HDR_INDEFINITE : 0);
-  *ptag = h.tag;
-  *pclass = h.aclass;
-  *plength = h.length;
-  *in += h.header_len;
+  *ptag = static_cast<int>(h.tag);
+  *pclass = h.cls;
+  *plength = static_cast<long>(h.length);
+  *in = r.position();
   // The content does not fit: report it, but with every output set, so that a stream reader
   // can tell an incomplete value from a malformed one.
-  if (!h.indefinite && h.length > max - h.header_len) {
+  if (h.length > r.remaining()) {
     OV_ERR(ASN1, ASN1_GET_OBJECT, TOO_LONG);
     ret |= ASN1_HDR_ERROR;
   }

@@ -20,20 +20,6 @@ namespace ov::asn1 {
 // recurses once per level.
 inline constexpr int kMaxDepth = 30;
 
-// One parsed identifier and length.
-struct Header {
-  int tag = 0;
-  int aclass = 0;
-  bool constructed = false;
-  bool indefinite = false;
-  long length = 0;
-  int header_len = 0;
-};
-enum class HeaderStatus { kOk, kIncomplete, kMalformed };
-// Parses the header at p with max bytes available. kIncomplete: more bytes could make it valid.
-// The content length is not compared with what remains.
-HeaderStatus parse_header(const unsigned char* p, long max, Header* h);
-
 // The universal tag bit of MSTRING masks; 0 for tags without one.
 unsigned long tag2bit(int tag);
 

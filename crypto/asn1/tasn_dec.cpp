@@ -10,6 +10,8 @@
 #include <orvane/stack.h>
 
 #include "crypto/asn1/asn1_local.h"
+#include "crypto/internal/der.h"
+#include "crypto/internal/reader.h"
 
 namespace ov::asn1 {
 
@@ -31,11 +33,17 @@ void cache_clear(ASN1_TAG_CACHE* ctx) {
   if (ctx != nullptr) ctx->valid = 0;
 }
 
+// The len bytes at p as a cursor. SAFETY: every caller's (p, len) lies within the input that
+// the caller of the decoder passed, and len is never negative past the entry points.
+Reader input_at(const unsigned char* p, long len) {
+  return Reader(std::span<const uint8_t>(p, len > 0 ? static_cast<size_t>(len) : 0));
+}
+
 // Consumes an end-of-contents marker if the next two bytes are one.
 bool check_eoc(const unsigned char** in, long len) {
-  const unsigned char* p = *in;
-  if (len < 2 || p[0] != 0 || p[1] != 0) return false;
-  *in += 2;
+  Reader r = input_at(*in, len);
+  if (!der::eoc(&r)) return false;
+  *in = r.position();
   return true;
 }
 
@@ -53,41 +61,48 @@ struct Tlen {
 int check_tlen(Tlen* out, const unsigned char** in, long len, int exptag, int expclass, bool opt,
                ASN1_TAG_CACHE* ctx) {
   const unsigned char* p = *in;
-  Header h;
-  int ret;
+  Tlen h;
+  long header_len = 0;
   if (ctx != nullptr && ctx->valid) {
-    ret = ctx->ret;
-    h.length = ctx->plen;
+    h.len = ctx->plen;
     h.tag = ctx->ptag;
     h.aclass = ctx->pclass;
-    h.header_len = ctx->hdrlen;
-    h.constructed = (ret & ASN1_HDR_CONSTRUCTED) != 0;
-    h.indefinite = (ret & ASN1_HDR_INDEFINITE) != 0;
+    header_len = ctx->hdrlen;
+    h.constructed = (ctx->ret & ASN1_HDR_CONSTRUCTED) != 0;
+    h.indefinite = (ctx->ret & ASN1_HDR_INDEFINITE) != 0;
     // The cache belongs to this position; the bound is checked again for this caller's length.
-    if (h.header_len > len || (!h.indefinite && h.length > len - h.header_len)) {
+    if (header_len > len || (!h.indefinite && h.len > len - header_len)) {
       OV_ERR(ASN1, ASN1_CHECK_TLEN, TOO_LONG);
       cache_clear(ctx);
       return 0;
     }
   } else {
-    const HeaderStatus st = parse_header(p, len, &h);
-    if (st != HeaderStatus::kOk) {
+    Reader r = input_at(p, len);
+    der::Header dh;
+    if (der::header(&r, &dh) != der::Status::kOk) {
       OV_ERR(ASN1, ASN1_CHECK_TLEN, BAD_OBJECT_HEADER);
       cache_clear(ctx);
       return 0;
     }
-    ret = (h.constructed ? ASN1_HDR_CONSTRUCTED : 0) | (h.indefinite ? ASN1_HDR_INDEFINITE : 0);
-    if (!h.indefinite && h.length > len - h.header_len) {
+    // Both are bounded by der::kMaxLength, and the header by the input.
+    h.len = static_cast<long>(dh.length);
+    h.tag = static_cast<int>(dh.tag);
+    h.aclass = dh.cls;
+    h.constructed = dh.constructed;
+    h.indefinite = dh.indefinite;
+    header_len = static_cast<long>(dh.header_len);
+    if (dh.length > r.remaining()) {
       OV_ERR(ASN1, ASN1_CHECK_TLEN, TOO_LONG);
       cache_clear(ctx);
       return 0;
     }
     if (ctx != nullptr) {
-      ctx->ret = ret;
-      ctx->plen = h.length;
+      ctx->ret = (h.constructed ? ASN1_HDR_CONSTRUCTED : 0) |
+                 (h.indefinite ? ASN1_HDR_INDEFINITE : 0);
+      ctx->plen = h.len;
       ctx->ptag = h.tag;
       ctx->pclass = h.aclass;
-      ctx->hdrlen = h.header_len;
+      ctx->hdrlen = static_cast<int>(header_len);
       ctx->valid = 1;
     }
   }
@@ -100,13 +115,10 @@ int check_tlen(Tlen* out, const unsigned char** in, long len, int exptag, int ex
     }
     cache_clear(ctx);
   }
-  p += h.header_len;
-  out->len = h.indefinite ? len - h.header_len : h.length;
-  out->tag = h.tag;
-  out->aclass = h.aclass;
-  out->indefinite = h.indefinite;
-  out->constructed = h.constructed;
-  *in = p;
+  // For an indefinite length the content may run to the end of the enclosing input.
+  if (h.indefinite) h.len = len - header_len;
+  *out = h;
+  *in = p + header_len;
   return 1;
 }
 
@@ -656,102 +668,111 @@ int item_body_d2i(ASN1_VALUE** pval, const unsigned char** in, long len, const A
   }
 }
 
+// Releases a field on every failure path of its decoder; dismissed once the field is complete.
+class FieldGuard {
+ public:
+  FieldGuard(ASN1_VALUE** val, const ASN1_TEMPLATE* tt) : val_(val), tt_(tt) {}
+  FieldGuard(const FieldGuard&) = delete;
+  FieldGuard& operator=(const FieldGuard&) = delete;
+  ~FieldGuard() {
+    if (val_ != nullptr) template_free(val_, tt_);
+  }
+  void dismiss() { val_ = nullptr; }
+
+ private:
+  ASN1_VALUE** val_;
+  const ASN1_TEMPLATE* tt_;
+};
+
+// SET OF / SEQUENCE OF: the elements into the field's stack (the old elements are released).
+int list_d2i(ASN1_VALUE** val, const unsigned char** in, long len, const ASN1_TEMPLATE* tt,
+             bool opt, ASN1_TAG_CACHE* ctx, int depth) {
+  const uint32_t flags = tt->flags;
+  int sktag = (flags & ASN1_TPL_SET_OF) ? V_ASN1_SET : V_ASN1_SEQUENCE;
+  int skaclass = V_ASN1_UNIVERSAL;
+  if (flags & ASN1_TPL_IMPLICIT) {
+    sktag = tt->tag;
+    skaclass = static_cast<int>(flags & ASN1_TPL_CLASS_MASK);
+  }
+  const unsigned char* p = *in;
+  Tlen t;
+  const int r = check_tlen(&t, &p, len, sktag, skaclass, opt, ctx);
+  if (r == 0) {
+    nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
+    return 0;
+  }
+  if (r == -1) return -1;
+  const ASN1_ITEM* eit = tt->item();
+  auto* sk = reinterpret_cast<PTR_STACK*>(*val);
+  if (sk == nullptr) {
+    sk = sk_new_null();
+    if (sk == nullptr) {
+      OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_MALLOC_FAILURE);
+      return 0;
+    }
+    *val = reinterpret_cast<ASN1_VALUE*>(sk);
+  } else {
+    while (sk_num(sk) > 0) {
+      auto* v = static_cast<ASN1_VALUE*>(sk_pop(sk));
+      item_ex_free(&v, eit, false);
+    }
+  }
+  FieldGuard guard(val, tt);
+  long sklen = t.len;
+  bool sk_eoc = t.indefinite;
+  while (sklen > 0) {
+    const unsigned char* q = p;
+    if (check_eoc(&p, sklen)) {
+      if (!sk_eoc) {
+        OV_ERR(ASN1, ASN1_TEMPLATE_NOEXP_D2I, UNEXPECTED_EOC);
+        return 0;
+      }
+      sklen -= p - q;
+      sk_eoc = false;
+      break;
+    }
+    ASN1_VALUE* elem = nullptr;
+    if (item_ex_d2i(&elem, &p, sklen, eit, -1, 0, false, ctx, false, depth) <= 0) {
+      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
+      return 0;
+    }
+    sklen -= p - q;
+    if (!sk_push(sk, elem)) {
+      item_ex_free(&elem, eit, false);
+      OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_MALLOC_FAILURE);
+      return 0;
+    }
+  }
+  if (sk_eoc) {
+    OV_ERR(ASN1, ASN1_TEMPLATE_NOEXP_D2I, MISSING_EOC);
+    return 0;
+  }
+  guard.dismiss();
+  *in = p;
+  return 1;
+}
+
 int template_noexp_d2i(ASN1_VALUE** val, const unsigned char** in, long len,
                        const ASN1_TEMPLATE* tt, bool opt, ASN1_TAG_CACHE* ctx, int depth) {
   const uint32_t flags = tt->flags;
-  const int aclass = static_cast<int>(flags & ASN1_TPL_CLASS_MASK);
+  if (flags & ASN1_TPL_LIST_MASK) return list_d2i(val, in, len, tt, opt, ctx, depth);
+  const bool implicit = (flags & ASN1_TPL_IMPLICIT) != 0;
+  const int tag = implicit ? tt->tag : -1;
+  const int aclass = implicit ? static_cast<int>(flags & ASN1_TPL_CLASS_MASK) : 0;
+  const bool combine = (flags & ASN1_TPL_COMBINE) != 0;
+  // An embedded record lives in the parent at the field's place.
+  auto* embedded = reinterpret_cast<ASN1_VALUE*>(val);
+  ASN1_VALUE** slot = combine ? &embedded : val;
   const unsigned char* p = *in;
-  if (flags & ASN1_TPL_LIST_MASK) {
-    int sktag, skaclass;
-    if (flags & ASN1_TPL_IMPLICIT) {
-      sktag = tt->tag;
-      skaclass = aclass;
-    } else {
-      skaclass = V_ASN1_UNIVERSAL;
-      sktag = (flags & ASN1_TPL_SET_OF) ? V_ASN1_SET : V_ASN1_SEQUENCE;
-    }
-    Tlen t;
-    const int r = check_tlen(&t, &p, len, sktag, skaclass, opt, ctx);
-    if (r == 0) {
-      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
-      return 0;
-    }
-    if (r == -1) return -1;
-    const ASN1_ITEM* eit = tt->item();
-    auto* sk = reinterpret_cast<PTR_STACK*>(*val);
-    if (sk == nullptr) {
-      sk = sk_new_null();
-      if (sk == nullptr) {
-        OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_MALLOC_FAILURE);
-        return 0;
-      }
-      *val = reinterpret_cast<ASN1_VALUE*>(sk);
-    } else {
-      while (sk_num(sk) > 0) {
-        auto* v = static_cast<ASN1_VALUE*>(sk_pop(sk));
-        item_ex_free(&v, eit, false);
-      }
-    }
-    long sklen = t.len;
-    bool sk_eoc = t.indefinite;
-    while (sklen > 0) {
-      const unsigned char* q = p;
-      if (check_eoc(&p, sklen)) {
-        if (!sk_eoc) {
-          OV_ERR(ASN1, ASN1_TEMPLATE_NOEXP_D2I, UNEXPECTED_EOC);
-          goto err;
-        }
-        sklen -= p - q;
-        sk_eoc = false;
-        break;
-      }
-      ASN1_VALUE* elem = nullptr;
-      if (item_ex_d2i(&elem, &p, sklen, eit, -1, 0, false, ctx, false, depth) <= 0) {
-        nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
-        goto err;
-      }
-      sklen -= p - q;
-      if (!sk_push(sk, elem)) {
-        item_ex_free(&elem, eit, false);
-        OV_ERR_R(ASN1, ASN1_TEMPLATE_NOEXP_D2I, ERR_R_MALLOC_FAILURE);
-        goto err;
-      }
-    }
-    if (sk_eoc) {
-      OV_ERR(ASN1, ASN1_TEMPLATE_NOEXP_D2I, MISSING_EOC);
-      goto err;
-    }
-  } else if (flags & ASN1_TPL_COMBINE) {
-    auto* embedded = reinterpret_cast<ASN1_VALUE*>(val);
-    const int tag = (flags & ASN1_TPL_IMPLICIT) ? tt->tag : -1;
-    const int r = item_ex_d2i(&embedded, &p, len, tt->item(), tag, (flags & ASN1_TPL_IMPLICIT) ? aclass : 0,
-                              opt, ctx, true, depth);
-    if (r == 0) {
-      // The embedded record has already released its fields.
-      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
-      return 0;
-    }
-    if (r == -1) return -1;
-  } else if (flags & ASN1_TPL_IMPLICIT) {
-    const int r = item_ex_d2i(val, &p, len, tt->item(), tt->tag, aclass, opt, ctx, false, depth);
-    if (r == 0) {
-      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
-      goto err;
-    }
-    if (r == -1) return -1;
-  } else {
-    const int r = item_ex_d2i(val, &p, len, tt->item(), -1, 0, opt, ctx, false, depth);
-    if (r == 0) {
-      nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
-      goto err;
-    }
-    if (r == -1) return -1;
+  const int r = item_ex_d2i(slot, &p, len, tt->item(), tag, aclass, opt, ctx, combine, depth);
+  if (r == 0) {
+    // The item decoder has already released the value and cleared the slot.
+    nested_error(ASN1_F_ASN1_TEMPLATE_NOEXP_D2I, __LINE__);
+    return 0;
   }
+  if (r == -1) return -1;
   *in = p;
   return 1;
-err:
-  template_free(val, tt);
-  return 0;
 }
 
 }  // namespace
@@ -760,7 +781,8 @@ int template_ex_d2i(ASN1_VALUE** val, const unsigned char** in, long inlen,
                     const ASN1_TEMPLATE* tt, bool opt, ASN1_TAG_CACHE* ctx, int depth) {
   if (val == nullptr) return 0;
   const uint32_t flags = tt->flags;
-  if ((flags & ASN1_TPL_EXPLICIT) == 0) return template_noexp_d2i(val, in, inlen, tt, opt, ctx, depth);
+  if ((flags & ASN1_TPL_EXPLICIT) == 0)
+    return template_noexp_d2i(val, in, inlen, tt, opt, ctx, depth);
   const int aclass = static_cast<int>(flags & ASN1_TPL_CLASS_MASK);
   const unsigned char* p = *in;
   Tlen t;

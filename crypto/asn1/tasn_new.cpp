@@ -59,6 +59,16 @@ void item_clear(ASN1_VALUE** pval, const ASN1_ITEM* it) {
   }
 }
 
+int malloc_failure() {
+  OV_ERR_R(ASN1, ASN1_ITEM_EX_COMBINE_NEW, ERR_R_MALLOC_FAILURE);
+  return 0;
+}
+
+int aux_failure() {
+  OV_ERR(ASN1, ASN1_ITEM_EX_COMBINE_NEW, AUX_ERROR);
+  return 0;
+}
+
 }  // namespace
 
 int item_ex_new(ASN1_VALUE** pval, const ASN1_ITEM* it, bool combine) {
@@ -69,38 +79,38 @@ int item_ex_new(ASN1_VALUE** pval, const ASN1_ITEM* it, bool combine) {
   switch (it->kind) {
     case ASN1_KIND_EXTERN: {
       const auto* ef = static_cast<const ASN1_EXTERN_OPS*>(it->hooks);
-      if (ef != nullptr && ef->ext_new != nullptr && !ef->ext_new(pval, it)) goto memerr;
-      return 1;
+      if (ef == nullptr || ef->ext_new == nullptr || ef->ext_new(pval, it)) return 1;
+      return malloc_failure();
     }
     case ASN1_KIND_COMPAT: {
       const auto* cf = static_cast<const ASN1_COMPAT_OPS*>(it->hooks);
       if (cf != nullptr && cf->asn1_new != nullptr) {
         *pval = cf->asn1_new();
-        if (*pval == nullptr) goto memerr;
+        if (*pval == nullptr) return malloc_failure();
       }
       return 1;
     }
     case ASN1_KIND_PRIMITIVE:
       if (it->templates != nullptr) {
-        if (!template_new(pval, it->templates)) goto memerr;
+        if (!template_new(pval, it->templates)) return malloc_failure();
         return 1;
       }
-      if (!ASN1_primitive_new(pval, it)) goto memerr;
+      if (!ASN1_primitive_new(pval, it)) return malloc_failure();
       return 1;
     case ASN1_KIND_MSTRING:
-      if (!ASN1_primitive_new(pval, it)) goto memerr;
+      if (!ASN1_primitive_new(pval, it)) return malloc_failure();
       return 1;
     case ASN1_KIND_CHOICE:
     case ASN1_KIND_SEQUENCE:
     case ASN1_KIND_NDEF_SEQUENCE: {
       if (cb != nullptr) {
         const int i = cb(ASN1_EV_NEW_BEFORE, pval, it);
-        if (i == 0) goto auxerr;
+        if (i == 0) return aux_failure();
         if (i == 2) return 1;
       }
       if (!combine) {
         *pval = static_cast<ASN1_VALUE*>(OV_MALLOC(it->size));
-        if (*pval == nullptr) goto memerr;
+        if (*pval == nullptr) return malloc_failure();
       }
       std::memset(*pval, 0, static_cast<size_t>(it->size));
       if (it->kind == ASN1_KIND_CHOICE) {
@@ -112,25 +122,19 @@ int item_ex_new(ASN1_VALUE** pval, const ASN1_ITEM* it, bool combine) {
           const ASN1_TEMPLATE* tt = &it->templates[i];
           if (!template_new(field_ptr(pval, tt), tt)) {
             item_ex_free(pval, it, combine);
-            goto memerr;
+            return malloc_failure();
           }
         }
       }
       if (cb != nullptr && !cb(ASN1_EV_NEW_AFTER, pval, it)) {
         item_ex_free(pval, it, combine);
-        goto auxerr;
+        return aux_failure();
       }
       return 1;
     }
     default:
       return 1;
   }
-memerr:
-  OV_ERR_R(ASN1, ASN1_ITEM_EX_COMBINE_NEW, ERR_R_MALLOC_FAILURE);
-  return 0;
-auxerr:
-  OV_ERR(ASN1, ASN1_ITEM_EX_COMBINE_NEW, AUX_ERROR);
-  return 0;
 }
 
 int template_new(ASN1_VALUE** pval, const ASN1_TEMPLATE* tt) {

@@ -24,13 +24,19 @@ ASN1_CACHED_ENCODING* cached_encoding(ASN1_VALUE** pval, const ASN1_ITEM* it) {
                                                  h->enc_offset);
 }
 
-// The value of an INTEGER selector, or -1 when it does not fit 32 bits.
+// The value of an INTEGER selector, or -1 when it does not fit 32 bits. It is read by value:
+// redundant leading zero bytes of the magnitude are skipped. The decoder drops one such byte per
+// round, so a selector read by length would pick one branch now and another after a re-encoding,
+// and a value the codec wrote would no longer decode.
 long integer_selector(const ASN1_INTEGER* a) {
   if (a == nullptr || a->data == nullptr) return 0;
   const int neg = a->type & V_ASN1_NEG;
-  if ((a->type & ~V_ASN1_NEG) != V_ASN1_INTEGER || a->length > 4) return -1;
+  if ((a->type & ~V_ASN1_NEG) != V_ASN1_INTEGER) return -1;
+  int i = 0;
+  while (i < a->length && a->data[i] == 0) ++i;
+  if (a->length - i > 4) return -1;
   unsigned long v = 0;
-  for (int i = 0; i < a->length; ++i) v = (v << 8) | a->data[i];
+  for (; i < a->length; ++i) v = (v << 8) | a->data[i];
   if (v > 0x7fffffffUL) return -1;
   return neg ? -static_cast<long>(v) : static_cast<long>(v);
 }

@@ -132,9 +132,10 @@ extern "C" OV_API int OBJ_NAME_new_index(OBJ_NAME_hash_fn* hash_func, OBJ_NAME_c
   return ret;
 }
 
+// A lookup never creates the registry: it may run on many threads at once, so it must not
+// write anything the registration calls set up.
 extern "C" OV_API const char* OBJ_NAME_get(const char* name, int type) {
-  if (name == nullptr) return nullptr;
-  if (!OBJ_NAME_init()) return nullptr;
+  if (name == nullptr || g_names == nullptr) return nullptr;
   const bool alias = (type & OBJ_NAME_ALIAS) != 0;
   OBJ_NAME on{type & ~OBJ_NAME_ALIAS, 0, name, nullptr};
   for (int steps = 0;;) {

@@ -4,6 +4,7 @@
 // binary-search the constant tables, which need no allocation and are safe from any thread.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +201,10 @@ using BnPtr = ov::Owned<BIGNUM, BN_free>;
   return BN_add_word(bn, static_cast<BN_ULONG>(v & 0xffffffffu)) != 0;
 }
 
+// Arcs above 512 bits are refused, as a2d_ASN1_OBJECT refuses them: the bound keeps the
+// big-number work per group constant, so printing stays linear in the content length.
+constexpr int kMaxArcBits = 512;
+
 // Writes the dotted form of content octets; false if a big-number step or the content fails.
 bool arcs_to_text(const ASN1_OBJECT* a, TextSink* out) {
   const unsigned char* p = a->data;
@@ -209,10 +214,16 @@ bool arcs_to_text(const ASN1_OBJECT* a, TextSink* out) {
   while (len > 0) {
     uint64_t l = 0;
     bool use_bn = false;
+    int bits = 0;  // significant bits of this arc so far
     for (;;) {
       const unsigned char c = *p++;
       --len;
       if (len == 0 && (c & 0x80) != 0) return false;
+      bits = bits != 0 ? bits + 7 : std::bit_width(static_cast<unsigned>(c & 0x7f));
+      if (bits > kMaxArcBits) {
+        OV_ERR(OBJ, OBJ_OBJ2TXT, ARC_TOO_LARGE);
+        return false;
+      }
       if (use_bn) {
         if (!BN_add_word(bl.get(), c & 0x7f)) return false;
       } else {
@@ -376,7 +387,10 @@ extern "C" OV_API int OBJ_add_object(const ASN1_OBJECT* obj) {
   if (obj == nullptr) return 0;
   if (g_added == nullptr) {
     g_added = lh_new(added_hash, added_cmp);
-    if (g_added == nullptr) return 0;
+    if (g_added == nullptr) {
+      OV_ERR(OBJ, OBJ_ADD_OBJECT, MALLOC_FAILURE);
+      return 0;
+    }
   }
   // A built-in record is shared read-only data: the index gets its own copy of it.
   ASN1_OBJECT* o = ov::obj::is_builtin(obj) ? ov::obj::deep_copy(obj, OBJ_F_OBJ_ADD_OBJECT)
@@ -384,6 +398,8 @@ extern "C" OV_API int OBJ_add_object(const ASN1_OBJECT* obj) {
   if (o == nullptr) return 0;
   const bool owned = o != obj;
 
+  // Every entry is allocated before the first goes in, and a failed insertion takes the others
+  // out again: an object is in all of its lookup tables or in none.
   ADDED_OBJECT_ENTRY* ao[kNumKinds] = {};
   const bool want[kNumKinds] = {o->length != 0 && o->data != nullptr, o->sn != nullptr,
                                 o->ln != nullptr, true};
@@ -396,17 +412,33 @@ extern "C" OV_API int OBJ_add_object(const ASN1_OBJECT* obj) {
       if (owned) ASN1_OBJECT_free(o);
       return 0;
     }
+    *ao[i] = ADDED_OBJECT_ENTRY{i, o, owned};
   }
-  bool keep = owned;
+  ADDED_OBJECT_ENTRY* displaced[kNumKinds] = {};
   for (int i = 0; i < kNumKinds; ++i) {
     if (ao[i] == nullptr) continue;
-    *ao[i] = ADDED_OBJECT_ENTRY{i, o, owned};
-    auto* old = static_cast<ADDED_OBJECT_ENTRY*>(lh_insert(g_added, ao[i]));
-    if (old != nullptr) {
-      // Re-adding an object the index already owns keeps it owned.
-      if (old->obj == o && old->owned) keep = true;
-      OV_FREE(old);
+    displaced[i] = static_cast<ADDED_OBJECT_ENTRY*>(lh_insert(g_added, ao[i]));
+    if (displaced[i] != nullptr || lh_retrieve(g_added, ao[i]) == ao[i]) continue;
+    // The table could not store the entry: undo the insertions before it. Putting a displaced
+    // entry back replaces a node in place, and deleting frees one; neither needs memory.
+    for (int j = 0; j < i; ++j) {
+      if (ao[j] == nullptr) continue;
+      if (displaced[j] != nullptr)
+        (void)lh_insert(g_added, displaced[j]);
+      else
+        (void)lh_delete(g_added, ao[j]);
     }
+    OV_ERR(OBJ, OBJ_ADD_OBJECT, MALLOC_FAILURE);
+    for (auto* e : ao) OV_FREE(e);
+    if (owned) ASN1_OBJECT_free(o);
+    return 0;
+  }
+  bool keep = owned;
+  for (auto* old : displaced) {
+    if (old == nullptr) continue;
+    // Re-adding an object the index already owns keeps it owned.
+    if (old->obj == o && old->owned) keep = true;
+    OV_FREE(old);
   }
   if (keep && !owned)
     for (auto* e : ao)

@@ -25,6 +25,19 @@ OV_API const char *OBJ_bsearch_ex(const char *key, const char *base, int num, in
 /* BEGIN database */
 #include <orvane/obj_mac.h>
 
+/*
+ * Threads. The object database and the name registry take no lock. Everything that changes
+ * them (OBJ_create, OBJ_add_object, OBJ_create_objects, OBJ_NAME_add, OBJ_NAME_remove,
+ * OBJ_NAME_new_index, the cleanup functions, and the registering calls built on them such as
+ * EVP_add_digest, EVP_add_cipher, ORVANE_add_all_algorithms_noconf, SSL_library_init and
+ * configuration modules that create objects) must run, and return, before other threads use
+ * the library, and never alongside any other call of this header. Once they have returned,
+ * every lookup (OBJ_nid2obj, OBJ_sn2nid, OBJ_txt2obj, OBJ_obj2txt, OBJ_NAME_get,
+ * EVP_get_digestbyname and the like) may run on many threads at once: lookups never add,
+ * register or create tables themselves. Lookups on the built-in table alone are safe at any
+ * time.
+ */
+
 /* Types of the name registry: 1 digests, 2 ciphers; OBJ_NAME_new_index hands out 5 and up. */
 #define OBJ_NAME_TYPE_UNDEF 0x00
 #define OBJ_NAME_TYPE_MD_METH 0x01
@@ -87,10 +100,12 @@ OV_API void ERR_load_OBJ_strings(void);
 #define OBJ_F_OBJ_NID2SN 104
 #define OBJ_F_OBJ_ADD_OBJECT 105
 #define OBJ_F_OBJ_NAME_NEW_INDEX 106
+#define OBJ_F_OBJ_OBJ2TXT 107
 
 /* Reason codes. */
 #define OBJ_R_MALLOC_FAILURE 100
 #define OBJ_R_UNKNOWN_NID 101
+#define OBJ_R_ARC_TOO_LARGE 102
 /* END database */
 
 #ifdef __cplusplus

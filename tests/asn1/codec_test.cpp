@@ -375,6 +375,29 @@ TEST(Asn1Engine, ReusedDefinedByReleasesTheOldField) {
   ASN1_item_free(reinterpret_cast<ASN1_VALUE*>(v), TBYINT_it());
 }
 
+// An INTEGER selector is read by value: redundant leading zeros (which each decode drops one of)
+// never change the branch, so the codec's own output always decodes again.
+TEST(Asn1Engine, DefinedByIntegerSelectsByValue) {
+  // Six content bytes 0...01 select branch 1 (UTF8String), not the default ANY.
+  EXPECT_EQ(decode(from_hex("300b020600000000000102012a"), TBYINT_it()), nullptr);
+  ERR_clear_error();
+  const auto in = from_hex("300b02060000000000010c0141");
+  auto* v = static_cast<TBYINT*>(decode(in, TBYINT_it()));
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(ASN1_STRING_type(static_cast<ASN1_STRING*>(v->value)), V_ASN1_UTF8STRING);
+  // Each round drops one zero; the branch and the value stay.
+  std::vector<uint8_t> der = encode(v, TBYINT_it());
+  ASN1_item_free(reinterpret_cast<ASN1_VALUE*>(v), TBYINT_it());
+  EXPECT_EQ(to_hex(der), "300a020500000000010c0141");
+  for (int round = 0; round < 6; ++round) {
+    auto* w = static_cast<TBYINT*>(decode(der, TBYINT_it()));
+    ASSERT_NE(w, nullptr) << round;
+    der = encode(w, TBYINT_it());
+    ASN1_item_free(reinterpret_cast<ASN1_VALUE*>(w), TBYINT_it());
+  }
+  EXPECT_EQ(to_hex(der), "30060201010c0141");
+}
+
 std::vector<uint8_t> wrap(uint8_t tag, const std::vector<uint8_t>& body) {
   std::vector<uint8_t> out(6);
   unsigned char* p = out.data();
@@ -634,6 +657,12 @@ TEST(Asn1Compat, OldStyleSetHelpers) {
   unsigned char* p = out.data();
   EXPECT_EQ(i2d_ASN1_SET(sk, &p, i2d, V_ASN1_SET, V_ASN1_UNIVERSAL, 1), n);
   EXPECT_EQ(to_hex(out), "310702010502020080");
+  // A null *out asks for a new buffer holding exactly the encoding, as the item functions do.
+  unsigned char* fresh = nullptr;
+  EXPECT_EQ(i2d_ASN1_SET(sk, &fresh, i2d, V_ASN1_SET, V_ASN1_UNIVERSAL, 1), n);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(to_hex(std::vector<uint8_t>(fresh, fresh + n)), "310702010502020080");
+  CRYPTO_free(fresh);
   const unsigned char* q = out.data();
   PTR_STACK* back = d2i_ASN1_SET(nullptr, &q, n, d2i, fr, V_ASN1_SET, V_ASN1_UNIVERSAL);
   ASSERT_NE(back, nullptr);

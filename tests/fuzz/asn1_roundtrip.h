@@ -2,6 +2,8 @@
 // decodes re-encodes, every re-encoding decodes completely, and repeated decode/encode reaches
 // a fixed point. An INTEGER whose content has redundant leading zeros loses one of them per
 // decode (the rest is kept as received), so a round may only ever make the encoding shorter.
+// Such zeros never change what an INTEGER selects: ANY DEFINED BY reads its selector by value, so
+// every round decodes with the branch the first one chose.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // tests/fuzz/obj_d2i_fuzz.cpp: d2i_ASN1_OBJECT on arbitrary bytes. A decoded identifier must
-// print, look up, re-encode to the bytes it came from, and survive a text round trip.
+// print (or be refused for an arc above 512 bits), look up, re-encode to the bytes it came from,
+// and survive a text round trip.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (used > size) abort();
 
   const int n = OBJ_obj2txt(nullptr, 0, o, 1);
-  if (n <= 0) abort();  // validated content always prints
+  if (n < 0) {
+    // Validated content prints unless an arc is above the 512-bit bound of both conversions.
+    if (ERR_GET_REASON(ERR_peek_last_error()) != OBJ_R_ARC_TOO_LARGE) abort();
+    ASN1_OBJECT_free(o);
+    ERR_clear_error();
+    return 0;
+  }
+  if (n == 0) abort();
   std::vector<char> text(static_cast<size_t>(n) + 1);
   if (OBJ_obj2txt(text.data(), n + 1, o, 1) != n || strlen(text.data()) != static_cast<size_t>(n))
     abort();

@@ -108,6 +108,54 @@ TEST_F(ObjectsTest, BigArcsRoundTripExactly) {
   }
 }
 
+// Arcs are bounded to 512 bits both ways, so that both conversions stay linear: a million-digit
+// arc is refused at once instead of taking minutes.
+TEST_F(ObjectsTest, HugeArcsAreRefused) {
+  // 2^512 - 1 and 2^512 (Python: 2**512 - 1, 2**512); the first arc's bound includes its 80.
+  const std::string max =
+      "13407807929942597099574024998205846127479365820592393377723561443721764030073546976801874298"
+      "166903427690031858186486050853753882811946569946433649006084095";
+  const std::string over =
+      "13407807929942597099574024998205846127479365820592393377723561443721764030073546976801874298"
+      "166903427690031858186486050853753882811946569946433649006084096";
+  const std::vector<uint8_t> der = a2d("2.25." + max);
+  ASSERT_EQ(1u + 74u, der.size());  // 512 bits in 7-bit groups
+  const ASN1_OBJECT o = content(der);
+  EXPECT_EQ("2.25." + max, obj2txt(&o, 1));
+  std::vector<uint8_t> bits512 = {0x2a, 0x81};  // 1 + 73 * 7 bits: prints
+  bits512.insert(bits512.end(), 72, 0xff);
+  bits512.push_back(0x7f);
+  const ASN1_OBJECT b512 = content(bits512);
+  char fits[200];
+  EXPECT_GT(OBJ_obj2txt(fits, sizeof(fits), &b512, 1), 0);
+  // Leading zeros are not significant digits.
+  EXPECT_EQ(a2d("1.2.1"), a2d("1.2." + std::string(1000000, '0') + "1"));
+
+  for (const std::string& arc : {over, std::string(156, '1'), std::string(1000000, '7')}) {
+    const std::string text = "1.2." + arc;
+    EXPECT_EQ(0, a2d_ASN1_OBJECT(nullptr, 0, text.c_str(), -1)) << arc.size();
+    EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
+    EXPECT_EQ(nullptr, OBJ_txt2obj(text.c_str(), 1));
+    EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
+    EXPECT_EQ(0, OBJ_create(text.c_str(), "huge", "huge arc"));
+    EXPECT_EQ(ASN1_R_TOO_LONG, first_reason());
+  }
+
+  // Content octets: a first group 0x82 (2 bits) and 73 more groups is 513 bits; then a million.
+  for (const size_t full : {size_t{72}, size_t{1000000}}) {
+    std::vector<uint8_t> big = {0x2a, 0x82};
+    big.insert(big.end(), full, 0xff);
+    big.push_back(0x7f);
+    const ASN1_OBJECT b = content(big);
+    char buf[64];
+    EXPECT_EQ(-1, OBJ_obj2txt(buf, sizeof(buf), &b, 1)) << full;
+    const unsigned long e = ERR_get_error();
+    EXPECT_EQ(ERR_LIB_OBJ, ERR_GET_LIB(e));
+    EXPECT_EQ(OBJ_R_ARC_TOO_LARGE, ERR_GET_REASON(e));
+    ERR_clear_error();
+  }
+}
+
 TEST_F(ObjectsTest, Obj2txtForms) {
   const std::vector<uint8_t> rsa = {0x2a, 0x86, 0x48, 0x86, 0xf7, 0x0d, 0x01, 0x01, 0x01};
   const ASN1_OBJECT o = content(rsa);
@@ -170,6 +218,12 @@ TEST_F(ObjectsTest, DerEncodeDecode) {
   EXPECT_EQ(buf + 5, p);
   EXPECT_EQ(0, memcmp(buf, "\x06\x03\x55\x04\x03", 5));
   EXPECT_EQ(0, i2d_ASN1_OBJECT(nullptr, &p));
+  // A null *pp asks for a new buffer, returned at its start.
+  unsigned char* alloc = nullptr;
+  ASSERT_EQ(5, i2d_ASN1_OBJECT(cn, &alloc));
+  ASSERT_NE(nullptr, alloc);
+  EXPECT_EQ(0, memcmp(alloc, "\x06\x03\x55\x04\x03", 5));
+  CRYPTO_free(alloc);
 
   const unsigned char* q = buf;
   ASN1_OBJECT* got = d2i_ASN1_OBJECT(nullptr, &q, 5);
