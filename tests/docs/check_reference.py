@@ -15,16 +15,16 @@ def exported(libs, header_dir):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "abi"))
     from check_exports import declared_names, LINKER_SYMBOLS  # the export test's own reader
     names = {}
+    for kind in ("cryptcore", "tlscore"):
+        for sym, header in declared_names(header_dir, kind).items():
+            names.setdefault(sym, header)
     for lib in libs:
-        kind = "tlscore" if "tlscore" in os.path.basename(lib) else "cryptcore"
         out = subprocess.run(["nm", "-D", "--defined-only", lib], check=True, capture_output=True,
                              text=True).stdout
         for line in out.splitlines():
             sym = line.split()[-1].split("@")[0]
             if sym not in LINKER_SYMBOLS and not sym.startswith("_Z"):
                 names.setdefault(sym, os.path.basename(lib))
-        for sym, header in declared_names(header_dir, kind).items():
-            names.setdefault(sym, header)
     return names
 
 
