@@ -26,8 +26,9 @@ def write(name, data):
 
 def run(args, stdin=b"", env=None, stdout=subprocess.PIPE):
     e = dict(os.environ, **(env or {}))
+    # A new session has no controlling terminal, so a pass-phrase prompt cannot wait for a key.
     return subprocess.run([ORVANE, *args], input=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                          env=e, cwd=WORK, timeout=120)
+                          env=e, cwd=WORK, timeout=120, start_new_session=True)
 
 
 def tool(*args, stdin=b""):
