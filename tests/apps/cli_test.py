@@ -239,7 +239,22 @@ for d in digests:
     check(f"listed digest {d} is accepted by hash", run(["hash", "-a", d, files["abc"]]).returncode == 0)
 ciphers = run(["list", "ciphers"]).stdout.decode().split()
 check("list ciphers", "aes-256-cbc" in ciphers and "des-ede3-cbc" in ciphers, ciphers)
-expect("speed, one algorithm, short run", ["speed", "-s", "0.01", "sha1"], 0, out=r"^sha1 +[0-9.]+k")
+r = expect("speed, one algorithm, short run", ["speed", "-s", "0.01", "sha1"], 0, out=r"^sha1 +[0-9.]+k")
+check("speed shows no progress when standard error is not a terminal", r.stderr == b"", r.stderr)
+# With standard error on a terminal, progress goes there and the table stays on standard output.
+master, slave = os.openpty()
+r = subprocess.run([ORVANE, "speed", "-s", "0.01", "md5", "sha1"], stdout=subprocess.PIPE,
+                   stderr=slave, timeout=120)
+os.close(slave)
+progress = b""
+try:
+    while chunk := os.read(master, 4096):
+        progress += chunk
+except OSError:  # the terminal reports EIO once the program is gone and all is read
+    pass
+os.close(master)
+check("speed shows progress on a terminal", r.returncode == 0 and b"[2/2] sha1" in progress
+      and b"[" not in r.stdout, (progress[:200], r.stdout[:200]))
 demo_tmp = tempfile.mkdtemp(prefix="orvane-demo-check-")
 r = run(["demo"], env={"TMPDIR": demo_tmp})
 check("demo runs every step and leaves nothing behind", r.returncode == 0
