@@ -30,7 +30,7 @@ def main():
         name, section = m.group(1).lower(), m.group(2)
         man_dir = os.path.join(out_dir, f"man{section}")
         os.makedirs(man_dir, exist_ok=True)
-        subprocess.run([pandoc, "-s", "-f", "markdown", "-t", "man", page, "-o",
+        subprocess.run([pandoc, "-s", "-f", "markdown-smart", "-t", "man", page, "-o",
                         os.path.join(man_dir, f"{name}.{section}")], check=True)
         for fn in entries(text):
             if fn in links:

@@ -70,6 +70,7 @@ grep -q '^broken.cnf:2: syntax error' err.txt || fail "syntax error line: $(cat 
 if [ -d "$build/docs/man" ]; then
   man3=$prefix/share/man/man3
   [ -f "$prefix/share/man/man7/orvane.7" ] || fail "guide not installed"
+  [ -f "$prefix/share/man/man1/orvane.1" ] || fail "orvane(1) not installed"
   [ "$(cat "$man3/BIO_new.3")" = ".so man3/orvane-bio.3" ] || fail "BIO_new link page"
   [ -f "$man3/orvane-bio.3" ] || fail "BIO page not installed"
   if command -v man > /dev/null; then
