@@ -99,7 +99,6 @@ int parse(const Command& cmd, int argc, char** argv, Parsed* out) {
   opterr = 0;
   optind = 0;  // GNU: a full reinitialisation
   for (;;) {
-    const int before = optind == 0 ? 1 : optind;
     int index = -1;
     const int c = getopt_long(argc, argv, shorts.c_str(), longs.data(), &index);
     if (c == -1) break;
@@ -111,8 +110,9 @@ int parse(const Command& cmd, int argc, char** argv, Parsed* out) {
       std::printf("orvane %s (%s)\n", cmd.name, Zornith_version(0));
       return finish_stdout(cmd, 0);
     }
-    // The text as typed: for a short option inside a group, the letter alone.
-    const char* typed = before < argc ? argv[before] : "";
+    // The argument just read (getopt has moved past it; operands before it are skipped over, not
+    // yet moved). A short option inside a group is named by its letter alone below.
+    const char* typed = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     if (c == '?') {
       if (optopt && std::strncmp(typed, "--", 2) != 0)
         return usage_error(cmd, "unknown option '-%c' (options: %s)", optopt, option_list(cmd).c_str());

@@ -142,6 +142,56 @@ bool pump(const Command& cmd, EVP_CIPHER_CTX* ctx, Source* src, Sink* sink, bool
   return sink->write(out, static_cast<size_t>(outl));
 }
 
+// Writes the magic and a fresh salt (encrypting) or reads and checks them (decrypting).
+bool header(const Command& cmd, const Settings& s, bool encrypting, Source* src, Sink* sink,
+            unsigned char salt[kSaltLen]) {
+  unsigned char buf[kMagicLen + kSaltLen];
+  if (encrypting) {
+    if (RAND_bytes(salt, kSaltLen) != 1) {
+      fail_with_errors(cmd, "no random salt");
+      return false;
+    }
+    std::memcpy(buf, kMagic, kMagicLen);
+    std::memcpy(buf + kMagicLen, salt, kSaltLen);
+    return sink->write(buf, sizeof(buf));
+  }
+  if (!src->read_exact(buf, sizeof(buf), "salt header")) return false;
+  if (std::memcmp(buf, kMagic, kMagicLen) != 0) {
+    say(cmd, "%s: not encrypted by 'orvane encrypt' (no \"Salted__\" header)%s", s.input.c_str(),
+        s.base64 ? "" : "; base64 input needs -a");
+    return false;
+  }
+  std::memcpy(salt, buf + kMagicLen, kSaltLen);
+  return true;
+}
+
+// Derives key and IV from the pass phrase and the salt and sets up the cipher.
+bool key_cipher(const Command& cmd, const Settings& s, const Pass& pass, const unsigned char* salt,
+                bool encrypting, EVP_CIPHER_CTX* ctx) {
+  const int key_len = EVP_CIPHER_key_length(s.cipher);
+  const int iv_len = EVP_CIPHER_iv_length(s.cipher);
+  unsigned char material[EVP_MAX_KEY_LENGTH + EVP_MAX_IV_LENGTH];
+  bool ok = PKCS5_PBKDF2_HMAC_SHA1(pass.text, static_cast<int>(pass.len), salt, kSaltLen,
+                                   s.iterations, key_len + iv_len, material) == 1;
+  if (!ok) {
+    fail_with_errors(cmd, "key derivation failed");
+  } else if (EVP_CipherInit_ex(ctx, s.cipher, nullptr, material, iv_len ? material + key_len : nullptr,
+                               encrypting ? 1 : 0) != 1) {
+    fail_with_errors(cmd, "cipher set-up failed");
+    ok = false;
+  }
+  ORVANE_cleanse(material, sizeof(material));
+  return ok;
+}
+
+// The output file, or standard output for none or "-"; null after reporting why it failed.
+FILE* open_output(const Command& cmd, const Settings& s) {
+  if (s.output == nullptr || *s.output == "-") return stdout;
+  FILE* f = std::fopen(s.output->c_str(), "wb");
+  if (f == nullptr) say(cmd, "%s: %s", s.output->c_str(), std::strerror(errno));
+  return f;
+}
+
 int run(const Command& cmd, const Parsed& args, bool encrypting) {
   Settings s;
   if (const int rc = settings(cmd, args, &s); rc != -1) return rc;
@@ -149,52 +199,20 @@ int run(const Command& cmd, const Parsed& args, bool encrypting) {
   if (!get_pass(cmd, s, encrypting, &pass)) return kFailure;
   FILE* in = open_input(cmd, s.input);
   if (in == nullptr) return kFailure;
-  FILE* out_file = stdout;
-  if (s.output && *s.output != "-") {
-    out_file = std::fopen(s.output->c_str(), "wb");
-    if (out_file == nullptr) {
-      say(cmd, "%s: %s", s.output->c_str(), std::strerror(errno));
-      close_input(in);
-      return kFailure;
-    }
+  FILE* out_file = open_output(cmd, s);
+  if (out_file == nullptr) {
+    close_input(in);
+    return kFailure;
   }
-  const std::string out_name = out_file == stdout ? "standard output" : *s.output;
-  Output output(cmd, out_file, out_name);
+  Output output(cmd, out_file, out_file == stdout ? "standard output" : *s.output);
   // Encrypting writes base64 (-a); decrypting reads it.
   Source src(cmd, in, s.input, s.base64 && !encrypting);
   Sink sink(&output, s.base64 && encrypting);
-
-  unsigned char header[kMagicLen + kSaltLen];
-  unsigned char* salt = header + kMagicLen;
-  bool ok = true;
-  if (encrypting) {
-    std::memcpy(header, kMagic, kMagicLen);
-    ok = RAND_bytes(salt, kSaltLen) == 1 || fail_with_errors(cmd, "no random salt") == 0;
-    ok = ok && sink.write(header, sizeof(header));
-  } else {
-    ok = src.read_exact(header, sizeof(header), "salt header");
-    if (ok && std::memcmp(header, kMagic, kMagicLen) != 0) {
-      say(cmd, "%s: not encrypted by 'orvane encrypt' (no \"Salted__\" header)%s", s.input.c_str(),
-          s.base64 ? "" : "; base64 input needs -a");
-      ok = false;
-    }
-  }
-
-  const int key_len = EVP_CIPHER_key_length(s.cipher);
-  const int iv_len = EVP_CIPHER_iv_length(s.cipher);
-  unsigned char material[EVP_MAX_KEY_LENGTH + EVP_MAX_IV_LENGTH];
+  unsigned char salt[kSaltLen];
   EVP_CIPHER_CTX ctx;
   EVP_CIPHER_CTX_init(&ctx);
-  if (ok && PKCS5_PBKDF2_HMAC_SHA1(pass.text, static_cast<int>(pass.len), salt, kSaltLen,
-                                   s.iterations, key_len + iv_len, material) != 1) {
-    ok = fail_with_errors(cmd, "key derivation failed") == 0;
-  }
-  if (ok && EVP_CipherInit_ex(&ctx, s.cipher, nullptr, material, iv_len ? material + key_len : nullptr,
-                              encrypting ? 1 : 0) != 1) {
-    ok = fail_with_errors(cmd, "cipher set-up failed") == 0;
-  }
-  ORVANE_cleanse(material, sizeof(material));
-  ok = ok && pump(cmd, &ctx, &src, &sink, encrypting);
+  bool ok = header(cmd, s, encrypting, &src, &sink, salt) &&
+            key_cipher(cmd, s, pass, salt, encrypting, &ctx) && pump(cmd, &ctx, &src, &sink, encrypting);
   EVP_CIPHER_CTX_cleanup(&ctx);
   ok = sink.finish() && ok;
   close_input(in);

@@ -103,6 +103,9 @@ expect("check with the wrong digest length", ["hash", "-a", "md5", "-c", "good.l
 usage_cases = [
     ("unknown long option", ["hash", "--bogus"], r"unknown option '--bogus'.*--algorithm"),
     ("unknown short option", ["hash", "-Z", "abc"], r"unknown option '-Z'.*-a/--algorithm"),
+    ("unknown option after operands", ["hash", "abc", "block", "--bogus=1"], r"unknown option '--bogus=1'"),
+    ("unknown letter in a group", ["hash", "-cZ", "abc"], r"unknown option '-Z'"),
+    ("missing value after operands", ["hash", "abc", "--algorithm"], r"option '--algorithm' needs a value"),
     ("missing value", ["hash", "-a"], r"option '-a' needs a value"),
     ("unknown digest", ["hash", "-a", "sha3", "abc"], r"unknown digest 'sha3' \(choose from: .*sha256"),
     ("unknown cipher", ["encrypt", "-c", "rot13", "abc"], r"unknown cipher 'rot13' \(choose from: .*aes-128-cbc"),
