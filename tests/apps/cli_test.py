@@ -2,6 +2,7 @@
 """tests/apps/cli_test.py ORVANE: drives the orvane program as a user would (arguments, pipes,
 exit codes, standard output and error) through a table of cases. Expected digests and base64
 come from coreutils; the encrypted-file layout is checked against pycryptodome."""
+import atexit
 import os
 import re
 import shutil
@@ -11,6 +12,7 @@ import tempfile
 
 ORVANE = os.path.abspath(sys.argv[1])
 WORK = tempfile.mkdtemp(prefix="orvane-cli-")
+atexit.register(shutil.rmtree, WORK, True)  # also when a case raises
 results = {"passed": 0, "failed": 0, "skipped": 0}
 
 
@@ -268,6 +270,5 @@ shutil.rmtree(demo_tmp, ignore_errors=True)
 check("no ssl/hashlib/hmac/secrets module loaded",
       not {"ssl", "_ssl", "hashlib", "_hashlib", "hmac", "secrets"} & set(sys.modules),
       sorted({"ssl", "_ssl", "hashlib", "_hashlib", "hmac", "secrets"} & set(sys.modules)))
-shutil.rmtree(WORK, ignore_errors=True)
 print(f"{results['passed']} passed, {results['failed']} failed, {results['skipped']} skipped")
 sys.exit(1 if results["failed"] else 0)
