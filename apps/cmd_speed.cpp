@@ -1,14 +1,18 @@
-// apps/cmd_speed.cpp: "orvane speed [-seconds S] [name...]": throughput of our digests, HMAC and
+// apps/cmd_speed.cpp: "orvane speed [-s S] [name...]": throughput of our digests, HMAC and
 // ciphers at 16 to 8192-byte blocks, printed as thousands of bytes per second per block size.
 #include <orvane/aes.h>
 #include <orvane/evp.h>
 #include <orvane/hmac.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,47 +106,54 @@ double rate(const Algorithm& a, int size, double seconds) {
   return static_cast<double>(count) * size / dt / 1000.0;
 }
 
-int speed(int argc, char** argv) {
+int speed(const ov::app::Command& cmd, const ov::app::Parsed& args) {
+  using namespace ov::app;
   double seconds = 0.3;
-  std::vector<std::string> wanted;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-seconds") == 0 && i + 1 < argc) {
-      seconds = std::atof(argv[++i]);
-    } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: orvane speed [-seconds S] [algorithm...]\n");
-      return 1;
-    } else {
-      wanted.push_back(argv[i]);
-    }
+  if (const std::string* v = args.value("seconds")) {
+    char* end = nullptr;
+    seconds = std::strtod(v->c_str(), &end);
+    if (v->empty() || *end != '\0' || !(seconds > 0 && seconds <= 3600))
+      return usage_error(cmd, "invalid duration '%s' (seconds, more than 0 and at most 3600)", v->c_str());
   }
   for (auto& b : g_buf) b = 0x5a;
   auto list = algorithms();
-  std::printf("%s\n", Zornith_version(0));
-  std::printf("The 'numbers' are in 1000s of bytes per second processed.\n");
-  std::printf("%-14s", "type");
-  for (int s : kSizes) std::printf(" %8d bytes", s);
-  std::printf("\n");
-  int shown = 0;
-  for (const auto& a : list) {
-    bool pick = wanted.empty();
-    for (const auto& w : wanted) pick = pick || w == a.name;
-    if (!pick) continue;
-    ++shown;
-    std::printf("%-14s", a.name.c_str());
-    std::fflush(stdout);
-    for (int s : kSizes) {
-      std::printf(" %13.2fk", rate(a, s, seconds));
-      std::fflush(stdout);
+  std::vector<std::string> known;
+  for (const auto& a : list) known.push_back(a.name);
+  for (const auto& w : args.operands)
+    if (std::find(known.begin(), known.end(), w) == known.end())
+      return usage_error(cmd, "unknown algorithm '%s' (choose from: %s)", w.c_str(), join(known, ", ").c_str());
+  std::vector<const Algorithm*> picked;
+  for (const auto& a : list)
+    if (args.operands.empty() || std::find(args.operands.begin(), args.operands.end(), a.name) != args.operands.end())
+      picked.push_back(&a);
+  // Progress goes to a terminal only, so that redirected output stays a clean table.
+  const bool progress = isatty(STDERR_FILENO) != 0;
+  Output out(cmd, stdout, "standard output");
+  out.print("%s\nThe 'numbers' are in 1000s of bytes per second processed.\n%-14s", Zornith_version(0), "type");
+  for (int s : kSizes) out.print(" %8d bytes", s);
+  out.print("\n");
+  size_t done = 0;
+  for (const Algorithm* a : picked) {
+    double rates[std::size(kSizes)];
+    for (size_t i = 0; i < std::size(kSizes); ++i) {
+      if (progress) {
+        std::fprintf(stderr, "\r[%zu/%zu] %s, %d-byte blocks ...   ", done + 1, picked.size(), a->name.c_str(), kSizes[i]);
+        std::fflush(stderr);
+      }
+      rates[i] = rate(*a, kSizes[i], seconds);
     }
-    std::printf("\n");
+    if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    out.print("%-14s", a->name.c_str());
+    for (double r : rates) out.print(" %13.2fk", r);
+    if (!out.print("\n") || !out.finish()) return kFailure;
+    ++done;
   }
-  if (shown == 0) {
-    std::fprintf(stderr, "orvane speed: no such algorithm\n");
-    return 1;
-  }
-  return 0;
+  return out.finish() ? 0 : kFailure;
 }
 
-OV_COMMAND("speed", "throughput of the digests, HMAC and ciphers", speed);
+OV_COMMAND("speed", "Measure the throughput of the digests, HMAC and ciphers", "[ALGORITHM...]",
+           {{"seconds", 's', "S", "time per algorithm and block size (default 0.3)"}}, speed,
+           "Figures are thousands of bytes per second for 16 to 8192-byte blocks; on a terminal,\n"
+           "progress is shown on standard error.");
 
 }  // namespace

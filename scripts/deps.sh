@@ -3,7 +3,7 @@
 # benchmarking) needs on Debian 12. Packages already present are not fetched again.
 set -euo pipefail
 kind=${1:-test}
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev ccache python3 pkg-config)
+pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev ccache python3 pkg-config pandoc)
 if [ "$kind" != build ]; then
   # Independent oracles and peers used by the test suite (never another toolkit of this API).
   pkgs+=(valgrind gnutls-bin nettle-bin python3-pycryptodome python3-pyasn1 python3-cryptography-vectors

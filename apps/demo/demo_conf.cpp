@@ -36,7 +36,8 @@ const char kConfig[] =
     "LIST_ADD = 0\n";
 
 int demo_conf() {
-  char path[] = "/tmp/orvane-demo-XXXXXX";
+  std::string path_text = std::string(ov::app::demo_dir()) + "/XXXXXX";
+  char* path = path_text.data();
   const int fd = mkstemp(path);
   if (fd < 0) return 1;
   const bool written = write(fd, kConfig, sizeof(kConfig) - 1) == sizeof(kConfig) - 1;

@@ -53,7 +53,8 @@ int fail(const char* what) {
 
 int demo_sources() {
   ERR_load_crypto_strings();
-  char path[] = "/tmp/orvane_demo_XXXXXX";
+  std::string path_text = std::string(ov::app::demo_dir()) + "/XXXXXX";
+  char* path = path_text.data();
   const int fd = mkstemp(path);
   if (fd < 0) return fail("temporary file");
   close(fd);

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <orvane/crypto.h>
+#include <orvane/objects.h> /* OBJ_nid2sn, OBJ_obj2nid in the name and lookup macros */
 
 #ifdef __cplusplus
 extern "C" {
