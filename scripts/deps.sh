@@ -6,7 +6,7 @@ kind=${1:-test}
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev ccache python3 pkg-config pandoc)
 if [ "$kind" != build ]; then
   # Independent oracles and peers used by the test suite (never another toolkit of this API).
-  pkgs+=(valgrind gnutls-bin nettle-bin python3-pycryptodome python3-pyasn1 python3-cryptography-vectors
+  pkgs+=(valgrind gnutls-bin nettle-bin python3-pycryptodome python3-pyasn1 python3-cryptography-vectors python3-gmpy2 pari-gp
          libcrypto++-dev libcrypto++-utils libgcrypt20-dev nettle-dev dumpasn1 golang-go perl)
 fi
 if [ "$kind" = bench ]; then

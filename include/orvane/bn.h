@@ -170,6 +170,185 @@ OV_API void bn_mul_comba8(BN_ULONG *r, const BN_ULONG *a, const BN_ULONG *b);
 OV_API void bn_sqr_comba4(BN_ULONG *r, const BN_ULONG *a);
 OV_API void bn_sqr_comba8(BN_ULONG *r, const BN_ULONG *a);
 
+/* ---- Modular arithmetic, exponentiation, primes and blinding ---- */
+
+/* Montgomery context: ri is the modulus length in bits rounded up to whole words; R = 2^ri. */
+struct bn_mont_ctx_st {
+  int ri;
+  BIGNUM RR;   /* R^2 mod N */
+  BIGNUM N;    /* the modulus */
+  BIGNUM Ni;   /* kept for layout; the arithmetic uses n0 */
+  BN_ULONG n0; /* -N^-1 mod 2^32 */
+  int flags;   /* BN_FLG_MALLOCED when made by BN_MONT_CTX_new */
+};
+
+/* Reciprocal context: Nr = floor(2^shift / N) for the shift last used. */
+struct bn_recp_ctx_st {
+  BIGNUM N;
+  BIGNUM Nr;
+  int num_bits;
+  int shift;
+  int flags;
+};
+
+/* The exponentiation signature shared by BN_mod_exp_mont and the method tables. */
+typedef int BN_MOD_EXP_FN(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, const BIGNUM *m,
+                          BN_CTX *ctx, BN_MONT_CTX *m_ctx);
+
+#define BN_BLINDING_NO_UPDATE 0x00000001
+#define BN_BLINDING_NO_RECREATE 0x00000002
+#define BN_BLINDING_COUNTER 32
+
+struct bn_blinding_st {
+  BIGNUM *A;  /* the blinding factor */
+  BIGNUM *Ai; /* its inverse */
+  BIGNUM *e;  /* public exponent, may be null */
+  BIGNUM *mod;
+  unsigned long thread_id; /* the owner's CRYPTO_thread_id() */
+  int counter;
+  unsigned long flags;
+  BN_MONT_CTX *m_ctx;
+  BN_MOD_EXP_FN *bn_mod_exp;
+};
+
+/* Progress callback: version 1 takes the old-style function, version 2 the new one. */
+struct bn_gencb_st {
+  unsigned int ver;
+  void *arg;
+  union {
+    void (*cb_1)(int, int, void *);
+    int (*cb_2)(int, int, BN_GENCB *);
+  } cb;
+};
+#define BN_GENCB_set_old(gencb, callback, cb_arg) \
+  do {                                            \
+    BN_GENCB *tmp_gencb = (gencb);                \
+    tmp_gencb->ver = 1;                           \
+    tmp_gencb->arg = (cb_arg);                    \
+    tmp_gencb->cb.cb_1 = (callback);              \
+  } while (0)
+#define BN_GENCB_set(gencb, callback, cb_arg) \
+  do {                                        \
+    BN_GENCB *tmp_gencb = (gencb);            \
+    tmp_gencb->ver = 2;                       \
+    tmp_gencb->arg = (cb_arg);                \
+    tmp_gencb->cb.cb_2 = (callback);          \
+  } while (0)
+
+/* Miller-Rabin rounds: 0 picks the count for the size (error below 2^-80). */
+#define BN_prime_checks 0
+#define BN_prime_checks_for_size(b)                                                        \
+  ((b) >= 1300 ? 2 : (b) >= 850 ? 3 : (b) >= 650 ? 4 : (b) >= 550 ? 5 : (b) >= 450 ? 6   \
+   : (b) >= 400 ? 7 : (b) >= 350 ? 8 : (b) >= 300 ? 9 : (b) >= 250 ? 12 : (b) >= 200 ? 15 \
+   : (b) >= 150 ? 18 : 27)
+
+#define BN_to_montgomery(r, a, mont, ctx) BN_mod_mul_montgomery((r), (a), &((mont)->RR), (mont), (ctx))
+
+/* Reductions and modular operations. */
+OV_API int BN_nnmod(BIGNUM *r, const BIGNUM *m, const BIGNUM *d, BN_CTX *ctx);
+OV_API int BN_mod_add(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_add_quick(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *m);
+OV_API int BN_mod_sub(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_sub_quick(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *m);
+OV_API int BN_mod_mul(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_sqr(BIGNUM *r, const BIGNUM *a, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_lshift1(BIGNUM *r, const BIGNUM *a, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_lshift1_quick(BIGNUM *r, const BIGNUM *a, const BIGNUM *m);
+OV_API int BN_mod_lshift(BIGNUM *r, const BIGNUM *a, int n, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_lshift_quick(BIGNUM *r, const BIGNUM *a, int n, const BIGNUM *m);
+
+/* Montgomery. */
+OV_API BN_MONT_CTX *BN_MONT_CTX_new(void);
+OV_API void BN_MONT_CTX_init(BN_MONT_CTX *mont);
+OV_API void BN_MONT_CTX_free(BN_MONT_CTX *mont);
+OV_API int BN_MONT_CTX_set(BN_MONT_CTX *mont, const BIGNUM *mod, BN_CTX *ctx);
+OV_API BN_MONT_CTX *BN_MONT_CTX_copy(BN_MONT_CTX *to, BN_MONT_CTX *from);
+OV_API BN_MONT_CTX *BN_MONT_CTX_set_locked(BN_MONT_CTX **pmont, int lock, const BIGNUM *mod,
+                                           BN_CTX *ctx);
+OV_API int BN_from_montgomery(BIGNUM *r, const BIGNUM *a, BN_MONT_CTX *mont, BN_CTX *ctx);
+OV_API int BN_mod_mul_montgomery(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, BN_MONT_CTX *mont,
+                                 BN_CTX *ctx);
+
+/* Reciprocal. */
+OV_API BN_RECP_CTX *BN_RECP_CTX_new(void);
+OV_API void BN_RECP_CTX_init(BN_RECP_CTX *recp);
+OV_API void BN_RECP_CTX_free(BN_RECP_CTX *recp);
+OV_API int BN_RECP_CTX_set(BN_RECP_CTX *recp, const BIGNUM *d, BN_CTX *ctx);
+OV_API int BN_reciprocal(BIGNUM *r, const BIGNUM *m, int len, BN_CTX *ctx);
+OV_API int BN_div_recp(BIGNUM *dv, BIGNUM *rem, const BIGNUM *m, BN_RECP_CTX *recp, BN_CTX *ctx);
+OV_API int BN_mod_mul_reciprocal(BIGNUM *r, const BIGNUM *x, const BIGNUM *y, BN_RECP_CTX *recp,
+                                 BN_CTX *ctx);
+
+/* Exponentiation. */
+OV_API int BN_exp(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, BN_CTX *ctx);
+OV_API int BN_mod_exp(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, const BIGNUM *m, BN_CTX *ctx);
+OV_API int BN_mod_exp_mont(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, const BIGNUM *m,
+                           BN_CTX *ctx, BN_MONT_CTX *m_ctx);
+OV_API int BN_mod_exp_mont_consttime(BIGNUM *r, const BIGNUM *a, const BIGNUM *p,
+                                     const BIGNUM *m, BN_CTX *ctx, BN_MONT_CTX *m_ctx);
+OV_API int BN_mod_exp_mont_word(BIGNUM *r, BN_ULONG a, const BIGNUM *p, const BIGNUM *m,
+                                BN_CTX *ctx, BN_MONT_CTX *m_ctx);
+OV_API int BN_mod_exp_recp(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, const BIGNUM *m,
+                           BN_CTX *ctx);
+OV_API int BN_mod_exp_simple(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, const BIGNUM *m,
+                             BN_CTX *ctx);
+OV_API int BN_mod_exp2_mont(BIGNUM *r, const BIGNUM *a1, const BIGNUM *p1, const BIGNUM *a2,
+                            const BIGNUM *p2, const BIGNUM *m, BN_CTX *ctx, BN_MONT_CTX *m_ctx);
+
+/* Number theory. */
+OV_API int BN_gcd(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, BN_CTX *ctx);
+OV_API BIGNUM *BN_mod_inverse(BIGNUM *r, const BIGNUM *a, const BIGNUM *n, BN_CTX *ctx);
+OV_API BIGNUM *BN_mod_sqrt(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, BN_CTX *ctx);
+OV_API int BN_kronecker(const BIGNUM *a, const BIGNUM *b, BN_CTX *ctx);
+
+/* Random numbers. top: -1 any, 0 the top bit set, 1 the two top bits set; bottom 1: odd. */
+OV_API int BN_rand(BIGNUM *rnd, int bits, int top, int bottom);
+OV_API int BN_pseudo_rand(BIGNUM *rnd, int bits, int top, int bottom);
+OV_API int BN_bntest_rand(BIGNUM *rnd, int bits, int top, int bottom);
+OV_API int BN_rand_range(BIGNUM *r, const BIGNUM *range);
+OV_API int BN_pseudo_rand_range(BIGNUM *r, const BIGNUM *range);
+
+/* Primes. */
+OV_API int BN_GENCB_call(BN_GENCB *cb, int a, int b);
+OV_API int BN_generate_prime_ex(BIGNUM *ret, int bits, int safe, const BIGNUM *add,
+                                const BIGNUM *rem, BN_GENCB *cb);
+OV_API int BN_is_prime_ex(const BIGNUM *p, int nchecks, BN_CTX *ctx, BN_GENCB *cb);
+OV_API int BN_is_prime_fasttest_ex(const BIGNUM *p, int nchecks, BN_CTX *ctx,
+                                   int do_trial_division, BN_GENCB *cb);
+OV_API BIGNUM *BN_generate_prime(BIGNUM *ret, int bits, int safe, const BIGNUM *add,
+                                 const BIGNUM *rem, void (*callback)(int, int, void *),
+                                 void *cb_arg);
+OV_API int BN_is_prime(const BIGNUM *p, int nchecks, void (*callback)(int, int, void *),
+                       BN_CTX *ctx, void *cb_arg);
+OV_API int BN_is_prime_fasttest(const BIGNUM *p, int nchecks, void (*callback)(int, int, void *),
+                                BN_CTX *ctx, void *cb_arg, int do_trial_division);
+
+/* Blinding. */
+OV_API BN_BLINDING *BN_BLINDING_new(const BIGNUM *A, const BIGNUM *Ai, BIGNUM *mod);
+OV_API void BN_BLINDING_free(BN_BLINDING *b);
+OV_API int BN_BLINDING_update(BN_BLINDING *b, BN_CTX *ctx);
+OV_API int BN_BLINDING_convert(BIGNUM *n, BN_BLINDING *b, BN_CTX *ctx);
+OV_API int BN_BLINDING_invert(BIGNUM *n, BN_BLINDING *b, BN_CTX *ctx);
+OV_API int BN_BLINDING_convert_ex(BIGNUM *n, BIGNUM *r, BN_BLINDING *b, BN_CTX *ctx);
+OV_API int BN_BLINDING_invert_ex(BIGNUM *n, const BIGNUM *r, BN_BLINDING *b, BN_CTX *ctx);
+OV_API unsigned long BN_BLINDING_get_thread_id(const BN_BLINDING *b);
+OV_API void BN_BLINDING_set_thread_id(BN_BLINDING *b, unsigned long n);
+OV_API unsigned long BN_BLINDING_get_flags(const BN_BLINDING *b);
+OV_API void BN_BLINDING_set_flags(BN_BLINDING *b, unsigned long flags);
+OV_API BN_BLINDING *BN_BLINDING_create_param(BN_BLINDING *b, const BIGNUM *e, BIGNUM *m,
+                                             BN_CTX *ctx, BN_MOD_EXP_FN *bn_mod_exp,
+                                             BN_MONT_CTX *m_ctx);
+
+/* The Diffie-Hellman MODP primes of RFC 2409 and RFC 3526 (into bn, or a new record). */
+OV_API BIGNUM *get_rfc2409_prime_768(BIGNUM *bn);
+OV_API BIGNUM *get_rfc2409_prime_1024(BIGNUM *bn);
+OV_API BIGNUM *get_rfc3526_prime_1536(BIGNUM *bn);
+OV_API BIGNUM *get_rfc3526_prime_2048(BIGNUM *bn);
+OV_API BIGNUM *get_rfc3526_prime_3072(BIGNUM *bn);
+OV_API BIGNUM *get_rfc3526_prime_4096(BIGNUM *bn);
+OV_API BIGNUM *get_rfc3526_prime_6144(BIGNUM *bn);
+OV_API BIGNUM *get_rfc3526_prime_8192(BIGNUM *bn);
+
 OV_API void ERR_load_BN_strings(void);
 
 /* Function codes. */
@@ -203,6 +382,7 @@ OV_API void ERR_load_BN_strings(void);
 #define BN_F_BN_CTX_START 129
 #define BN_F_BN_DIV_RECP 130
 #define BN_F_BN_MOD_INVERSE_NO_BRANCH 139
+#define BN_F_BN_GENERATE_PRIME_EX 140
 
 /* Reason codes. */
 #define BN_R_ARG2_LT_ARG3 100
@@ -221,6 +401,7 @@ OV_API void ERR_load_BN_strings(void);
 #define BN_R_TOO_MANY_ITERATIONS 113
 #define BN_R_BIGNUM_TOO_LONG 114
 #define BN_R_INVALID_RANGE 115
+#define BN_R_BITS_TOO_SMALL 118
 
 #ifdef __cplusplus
 }

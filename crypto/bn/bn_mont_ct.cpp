@@ -1,0 +1,192 @@
+// crypto/bn/bn_mont_ct.cpp: fixed-width Montgomery multiplication, reduction and the windowed
+// exponentiation behind BN_mod_exp_mont_consttime and the RSA private operation. Every loop
+// runs over public lengths; carries and the final subtraction are folded in with masks.
+// SPDX-License-Identifier: Apache-2.0
+#include <cstring>
+
+#include "crypto/bn/bn_local.h"
+#include "crypto/internal/bn_mont_words.h"
+#include "crypto/internal/ct.h"
+#include "crypto/internal/mem.h"
+
+namespace ov::bn {
+namespace {
+
+inline BN_ULONG lo(BN_ULLONG v) { return static_cast<BN_ULONG>(v); }
+inline BN_ULONG hi(BN_ULLONG v) { return static_cast<BN_ULONG>(v >> 32); }
+
+void zero(BN_ULONG* r, int n) { std::memset(r, 0, sizeof(BN_ULONG) * static_cast<size_t>(n)); }
+
+// r = (carry:t) - n when that is non-negative, else t; (carry:t) < 2n.
+void final_sub(BN_ULONG* r, const BN_ULONG* t, BN_ULONG carry, const BN_ULONG* n, int num,
+               BN_ULONG* d) {
+  const BN_ULONG borrow = bn_sub_words(d, t, n, num);
+  // Keep t only when the subtraction borrowed past the carry word.
+  const BN_ULONG keep_t = ct::barrier(static_cast<BN_ULONG>(0u - ((~carry & borrow) & 1u)));
+  select_words(r, keep_t, t, d, num);
+}
+
+// Fixed window by exponent length in bits.
+int ct_window(int bits) {
+  if (bits > 937) return 6;
+  if (bits > 306) return 5;
+  if (bits > 89) return 4;
+  if (bits > 22) return 3;
+  return 1;
+}
+
+// Bits [k, k + w) of p (pwords words), zero beyond the end; k and w are public.
+BN_ULONG window_bits(const BN_ULONG* p, int pwords, int k, int w) {
+  BN_ULONG v = 0;
+  for (int i = w - 1; i >= 0; --i) {
+    const int bit = k + i;
+    const BN_ULONG b = bit < 32 * pwords ? (p[bit / 32] >> (bit % 32)) & 1u : 0u;
+    v = (v << 1) | b;
+  }
+  return v;
+}
+
+}  // namespace
+
+int used_words_ct(const BN_ULONG* d, int n) {
+  BN_ULONG top = 0;
+  for (int i = 0; i < n; ++i) top = (~ct::is_zero(d[i])).select(static_cast<BN_ULONG>(i + 1), top);
+  return static_cast<int>(top);
+}
+
+BN_ULONG mont_n0(BN_ULONG n_low) {
+  // x = n is n^-1 mod 8 for odd n; each step doubles the correct low bits (3, 6, 12, 24, 48).
+  BN_ULONG x = n_low;
+  for (int i = 0; i < 4; ++i) x *= 2u - n_low * x;
+  return 0u - x;
+}
+
+void mont_mul_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const MontWords& m,
+                 BN_ULONG* t) {
+  const int num = m.num;
+  zero(t, num + 2);
+  for (int i = 0; i < num; ++i) {
+    // t += a * b[i], then add the multiple of n that clears the low word, and drop that word.
+    BN_ULONG c = bn_mul_add_words(t, a, num, b[i]);
+    BN_ULLONG s = static_cast<BN_ULLONG>(t[num]) + c;
+    t[num] = lo(s);
+    t[num + 1] = hi(s);
+    const BN_ULONG q = t[0] * m.n0;
+    c = bn_mul_add_words(t, m.n, num, q);
+    s = static_cast<BN_ULLONG>(t[num]) + c;
+    t[num] = lo(s);
+    t[num + 1] += hi(s);
+    std::memmove(t, t + 1, sizeof(BN_ULONG) * static_cast<size_t>(num + 1));
+    t[num + 1] = 0;
+  }
+  // t < 2n: one masked subtraction. r never aliases the scratch, and a and b are done with.
+  final_sub(r, t, t[num], m.n, num, r);
+}
+
+void mont_reduce_ct(BN_ULONG* r, BN_ULONG* t, const MontWords& m) {
+  const int num = m.num;
+  BN_ULONG carry = 0;  // the carry out of word i + num, which belongs to word i + num + 1
+  for (int i = 0; i < num; ++i) {
+    const BN_ULONG c = bn_mul_add_words(t + i, m.n, num, t[i] * m.n0);
+    const BN_ULLONG s = static_cast<BN_ULLONG>(t[i + num]) + c + carry;
+    t[i + num] = lo(s);
+    carry = hi(s);
+  }
+  final_sub(r, t + num, carry, m.n, num, r);
+}
+
+void mod_words_ct(BN_ULONG* r, const BN_ULONG* x, const MontWords& m, BN_ULONG* t) {
+  const int num = m.num;
+  std::memcpy(t, x, sizeof(BN_ULONG) * static_cast<size_t>(2 * num));
+  mont_reduce_ct(r, t, m);               // x / R
+  mont_mul_ct(r, r, m.rr, m, t + 2 * num);  // x / R * R^2 / R = x
+}
+
+bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num) {
+  m->n = n;
+  m->num = num;
+  m->n0 = mont_n0(n[0]);
+  m->rr = static_cast<BN_ULONG*>(OV_MALLOC(sizeof(BN_ULONG) * static_cast<size_t>(2 * num)));
+  if (m->rr == nullptr) return false;
+  // R^2 mod n by doubling 1 (below n for any n > 1) 64 * num times, each step reduced with one
+  // masked subtraction.
+  BN_ULONG* x = m->rr;
+  BN_ULONG* d = m->rr + num;
+  zero(x, num);
+  x[0] = 1;
+  for (int k = 0; k < 64 * num; ++k) {
+    const BN_ULONG carry = x[num - 1] >> 31;
+    for (int i = num - 1; i > 0; --i) x[i] = (x[i] << 1) | (x[i - 1] >> 31);
+    x[0] <<= 1;
+    final_sub(x, x, carry, n, num, d);
+  }
+  ORVANE_cleanse(d, sizeof(BN_ULONG) * static_cast<size_t>(num));
+  return true;
+}
+
+void mont_words_free(MontWords* m) {
+  if (m->rr != nullptr) {
+    ORVANE_cleanse(m->rr, sizeof(BN_ULONG) * static_cast<size_t>(2 * m->num));
+    OV_FREE(m->rr);
+  }
+  m->rr = nullptr;
+}
+
+bool mod_exp_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* p, int pwords,
+                const MontWords& m) {
+  const int num = m.num;
+  const int bits = 32 * pwords;
+  const int w = ct_window(bits);
+  const int entries = 1 << w;
+  // The table holds every power a^0 .. a^(2^w - 1) in Montgomery form, word j of power i at
+  // j * entries + i, so that the powers share cache lines; then the accumulator, one, a*R and
+  // the multiplication scratch.
+  const size_t table_words = static_cast<size_t>(entries) * static_cast<size_t>(num);
+  const size_t total = table_words + 4 * static_cast<size_t>(num) + 2;
+  SecretMem mem(sizeof(BN_ULONG) * total);
+  if (!mem.ok()) return false;
+  auto* table = reinterpret_cast<BN_ULONG*>(mem.data());
+  BN_ULONG* acc = table + table_words;
+  BN_ULONG* one = acc + num;
+  BN_ULONG* pow = one + num;
+  BN_ULONG* t = pow + num;
+
+  zero(one, num);
+  one[0] = 1;
+  auto scatter = [&](const BN_ULONG* v, int i) {
+    for (int j = 0; j < num; ++j) table[static_cast<size_t>(j) * entries + i] = v[j];
+  };
+  // Reads entry g (secret) by touching every entry and keeping the one whose index matches.
+  auto gather = [&](BN_ULONG* out, BN_ULONG g) {
+    for (int j = 0; j < num; ++j) {
+      const BN_ULONG* row = table + static_cast<size_t>(j) * entries;
+      BN_ULONG v = 0;
+      for (int i = 0; i < entries; ++i) v |= row[i] & ct::eq<BN_ULONG>(static_cast<BN_ULONG>(i), g).value;
+      out[j] = v;
+    }
+  };
+
+  mont_mul_ct(acc, m.rr, one, m, t);  // R mod n, the Montgomery form of 1
+  scatter(acc, 0);
+  mont_mul_ct(pow, a, m.rr, m, t);  // a * R
+  scatter(pow, 1);
+  std::memcpy(acc, pow, sizeof(BN_ULONG) * static_cast<size_t>(num));
+  for (int i = 2; i < entries; ++i) {
+    mont_mul_ct(acc, acc, pow, m, t);
+    scatter(acc, i);
+  }
+
+  const int windows = (bits + w - 1) / w;
+  int k = w * (windows - 1);
+  gather(acc, window_bits(p, pwords, k, w));
+  while (k > 0) {
+    k -= w;
+    for (int s = 0; s < w; ++s) mont_mul_ct(acc, acc, acc, m, t);
+    gather(pow, window_bits(p, pwords, k, w));
+    mont_mul_ct(acc, acc, pow, m, t);
+  }
+  mont_mul_ct(r, acc, one, m, t);  // out of Montgomery form
+  return true;
+}
+
+}  // namespace ov::bn
