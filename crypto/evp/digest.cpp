@@ -55,7 +55,11 @@ extern "C" OV_API void EVP_MD_CTX_init(EVP_MD_CTX* ctx) { std::memset(ctx, 0, si
 
 extern "C" OV_API EVP_MD_CTX* EVP_MD_CTX_create(void) {
   auto* ctx = static_cast<EVP_MD_CTX*>(OV_MALLOC(sizeof(EVP_MD_CTX)));
-  if (ctx != nullptr) EVP_MD_CTX_init(ctx);
+  if (ctx == nullptr) {
+    OV_ERR_R(EVP, EVP_MD_CTX_CREATE, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  EVP_MD_CTX_init(ctx);
   return ctx;
 }
 

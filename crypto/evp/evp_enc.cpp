@@ -155,7 +155,11 @@ extern "C" OV_API void EVP_CIPHER_CTX_init(EVP_CIPHER_CTX* ctx) {
 
 extern "C" OV_API EVP_CIPHER_CTX* EVP_CIPHER_CTX_new(void) {
   auto* ctx = static_cast<EVP_CIPHER_CTX*>(OV_MALLOC(sizeof(EVP_CIPHER_CTX)));
-  if (ctx != nullptr) EVP_CIPHER_CTX_init(ctx);
+  if (ctx == nullptr) {
+    OV_ERR_R(EVP, EVP_CIPHER_CTX_NEW, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  EVP_CIPHER_CTX_init(ctx);
   return ctx;
 }
 
