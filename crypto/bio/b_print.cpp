@@ -51,8 +51,9 @@ class Out {
     if (len_ >= cap_ && !(growable_ && grow())) return;
     buf_[len_++] = c;
   }
-  // Announces n more characters (a fill of a width or precision). The growable form fails at
-  // once when they could not be counted, before any memory is spent on them.
+  // Announces the n characters one conversion is about to emit (its width or precision
+  // included). The growable form fails at once when they could not be counted, before any
+  // memory is spent on them.
   void expect(size_t n) {
     if (growable_ && !failed_ && n > kMaxText - len_) fail_too_long();
   }
@@ -75,7 +76,7 @@ class Out {
       fail_too_long();
       return false;
     }
-    const size_t n = cap_ > (kMaxText + 1) / 2 ? kMaxText + 1 : cap_ * 2;
+    const size_t n = cap_ > kMaxText / 2 ? kMaxText : cap_ * 2;
     auto* p = static_cast<char*>(heap_ == nullptr ? OV_MALLOC(n) : OV_REALLOC(heap_, n));
     if (p == nullptr) {
       failed_ = true;
@@ -100,7 +101,6 @@ class Out {
 // Emits n copies of c, stopping early once nothing more can be stored (same text, no spinning
 // through a huge width).
 void pad(Out& out, char c, long n) {
-  if (n > 0) out.expect(static_cast<size_t>(n));
   for (; n > 0 && !out.full(); --n) out.put(c);
 }
 
@@ -111,7 +111,8 @@ void fmtstr(Out& out, const char* value, int flags, int min, int max) {
   const size_t strln = strnlen(value, min > 0 ? static_cast<size_t>(min) : 0);
   long padlen = static_cast<long>(min) - static_cast<long>(strln);
   if (padlen < 0) padlen = 0;
-  if (padlen > 0) out.expect(static_cast<size_t>(padlen < max ? padlen : max));
+  // Text and fill together come to the width (the text measured only up to it), cut at max.
+  if (padlen > 0) out.expect(static_cast<size_t>(min < max ? min : max));
   if (flags & kFlagMinus) padlen = -padlen;
   long cnt = 0;
   for (; padlen > 0 && cnt < max && !out.full(); --padlen, ++cnt) out.put(' ');
@@ -153,6 +154,8 @@ void fmtint(Out& out, uint64_t magnitude, bool negative, int base, int min, int 
     zpadlen = zpadlen > spadlen ? zpadlen : spadlen;
     spadlen = 0;
   }
+  out.expect(static_cast<size_t>(spadlen) + (signvalue ? 1 : 0) + std::strlen(prefix) +
+             static_cast<size_t>(zpadlen) + static_cast<size_t>(place));
   if (flags & kFlagMinus) spadlen = -spadlen;
 
   pad(out, ' ', spadlen);
@@ -220,6 +223,8 @@ void fmtfp(Out& out, double fvalue, int min, int max, int flags) {
 
   long padlen = static_cast<long>(min) - iplace - max - 1 - (signvalue ? 1 : 0);
   if (padlen < 0) padlen = 0;
+  out.expect(static_cast<size_t>(padlen) + (signvalue ? 1 : 0) + static_cast<size_t>(iplace) +
+             ((max > 0 || (flags & kFlagNum)) ? 1 + static_cast<size_t>(fplace) : 0));
   if (flags & kFlagMinus) padlen = -padlen;
 
   if ((flags & kFlagZero) && padlen > 0) {
