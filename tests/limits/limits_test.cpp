@@ -34,11 +34,17 @@ namespace {
 #endif
 #endif
 
-// The hang guard, in seconds; the sanitizer build runs several times slower.
+// The hang guard, in seconds; the sanitizer build runs several times slower. Decimal
+// conversion is quadratic, so that build converts 300,000 digits (a tenth of the work of a
+// million, which the optimised build converts) with their bit length from Python integers.
 #ifdef OV_LIMITS_SANITIZED
 constexpr unsigned kBound = 90;
+constexpr size_t kDecDigits = 300000;
+constexpr int kDecBits = 996579;
 #else
 constexpr unsigned kBound = 10;
+constexpr size_t kDecDigits = 1000000;
+constexpr int kDecBits = 3321929;
 #endif
 
 struct Limit {
@@ -323,12 +329,12 @@ std::vector<Limit> all_limits() {
       {"bn_dec2bn_million_digits",
        [] {
          BIGNUM* a = nullptr;
-         const long n = BN_dec2bn(&a, std::string(1000000, '9').c_str());
-         EXPECT_EQ(BN_num_bits(a), 3321929);
+         const long n = BN_dec2bn(&a, std::string(kDecDigits, '9').c_str());
+         EXPECT_EQ(BN_num_bits(a), kDecBits);
          BN_free(a);
          return n;
        },
-       1000000},
+       static_cast<long>(kDecDigits)},
       {"bn_hex2bn_million_digits",
        [] {
          BIGNUM* a = nullptr;
