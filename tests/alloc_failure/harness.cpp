@@ -57,7 +57,8 @@ TEST_P(AllocFailure, EveryAllocationFailsInTurn) {
     if (c.live_delta != 0) report(n, std::to_string(c.live_delta) + " blocks leaked");
     if (ok && got != reference) report(n, "success reported with the result " + got);
     if (!ok && !c.fired) report(n, "failure reported although no allocation failed");
-    if (!ok && !queued) report(n, "failure reported without an error on the queue");
+    if (!ok && !queued && row.queues_error)
+      report(n, "failure reported without an error on the queue");
   }
   EXPECT_EQ(problems, 0) << "over " << total.allocations << " allocation points";
 }

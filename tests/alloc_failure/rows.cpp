@@ -3,6 +3,7 @@
 // from RFC 6070 and RFC 4231, pycryptodome, Go's encoding/asn1 and Python integers.
 #include "tests/alloc_failure/rows.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,9 +16,11 @@
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/hmac.h>
+#include <orvane/lhash.h>
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
 #include <orvane/pkcs12.h>
+#include <orvane/stack.h>
 #include <orvane/x509.h>
 
 #include "tests/asn1/test_structs.h"
@@ -326,6 +329,63 @@ bool err_push(std::string* out) {
   return true;
 }
 
+// A sorted stack and a hash table of 100 keys each, a copy of the stack, lookups and removals.
+// Both report failure only through their results (lh->error for the table).
+bool containers(std::string* out) {
+  static char keys[100][8];
+  for (int i = 0; i < 100; ++i) std::snprintf(keys[i], sizeof(keys[i]), "k%02d", (i * 37) % 100);
+  auto cmp = [](const void* const* a, const void* const* b) {
+    return std::strcmp(static_cast<const char*>(*a), static_cast<const char*>(*b));
+  };
+  PTR_STACK* sk = sk_new(cmp);
+  LHASH* lh = lh_new(nullptr, nullptr);
+  PTR_STACK* copy = nullptr;
+  bool ok = sk != nullptr && lh != nullptr;
+  for (int i = 0; ok && i < 100; ++i) {
+    ok = sk_push(sk, keys[i]) != 0;
+    lh_insert(lh, keys[i]);
+    ok = ok && lh->error == 0;
+  }
+  if (ok) {
+    copy = sk_dup(sk);
+    ok = copy != nullptr;
+  }
+  int found = -1;
+  if (ok) {
+    found = sk_find(copy, keys[5]);  // sorts the copy
+    for (int i = 0; i < 60; ++i) lh_delete(lh, keys[i]);
+    ok = found >= 0 && lh_retrieve(lh, keys[70]) == keys[70] && lh->error == 0;
+  }
+  const unsigned long left = ok ? lh_num_items(lh) : 0;
+  sk_free(copy);
+  sk_free(sk);
+  lh_free(lh);
+  if (!ok) return false;
+  *out = std::to_string(found) + ":" + std::to_string(left);
+  return true;
+}
+
+// A chain of two memory BIOs with application data on the first, duplicated: the copy carries
+// the data, and either copy can be written and read on its own.
+bool bio_dup_chain(std::string* out) {
+  static const int idx = BIO_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  static char marker[] = "marker";
+  BioPtr top(BIO_new(BIO_s_mem()));
+  if (!top) return false;
+  BIO* second = BIO_new(BIO_s_mem());
+  if (second == nullptr) return false;
+  BIO_push(top.get(), second);
+  if (!BIO_set_ex_data(top.get(), idx, marker)) return false;
+  BioPtr dup(BIO_dup_chain(top.get()));
+  if (!dup) return false;
+  char buf[8];
+  if (BIO_write(dup.get(), "dup", 3) != 3 || BIO_read(dup.get(), buf, sizeof(buf)) != 3 ||
+      BIO_next(dup.get()) == nullptr)
+    return false;
+  *out = std::string(static_cast<char*>(BIO_get_ex_data(dup.get(), idx))) + std::string(buf, 3);
+  return true;
+}
+
 }  // namespace
 
 std::vector<Row> all_rows() {
@@ -373,6 +433,8 @@ std::vector<Row> all_rows() {
       {"obj_create_and_lookups", obj_create, "1.3.6.1.4.1.55555.7.1",
        "known fault: OBJ_add_object under allocation failure leaks and queues no error"},
       {"err_push_with_data", err_push, ""},
+      {"stack_and_lhash", containers, "85:40", nullptr, false},
+      {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),

@@ -20,6 +20,8 @@ struct Row {
   std::string expect;
   // Non-null while the row is off: the known fault and where it is being mended.
   const char* disabled = nullptr;
+  // False for the containers, whose contract reports a failure by the result alone.
+  bool queues_error = true;
 };
 
 std::vector<Row> all_rows();
