@@ -256,6 +256,25 @@ std::vector<Limit> all_limits() {
          return ret;
        },
        -1},
+      {"bio_dump_text_beyond_int",
+       [] {
+         BIO* b = BIO_new(BIO_s_mem());
+         const long ret = BIO_dump_indent(b, "x", INT_MAX / 8, 64);  // refused before reading
+         EXPECT_EQ(mem_text(b), "");
+         BIO_free(b);
+         return ret;
+       },
+       -1},
+      {"bio_dump_large_but_countable",
+       [] {
+         BIO* b = BIO_new(BIO_s_mem());
+         const std::string data(1 << 20, 'a');
+         const long ret = BIO_dump(b, data.data(), static_cast<int>(data.size()));
+         EXPECT_EQ(static_cast<size_t>(ret), mem_text(b).size());
+         BIO_free(b);
+         return ret > 0 ? 1 : 0;
+       },
+       1},
       {"bio_pair_ring_beyond_int",
        [] {
          BIO* a = nullptr;
