@@ -13,6 +13,7 @@
 #include <orvane/bn.h>
 #include <orvane/buffer.h>
 #include <orvane/conf.h>
+#include <orvane/engine.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/hmac.h>
@@ -21,6 +22,7 @@
 #include <orvane/objects.h>
 #include <orvane/pkcs12.h>
 #include <orvane/stack.h>
+#include <orvane/ui.h>
 #include <orvane/x509.h>
 
 #include "tests/asn1/test_structs.h"
@@ -386,6 +388,37 @@ bool bio_dup_chain(std::string* out) {
   return true;
 }
 
+// An engine added to the list, found by its id, and removed again.
+bool engine_list(std::string* out) {
+  ENGINE* e = ENGINE_new();
+  if (e == nullptr) return false;
+  bool ok = ENGINE_set_id(e, "ov-harness") && ENGINE_set_name(e, "harness engine") &&
+            ENGINE_add(e);
+  if (ok) {
+    ENGINE* found = ENGINE_by_id("ov-harness");
+    ok = found == e;
+    if (found != nullptr) ENGINE_free(found);
+    ok = ENGINE_remove(e) && ok;
+  }
+  ENGINE_free(e);
+  if (!ok) return false;
+  *out = "found";
+  return true;
+}
+
+// A prompt with an information line and an input, built and released (never shown).
+bool ui_build(std::string* out) {
+  UI* ui = UI_new();
+  if (ui == nullptr) return false;
+  char result[32];
+  const bool ok = UI_add_info_string(ui, "harness information") >= 0 &&
+                  UI_add_input_string(ui, "harness prompt: ", 0, result, 1, 16) >= 0;
+  UI_free(ui);
+  if (!ok) return false;
+  *out = "built";
+  return true;
+}
+
 }  // namespace
 
 std::vector<Row> all_rows() {
@@ -435,6 +468,8 @@ std::vector<Row> all_rows() {
       {"err_push_with_data", err_push, ""},
       {"stack_and_lhash", containers, "85:40", nullptr, false},
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
+      {"engine_add_find_remove", engine_list, "found"},
+      {"ui_build_prompt", ui_build, "built"},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),
