@@ -60,7 +60,8 @@ std::string hex(const void* p, size_t n) {
 
 std::string unhex(const std::string& h) {
   std::string out;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < h.size(); i += 2)
+    out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -111,8 +112,8 @@ bool digest_paths(const EVP_MD* md, std::string* out) {
   unsigned char a[EVP_MAX_MD_SIZE], b[EVP_MAX_MD_SIZE], c[EVP_MAX_MD_SIZE];
   unsigned int na = 0, nb = 0, nc = 0;
   MdCtx x(EVP_MD_CTX_create()), y(EVP_MD_CTX_create());
-  if (!x || !y || !EVP_DigestInit_ex(x.get(), md, nullptr) ||
-      !EVP_DigestUpdate(x.get(), msg, 10) || !EVP_MD_CTX_copy_ex(y.get(), x.get()) ||
+  if (!x || !y || !EVP_DigestInit_ex(x.get(), md, nullptr) || !EVP_DigestUpdate(x.get(), msg, 10) ||
+      !EVP_MD_CTX_copy_ex(y.get(), x.get()) ||
       !EVP_DigestUpdate(x.get(), msg + 10, sizeof(msg) - 11) ||
       !EVP_DigestUpdate(y.get(), msg + 10, sizeof(msg) - 11) ||
       !EVP_DigestFinal_ex(x.get(), a, &na) || !EVP_DigestFinal_ex(y.get(), b, &nb) ||
@@ -133,14 +134,13 @@ bool hmac_long_key(std::string* out) {
   unsigned int n1 = 0, n2 = 0, n3 = 0;
   HMAC_CTX ctx;
   HMAC_CTX_init(&ctx);
-  const bool ok =
-      HMAC_Init_ex(&ctx, key.data(), 131, EVP_sha256(), nullptr) &&
-      HMAC_Update(&ctx, reinterpret_cast<const unsigned char*>(msg), sizeof(msg) - 1) &&
-      HMAC_Final(&ctx, t1, &n1) && HMAC_Init_ex(&ctx, nullptr, 0, nullptr, nullptr) &&
-      HMAC_Update(&ctx, reinterpret_cast<const unsigned char*>(msg), sizeof(msg) - 1) &&
-      HMAC_Final(&ctx, t2, &n2) &&
-      HMAC(EVP_sha256(), key.data(), 131, reinterpret_cast<const unsigned char*>(msg),
-           sizeof(msg) - 1, t3, &n3) != nullptr;
+  const bool ok = HMAC_Init_ex(&ctx, key.data(), 131, EVP_sha256(), nullptr) &&
+                  HMAC_Update(&ctx, reinterpret_cast<const unsigned char*>(msg), sizeof(msg) - 1) &&
+                  HMAC_Final(&ctx, t1, &n1) && HMAC_Init_ex(&ctx, nullptr, 0, nullptr, nullptr) &&
+                  HMAC_Update(&ctx, reinterpret_cast<const unsigned char*>(msg), sizeof(msg) - 1) &&
+                  HMAC_Final(&ctx, t2, &n2) &&
+                  HMAC(EVP_sha256(), key.data(), 131, reinterpret_cast<const unsigned char*>(msg),
+                       sizeof(msg) - 1, t3, &n3) != nullptr;
   HMAC_CTX_cleanup(&ctx);
   if (!ok || n1 != 32 || n2 != 32 || n3 != 32 || std::memcmp(t1, t2, 32) != 0 ||
       std::memcmp(t1, t3, 32) != 0)
@@ -153,8 +153,8 @@ bool hmac_long_key(std::string* out) {
 bool pbkdf2(std::string* out) {
   unsigned char key[20];
   std::memset(key, 0, sizeof(key));
-  if (!PKCS5_PBKDF2_HMAC_SHA1("password", 8, reinterpret_cast<const unsigned char*>("salt"), 4,
-                              2, 20, key))
+  if (!PKCS5_PBKDF2_HMAC_SHA1("password", 8, reinterpret_cast<const unsigned char*>("salt"), 4, 2,
+                              20, key))
     return false;
   *out = hex(key, sizeof(key));
   return true;
@@ -190,8 +190,8 @@ bool bytes_to_key(std::string* out) {
 
 bool pkcs12_key(std::string* out) {
   unsigned char key[40];
-  if (!PKCS12_key_gen_asc("secret", -1, const_cast<unsigned char*>(kSalt), 8, PKCS12_KEY_ID, 3,
-                          40, key, EVP_sha1()))
+  if (!PKCS12_key_gen_asc("secret", -1, const_cast<unsigned char*>(kSalt), 8, PKCS12_KEY_ID, 3, 40,
+                          key, EVP_sha1()))
     return false;
   *out = hex(key, sizeof(key));
   return true;
@@ -392,8 +392,7 @@ bool bio_dup_chain(std::string* out) {
 bool engine_list(std::string* out) {
   ENGINE* e = ENGINE_new();
   if (e == nullptr) return false;
-  bool ok = ENGINE_set_id(e, "ov-harness") && ENGINE_set_name(e, "harness engine") &&
-            ENGINE_add(e);
+  bool ok = ENGINE_set_id(e, "ov-harness") && ENGINE_set_name(e, "harness engine") && ENGINE_add(e);
   if (ok) {
     ENGINE* found = ENGINE_by_id("ov-harness");
     ok = found == e;

@@ -160,10 +160,12 @@ std::vector<Limit> all_limits() {
   const std::string big_value = "big = " + std::string(64 * 1024 - 16, 'x') + "\n";
   return {
       // EVP cipher updates: the output count is an int.
-      {"encrypt_update_output_passes_int_max", [] { return overflowing_update(1, 15, INT_MAX - 14); },
-       0, ERR_LIB_EVP, EVP_R_OUTPUT_WOULD_OVERFLOW},
-      {"decrypt_update_output_passes_int_max", [] { return overflowing_update(0, 16, INT_MAX - 15); },
-       0, ERR_LIB_EVP, EVP_R_OUTPUT_WOULD_OVERFLOW},
+      {"encrypt_update_output_passes_int_max",
+       [] { return overflowing_update(1, 15, INT_MAX - 14); }, 0, ERR_LIB_EVP,
+       EVP_R_OUTPUT_WOULD_OVERFLOW},
+      {"decrypt_update_output_passes_int_max",
+       [] { return overflowing_update(0, 16, INT_MAX - 15); }, 0, ERR_LIB_EVP,
+       EVP_R_OUTPUT_WOULD_OVERFLOW},
       {"encrypt_update_negative_length",
        [] {
          EVP_CIPHER_CTX* ctx = aes_ctx(1, 3);
@@ -206,7 +208,8 @@ std::vector<Limit> all_limits() {
       {"decode_block_negative",
        [] {
          unsigned char out[8];
-         return static_cast<long>(EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>("QUJD"), -1));
+         return static_cast<long>(
+             EVP_DecodeBlock(out, reinterpret_cast<const unsigned char*>("QUJD"), -1));
        },
        -1},
       {"decode_update_negative",
@@ -215,7 +218,8 @@ std::vector<Limit> all_limits() {
          EVP_DecodeInit(&ctx);
          unsigned char out[8];
          int outl = 0;
-         return static_cast<long>(EVP_DecodeUpdate(&ctx, out, &outl, reinterpret_cast<const unsigned char*>("QUJD"), -1));
+         return static_cast<long>(EVP_DecodeUpdate(
+             &ctx, out, &outl, reinterpret_cast<const unsigned char*>("QUJD"), -1));
        },
        -1},
       // Formatted output: widths and precisions whose text cannot be counted in an int fail at
@@ -233,11 +237,11 @@ std::vector<Limit> all_limits() {
        [] { return printf_to_mem([](BIO* b) { return BIO_printf(b, "%-2147483647s|", "x"); }); },
        -1, ERR_LIB_BIO, BIO_R_OUTPUT_TOO_LONG},
       {"printf_float_width_int_max",
-       [] { return printf_to_mem([](BIO* b) { return BIO_printf(b, "%2147483647f", 1.5); }); },
-       -1, ERR_LIB_BIO, BIO_R_OUTPUT_TOO_LONG},
+       [] { return printf_to_mem([](BIO* b) { return BIO_printf(b, "%2147483647f", 1.5); }); }, -1,
+       ERR_LIB_BIO, BIO_R_OUTPUT_TOO_LONG},
       {"printf_text_and_width_pass_int_max",
-       [] { return printf_to_mem([](BIO* b) { return BIO_printf(b, "abc%2147483645d", 1); }); },
-       -1, ERR_LIB_BIO, BIO_R_OUTPUT_TOO_LONG},
+       [] { return printf_to_mem([](BIO* b) { return BIO_printf(b, "abc%2147483645d", 1); }); }, -1,
+       ERR_LIB_BIO, BIO_R_OUTPUT_TOO_LONG},
       {"printf_wide_but_countable",
        [] {
          return printf_to_mem([](BIO* b) {
@@ -279,8 +283,7 @@ std::vector<Limit> all_limits() {
        [] {
          BIO* a = nullptr;
          BIO* b = nullptr;
-         return static_cast<long>(
-             BIO_new_bio_pair(&a, static_cast<size_t>(INT_MAX) + 65, &b, 64));
+         return static_cast<long>(BIO_new_bio_pair(&a, static_cast<size_t>(INT_MAX) + 65, &b, 64));
        },
        0},
       {"mem_write_negative_length",
@@ -290,9 +293,9 @@ std::vector<Limit> all_limits() {
          const long ret = BIO_write(b, "x", -1);
          EXPECT_EQ(mem_text(b), "abc");
          BIO_free(b);
-         return ret > 0 ? ret : 0;
+         return ret;
        },
-       0},
+       -1, ERR_LIB_BIO, BIO_R_INVALID_ARGUMENT},
       // Buffers.
       {"buf_grow_negative",
        [] {
@@ -342,8 +345,8 @@ std::vector<Limit> all_limits() {
          return conf_load(text);
        },
        0, ERR_LIB_CONF, CONF_R_VARIABLE_EXPANSION_TOO_LONG},
-      {"conf_long_literal_value", [] { return conf_load("v = " + std::string(1 << 20, 'y') + "\n"); },
-       1},
+      {"conf_long_literal_value",
+       [] { return conf_load("v = " + std::string(1 << 20, 'y') + "\n"); }, 1},
       // Numbers: a million digits each way (decimal conversion is quadratic, still seconds).
       {"bn_dec2bn_million_digits",
        [] {
@@ -398,7 +401,11 @@ std::vector<Limit> all_limits() {
        },
        0, ERR_LIB_BN, BN_R_BIGNUM_TOO_LONG},
       {"bn_bin2bn_negative_length",
-       [] { return BN_bin2bn(reinterpret_cast<const unsigned char*>("ab"), -1, nullptr) == nullptr ? 0L : 1L; },
+       [] {
+         return BN_bin2bn(reinterpret_cast<const unsigned char*>("ab"), -1, nullptr) == nullptr
+                    ? 0L
+                    : 1L;
+       },
        0},
       // ASN.1: nesting and lengths far beyond what the decoder accepts.
       {"asn1_nesting_far_above_limit",
@@ -410,8 +417,7 @@ std::vector<Limit> all_limits() {
       {"asn1_length_int_max_on_short_input",
        [] { return decode_nest(std::string("\x30\x84\x7f\xff\xff\xff\x30\x00", 8), 8); }, 0,
        ERR_LIB_ASN1, ASN1_R_TOO_LONG},
-      {"asn1_negative_input_length", [] { return decode_nest(std::string("\x30\x00", 2), -1); },
-       0},
+      {"asn1_negative_input_length", [] { return decode_nest(std::string("\x30\x00", 2), -1); }, 0},
       // Key derivation and MAC lengths from callers.
       {"hmac_negative_key_length",
        [] {
@@ -452,6 +458,8 @@ TEST_P(Limits, ResultErrorAndBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, Limits, ::testing::ValuesIn(all_limits()),
-                         [](const ::testing::TestParamInfo<Limit>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Limit>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
