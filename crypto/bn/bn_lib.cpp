@@ -103,6 +103,7 @@ extern "C" OV_API BIGNUM* bn_dup_expand(const BIGNUM* b, int words) {
     if (a == nullptr) return nullptr;
     BIGNUM* r = BN_new();
     if (r == nullptr) {
+      ORVANE_cleanse(a, sizeof(BN_ULONG) * static_cast<size_t>(words));  // a copy of b's words
       OV_FREE(a);
       return nullptr;
     }

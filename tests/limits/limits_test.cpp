@@ -279,6 +279,19 @@ std::vector<Limit> all_limits() {
          return ret > 0 ? 1 : 0;
        },
        1},
+      {"bio_chain_of_100000",
+       [] {
+         BIO* top = BIO_new(BIO_s_null());
+         BIO* tail = top;
+         for (int i = 0; i < 100000; ++i) tail = BIO_push(tail, BIO_new(BIO_s_null()))->next_bio;
+         const long found = BIO_find_type(top, BIO_TYPE_MEM) != nullptr;
+         BIO* dup = BIO_dup_chain(top);
+         const long ok = dup != nullptr && BIO_write(dup, "x", 1) == 1;
+         BIO_free_all(dup);
+         BIO_free_all(top);
+         return found * 10 + ok;
+       },
+       1},
       {"bio_pair_ring_beyond_int",
        [] {
          BIO* a = nullptr;
