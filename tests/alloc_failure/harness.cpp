@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include <orvane/bio.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 
@@ -61,6 +62,21 @@ TEST_P(AllocFailure, EveryAllocationFailsInTurn) {
       report(n, "failure reported without an error on the queue");
   }
   EXPECT_EQ(problems, 0) << "over " << total.allocations << " allocation points";
+}
+
+// The growable form of the formatter doubles its buffer: a text of 1 MiB costs about ten
+// allocations past the 2 KiB local buffer, where growing 1 KiB at a time would cost a thousand.
+TEST(AllocationCounts, PrintfGrowsByDoubling) {
+  BIO* b = BIO_new(BIO_s_null());
+  ASSERT_NE(b, nullptr);
+  const std::string text(1 << 20, 'x');
+  arm(0);
+  const int n = BIO_printf(b, "%s", text.c_str());
+  const Counts c = disarm();
+  BIO_free(b);
+  EXPECT_EQ(n, 1 << 20);
+  EXPECT_LE(c.allocations, 12u);
+  EXPECT_EQ(c.live_delta, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AllocFailure, ::testing::ValuesIn(all_rows()),
