@@ -198,15 +198,17 @@ int int_dup_ex_data(int class_index, CRYPTO_EX_SLOTS* to, CRYPTO_EX_SLOTS* from)
     OV_ERR_R(CRYPTO, INT_DUP_EX_DATA, ERR_R_MALLOC_FAILURE);
     return 0;
   }
+  bool all = true;
   for (int i = 0; i < sets.size(); i++) {
     void* value = CRYPTO_get_ex_data(from, i);
     const EX_CALLBACK_SET* s = sets[i];
     if (s != nullptr && s->dup_func != nullptr)
       s->dup_func(to, from, &value, i, s->argl, s->argp);
-    // A failure pushes its own error; the remaining slots are still copied.
-    (void)CRYPTO_set_ex_data(to, i, value);
+    // A failure pushes its own error; the remaining slots are still copied, but the copy as a
+    // whole fails: a duplicate that silently lost an application's value is not a duplicate.
+    all = CRYPTO_set_ex_data(to, i, value) != 0 && all;
   }
-  return 1;
+  return all ? 1 : 0;
 }
 
 void int_free_ex_data(int class_index, void* obj, CRYPTO_EX_SLOTS* ad) {

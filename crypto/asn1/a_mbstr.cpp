@@ -228,7 +228,8 @@ extern "C" OV_API int ASN1_mbstring_ncopy(ASN1_STRING** out, const unsigned char
   unsigned char* data = nullptr;
   long outlen = len;
   if (inform == ot.form) {
-    data = static_cast<unsigned char*>(OV_MALLOC(len + 1));
+    // len may be INT_MAX: the size is formed without int overflow, and is then refused.
+    data = static_cast<unsigned char*>(OV_MALLOC(static_cast<size_t>(len) + 1));
     if (data != nullptr) {
       if (len > 0) std::memcpy(data, in, static_cast<size_t>(len));
       data[len] = 0;

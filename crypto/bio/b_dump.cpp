@@ -4,6 +4,7 @@
 // are built in a fixed buffer and handed to an output step whose results are summed.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -62,12 +63,20 @@ extern "C" OV_API int BIO_dump_indent_cb(BIO_dump_output_fn* cb, void* u, const 
   using ov::bio::Row;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s);
   if (bytes == nullptr || len < 0) len = 0;
+  indent = std::clamp(indent, 0, ov::bio::kMaxIndent);
+  // The result counts every character written, in an int: a dump whose text could pass INT_MAX
+  // (about 150 MB of input at the deepest indent) is refused before anything is read or written.
+  {
+    const long long w = ov::bio::row_width(indent);
+    const long long rows = (len + w - 1) / w;
+    const long long row_max = indent + 11 + 4 * w + 3;  // "%04x - " grows to 8 digits
+    if (rows * row_max + indent + 32 > INT_MAX) return -1;
+  }
   int trailing = 0;
   while (len > 0 && (bytes[len - 1] == ' ' || bytes[len - 1] == '\0')) {
     len--;
     trailing++;
   }
-  indent = std::clamp(indent, 0, ov::bio::kMaxIndent);
   char pad[ov::bio::kMaxIndent + 1];
   std::memset(pad, ' ', static_cast<size_t>(indent));
   pad[indent] = '\0';

@@ -12,6 +12,7 @@
 
 #include <orvane/bio.h>
 
+#include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/internal/print.h"
 
@@ -29,11 +30,14 @@ constexpr int kFlagUnsigned = 0x40;
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kLongDouble, kSize };
 
 constexpr size_t kLocalSize = 2048;  // printf form: texts up to this size need no heap
-constexpr size_t kGrowStep = 1024;
+// The printf form's text and its terminator must fit a block whose size is an int, like the
+// caller's buffer of the snprintf form; the length is returned as an int too.
+constexpr size_t kMaxText = static_cast<size_t>(INT_MAX) - 1;
 
 // Output sink. Fixed form: a caller's buffer of `cap` bytes; characters beyond it are dropped.
-// Growable form: starts in a local buffer, moves to the heap when that fills and then grows by
-// kGrowStep; an allocation failure (or a text beyond INT_MAX) marks the output failed.
+// Growable form: starts in a local buffer, moves to the heap when that fills and then doubles,
+// so a long text costs a logarithmic number of reallocations. An allocation failure, or a text
+// beyond kMaxText, marks the output failed.
 class Out {
  public:
   Out(char* buf, size_t cap, bool growable) : buf_(buf), cap_(cap), growable_(growable) {}
@@ -47,20 +51,32 @@ class Out {
     if (len_ >= cap_ && !(growable_ && grow())) return;
     buf_[len_++] = c;
   }
+  // Announces the n characters one conversion is about to emit (its width or precision
+  // included). The growable form fails at once when they could not be counted, before any
+  // memory is spent on them.
+  void expect(size_t n) {
+    if (growable_ && !failed_ && n > kMaxText - len_) fail_too_long();
+  }
   // True when no further character can be stored (fixed form full, or growable form failed).
   bool full() const { return growable_ ? failed_ : len_ >= cap_; }
   bool failed() const { return failed_; }
+  bool too_long() const { return too_long_; }
   size_t len() const { return len_; }
   char* data() { return buf_; }
 
  private:
+  void fail_too_long() {
+    failed_ = true;
+    too_long_ = true;
+  }
+
   bool grow() {
     if (failed_) return false;
-    const size_t n = cap_ + kGrowStep;
-    if (n > static_cast<size_t>(INT_MAX)) {
-      failed_ = true;
+    if (len_ >= kMaxText) {
+      fail_too_long();
       return false;
     }
+    const size_t n = cap_ > kMaxText / 2 ? kMaxText : cap_ * 2;
     auto* p = static_cast<char*>(heap_ == nullptr ? OV_MALLOC(n) : OV_REALLOC(heap_, n));
     if (p == nullptr) {
       failed_ = true;
@@ -78,6 +94,7 @@ class Out {
   size_t len_ = 0;
   bool growable_;
   bool failed_ = false;
+  bool too_long_ = false;
   char* heap_ = nullptr;
 };
 
@@ -94,6 +111,8 @@ void fmtstr(Out& out, const char* value, int flags, int min, int max) {
   const size_t strln = strnlen(value, min > 0 ? static_cast<size_t>(min) : 0);
   long padlen = static_cast<long>(min) - static_cast<long>(strln);
   if (padlen < 0) padlen = 0;
+  // Text and fill together come to the width (the text measured only up to it), cut at max.
+  if (padlen > 0) out.expect(static_cast<size_t>(min < max ? min : max));
   if (flags & kFlagMinus) padlen = -padlen;
   long cnt = 0;
   for (; padlen > 0 && cnt < max && !out.full(); --padlen, ++cnt) out.put(' ');
@@ -135,6 +154,8 @@ void fmtint(Out& out, uint64_t magnitude, bool negative, int base, int min, int 
     zpadlen = zpadlen > spadlen ? zpadlen : spadlen;
     spadlen = 0;
   }
+  out.expect(static_cast<size_t>(spadlen) + (signvalue ? 1 : 0) + std::strlen(prefix) +
+             static_cast<size_t>(zpadlen) + static_cast<size_t>(place));
   if (flags & kFlagMinus) spadlen = -spadlen;
 
   pad(out, ' ', spadlen);
@@ -202,6 +223,8 @@ void fmtfp(Out& out, double fvalue, int min, int max, int flags) {
 
   long padlen = static_cast<long>(min) - iplace - max - 1 - (signvalue ? 1 : 0);
   if (padlen < 0) padlen = 0;
+  out.expect(static_cast<size_t>(padlen) + (signvalue ? 1 : 0) + static_cast<size_t>(iplace) +
+             ((max > 0 || (flags & kFlagNum)) ? 1 + static_cast<size_t>(fplace) : 0));
   if (flags & kFlagMinus) padlen = -padlen;
 
   if ((flags & kFlagZero) && padlen > 0) {
@@ -443,7 +466,14 @@ int format_growable(const char* format, va_list args, Emit emit) {
   va_copy(ap, args);
   dopr(out, true, format, ap);
   va_end(ap);
-  if (out.failed()) return -1;
+  if (out.too_long()) {
+    OV_ERR(BIO, BIO_VPRINTF, OUTPUT_TOO_LONG);
+    return -1;
+  }
+  if (out.failed()) {
+    OV_ERR_R(BIO, BIO_VPRINTF, ERR_R_MALLOC_FAILURE);
+    return -1;
+  }
   return emit(out.data(), static_cast<int>(out.len()));
 }
 

@@ -122,7 +122,10 @@ int acpt_state(BIO* b, BioAccept* c) {
 
 int acpt_new(BIO* bi) {
   auto* c = static_cast<BioAccept*>(OV_MALLOC(sizeof(BioAccept)));
-  if (c == nullptr) return 0;
+  if (c == nullptr) {
+    OV_ERR_R(BIO, BIO_NEW, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
   std::memset(c, 0, sizeof(*c));
   c->accept_sock = pf::kInvalidSocket;
   c->state = kStateBefore;

@@ -43,7 +43,10 @@ void consume(BioBio* b, size_t n) {
 
 int bio_new(BIO* bio) {
   auto* b = static_cast<BioBio*>(OV_MALLOC(sizeof(BioBio)));
-  if (b == nullptr) return 0;
+  if (b == nullptr) {
+    OV_ERR_R(BIO, BIO_NEW, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
   std::memset(b, 0, sizeof(*b));
   b->size = kDefaultRingSize;
   bio->ptr = b;

@@ -271,7 +271,10 @@ void conn_close_socket(BIO* b) {
 
 int conn_new(BIO* bi) {
   auto* c = static_cast<BioConnect*>(OV_MALLOC(sizeof(BioConnect)));
-  if (c == nullptr) return 0;
+  if (c == nullptr) {
+    OV_ERR_R(BIO, BIO_NEW, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
   std::memset(c, 0, sizeof(*c));
   c->state = BIO_CONN_S_BEFORE;
   return start_detached(bi, pf::kInvalidSocket, c);

@@ -8,6 +8,7 @@
 #include <orvane/bio.h>
 
 #include "crypto/bio/bio_local.h"
+#include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/platform/platform_io.h"
 
@@ -43,7 +44,10 @@ void forget_peer(BioDgram* d) {
 
 int dgram_new(BIO* bi) {
   auto* d = static_cast<BioDgram*>(OV_MALLOC(sizeof(BioDgram)));
-  if (d == nullptr) return 0;
+  if (d == nullptr) {
+    OV_ERR_R(BIO, BIO_NEW, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
   std::memset(d, 0, sizeof(*d));
   return start_detached(bi, 0, d);
 }

@@ -86,7 +86,12 @@ extern "C" OV_API BIGNUM* bn_expand2(BIGNUM* b, int words) {
   if (words <= b->dmax) return b;
   BN_ULONG* a = expand_internal(b, words);
   if (a == nullptr) return nullptr;
-  if (b->d != nullptr) OV_FREE(b->d);
+  // The old words may hold a secret (a key copied in, a scratch value of the pool): wiped
+  // before release, so growing never leaves a copy in freed memory.
+  if (b->d != nullptr) {
+    ORVANE_cleanse(b->d, sizeof(BN_ULONG) * static_cast<size_t>(b->dmax));
+    OV_FREE(b->d);
+  }
   b->d = a;
   b->dmax = words;
   return b;
@@ -98,6 +103,7 @@ extern "C" OV_API BIGNUM* bn_dup_expand(const BIGNUM* b, int words) {
     if (a == nullptr) return nullptr;
     BIGNUM* r = BN_new();
     if (r == nullptr) {
+      ORVANE_cleanse(a, sizeof(BN_ULONG) * static_cast<size_t>(words));  // a copy of b's words
       OV_FREE(a);
       return nullptr;
     }

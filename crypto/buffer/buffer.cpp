@@ -99,7 +99,10 @@ extern "C" OV_API char* BUF_strndup(const char* str, size_t siz) {
     OV_ERR_R(BUF, BUF_STRNDUP, ERR_R_MALLOC_FAILURE);
     return nullptr;
   }
-  BUF_strlcpy(ret, str, siz + 1);
+  // At most siz bytes of str are read: it need not be terminated within them.
+  const size_t n = strnlen(str, siz);
+  std::memcpy(ret, str, n);
+  ret[n] = '\0';
   return ret;
 }
 

@@ -140,7 +140,9 @@ void clear_comments(const CONF* conf, char* p) {
 
 // Copies from into a new string, resolving quotes, escapes and $ references (looked up in
 // section, or in the given one). The text may be modified temporarily, never permanently.
-[[nodiscard]] bool str_copy(CONF* conf, const char* section, char** pto, char* from) {
+// *budget is what references may still add during this load; it is reduced by each one.
+[[nodiscard]] bool str_copy(CONF* conf, const char* section, char** pto, char* from,
+                            size_t* budget) {
   ov::Owned<BUF_MEM, BUF_MEM_free> buf(BUF_MEM_new());
   if (buf == nullptr || !ensure(buf.get(), std::strlen(from) + 1)) return false;
   size_t to = 0;
@@ -214,10 +216,11 @@ void clear_comments(const CONF* conf, char* p) {
       }
       const size_t vlen = std::strlen(value);
       const size_t need = to + vlen + std::strlen(e) + 1;
-      if (need > kMaxExpandedValue) {
+      if (need > kMaxExpandedValue || vlen > *budget) {
         OV_ERR(CONF, STR_COPY, VARIABLE_EXPANSION_TOO_LONG);
         return false;
       }
+      *budget -= vlen;
       if (!ensure(buf.get(), need)) return false;
       std::memcpy(buf->data + to, value, vlen);
       to += vlen;
@@ -239,8 +242,9 @@ void add_line_data(long eline) {
 }
 
 // Parses one logical line (comments already removed). section holds the current section's
-// name (owned) and current its record.
-[[nodiscard]] bool parse_line(CONF* conf, char* line, char** section, CONF_ENTRY** current) {
+// name (owned) and current its record; budget is passed on to str_copy.
+[[nodiscard]] bool parse_line(CONF* conf, char* line, char** section, CONF_ENTRY** current,
+                              size_t* budget) {
   char* s = eat_ws(conf, line);
   if (is_eof(conf, *s)) return true;
   if (*s == '[') {
@@ -259,7 +263,7 @@ void add_line_data(long eline) {
     }
     *end = '\0';
     char* name = nullptr;
-    if (!str_copy(conf, nullptr, &name, start)) return false;
+    if (!str_copy(conf, nullptr, &name, start, budget)) return false;
     OV_FREE(*section);
     *section = name;
     CONF_ENTRY* sv = get_section(conf, name);
@@ -307,7 +311,7 @@ void add_line_data(long eline) {
     free_entry(v);
     return false;
   }
-  if (!str_copy(conf, entry_section, &v->value, start)) {
+  if (!str_copy(conf, entry_section, &v->value, start, budget)) {
     free_entry(v);
     return false;
   }
@@ -347,6 +351,7 @@ int def_load_bio(CONF* conf, BIO* in, long* line) {
       OV_ERR(CONF, DEF_LOAD_BIO, UNABLE_TO_CREATE_NEW_SECTION);
     } else {
       size_t bufnum = 0;
+      size_t budget = kMaxExpansionPerLoad;
       bool again = false;
       ok = true;
       for (;;) {
@@ -382,7 +387,7 @@ int def_load_bio(CONF* conf, BIO* in, long* line) {
         if (again) continue;
         bufnum = 0;
         clear_comments(conf, buff->data);
-        if (!parse_line(conf, buff->data, &section, &current)) {
+        if (!parse_line(conf, buff->data, &section, &current, &budget)) {
           ok = false;
           break;
         }

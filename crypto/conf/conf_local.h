@@ -9,6 +9,10 @@ namespace ov::conf {
 // An expanded value may not grow beyond this through $ references: a few lines that each
 // double the previous value would otherwise reach gigabytes.
 inline constexpr size_t kMaxExpandedValue = 64 * 1024;
+// The bytes that $ references may add over one load, all values together: each value is
+// capped above, but many lines that each reference a capped value would still reach
+// gigabytes from a few hundred kilobytes of text.
+inline constexpr size_t kMaxExpansionPerLoad = 64 * 1024 * 1024;
 
 inline bool has_class(const CONF* conf, char c, unsigned short mask) {
   const auto* table = static_cast<const unsigned short*>(conf->meth_data);

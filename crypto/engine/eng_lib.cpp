@@ -21,9 +21,13 @@ struct CleanupItem {
 };
 
 // Files cb at loc of the cleanup list (-1: at the end); when memory runs out it is dropped.
+// A callback already filed is not filed again: the engine list files its cleanup each time it
+// goes from empty to non-empty, which would otherwise grow the list by one item per cycle.
 void cleanup_add(CleanupFn* cb, int loc) {
   if (g_cleanup_stack == nullptr) g_cleanup_stack = sk_new_null();
   if (g_cleanup_stack == nullptr) return;
+  for (int i = 0; i < sk_num(g_cleanup_stack); ++i)
+    if (static_cast<CleanupItem*>(sk_value(g_cleanup_stack, i))->cb == cb) return;
   auto* item = static_cast<CleanupItem*>(OV_MALLOC(sizeof(CleanupItem)));
   if (item == nullptr) return;
   item->cb = cb;

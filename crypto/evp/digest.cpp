@@ -55,7 +55,11 @@ extern "C" OV_API void EVP_MD_CTX_init(EVP_MD_CTX* ctx) { std::memset(ctx, 0, si
 
 extern "C" OV_API EVP_MD_CTX* EVP_MD_CTX_create(void) {
   auto* ctx = static_cast<EVP_MD_CTX*>(OV_MALLOC(sizeof(EVP_MD_CTX)));
-  if (ctx != nullptr) EVP_MD_CTX_init(ctx);
+  if (ctx == nullptr) {
+    OV_ERR_R(EVP, EVP_MD_CTX_CREATE, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  EVP_MD_CTX_init(ctx);
   return ctx;
 }
 
@@ -132,11 +136,21 @@ extern "C" OV_API int EVP_DigestInit(EVP_MD_CTX* ctx, const EVP_MD* type) {
   return EVP_DigestInit_ex(ctx, type, nullptr);
 }
 
+// A context whose init failed holds no descriptor; updating or finishing it fails rather than
+// dereferencing null, so a caller that missed the init result still sees the failure.
 extern "C" OV_API int EVP_DigestUpdate(EVP_MD_CTX* ctx, const void* d, size_t cnt) {
+  if (ctx->digest == nullptr) {
+    OV_ERR(EVP, EVP_DIGESTUPDATE, NO_DIGEST_SET);
+    return 0;
+  }
   return ctx->digest->update(ctx, d, cnt);
 }
 
 extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
+  if (ctx->digest == nullptr) {
+    OV_ERR(EVP, EVP_DIGESTFINAL_EX, NO_DIGEST_SET);
+    return 0;
+  }
   ORVANE_assert(ctx->digest->md_size <= EVP_MAX_MD_SIZE);
   const int ret = ctx->digest->final(ctx, md);
   if (s != nullptr) *s = static_cast<unsigned int>(ctx->digest->md_size);

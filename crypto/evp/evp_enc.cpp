@@ -10,6 +10,8 @@
 #include <orvane/evp.h>
 #include <orvane/rand.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "crypto/evp/evp_cipher_local.h"
@@ -135,6 +137,15 @@ void die_on_bad_block_size(const EVP_CIPHER* c) {
   return true;
 }
 
+// True when the output of an update over inl more bytes (with `extra` bytes of a held-back
+// block released in front of it) can be counted in the int the caller receives. Checked before
+// anything is copied, so a refused call leaves the context as it was.
+bool output_fits(const EVP_CIPHER_CTX* ctx, int inl, int extra) {
+  const int64_t avail = int64_t{ctx->buf_len} + inl;
+  const int64_t whole = avail - (avail & ctx->block_mask);
+  return whole + extra <= INT_MAX;
+}
+
 }  // namespace
 }  // namespace ov::evp
 
@@ -144,7 +155,11 @@ extern "C" OV_API void EVP_CIPHER_CTX_init(EVP_CIPHER_CTX* ctx) {
 
 extern "C" OV_API EVP_CIPHER_CTX* EVP_CIPHER_CTX_new(void) {
   auto* ctx = static_cast<EVP_CIPHER_CTX*>(OV_MALLOC(sizeof(EVP_CIPHER_CTX)));
-  if (ctx != nullptr) EVP_CIPHER_CTX_init(ctx);
+  if (ctx == nullptr) {
+    OV_ERR_R(EVP, EVP_CIPHER_CTX_NEW, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  EVP_CIPHER_CTX_init(ctx);
   return ctx;
 }
 
@@ -227,12 +242,18 @@ extern "C" OV_API int EVP_DecryptInit(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cip
   return EVP_CipherInit(ctx, cipher, key, iv, 0);
 }
 
-// A negative length is refused before anything is copied.
+// A negative length, or one whose output could not be counted in *outl, is refused before
+// anything is copied.
 extern "C" OV_API int EVP_EncryptUpdate(EVP_CIPHER_CTX* ctx, unsigned char* out, int* outl,
                                         const unsigned char* in, int inl) {
   if (inl <= 0) {
     *outl = 0;
     return inl == 0 ? 1 : 0;
+  }
+  if (!ov::evp::output_fits(ctx, inl, 0)) {
+    *outl = 0;
+    OV_ERR(EVP, EVP_ENCRYPTUPDATE, OUTPUT_WOULD_OVERFLOW);
+    return 0;
   }
   return ov::evp::update(ctx, out, outl, in, inl) ? 1 : 0;
 }
@@ -248,6 +269,11 @@ extern "C" OV_API int EVP_DecryptUpdate(EVP_CIPHER_CTX* ctx, unsigned char* out,
   if ((ctx->flags & EVP_CIPH_NO_PADDING) != 0) return EVP_EncryptUpdate(ctx, out, outl, in, inl);
   const int b = ctx->cipher->block_size;
   OV_CHECK(b <= static_cast<int>(sizeof(ctx->final)));
+  if (!ov::evp::output_fits(ctx, inl, ctx->final_used != 0 ? b : 0)) {
+    *outl = 0;
+    OV_ERR(EVP, EVP_DECRYPTUPDATE, OUTPUT_WOULD_OVERFLOW);
+    return 0;
+  }
   bool fix = false;
   if (ctx->final_used != 0) {
     std::memcpy(out, ctx->final, static_cast<size_t>(b));

@@ -85,7 +85,12 @@ extern "C" OV_API int EVP_BytesToKey(const EVP_CIPHER* type, const EVP_MD* md,
   // A digest without output would never fill the key.
   if (datal < 0 || md == nullptr || EVP_MD_size(md) <= 0) return 0;
   ov::Owned<EVP_MD_CTX, EVP_MD_CTX_destroy> c(EVP_MD_CTX_create());
-  if (!c) return 0;
+  if (!c) {
+    OV_ERR_R(EVP, EVP_BYTESTOKEY, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
+  unsigned char* const key0 = key;
+  unsigned char* const iv0 = iv;
   ov::SecretArray<EVP_MAX_MD_SIZE> d;
   unsigned int mds = 0;
   bool first = true;
@@ -105,7 +110,12 @@ extern "C" OV_API int EVP_BytesToKey(const EVP_CIPHER* type, const EVP_MD* md,
     return true;
   };
   while (nkey > 0 || niv > 0) {
-    if (!next_block()) return 0;
+    if (!next_block()) {
+      // Whatever part of the key and IV was filled is wiped: a failure leaves nothing usable.
+      if (key0 != nullptr) ORVANE_cleanse(key0, static_cast<size_t>(type->key_len));
+      if (iv0 != nullptr) ORVANE_cleanse(iv0, static_cast<size_t>(type->iv_len));
+      return 0;
+    }
     unsigned int i = 0;
     ov::evp::take(d.data(), mds, &i, &key, &nkey);
     ov::evp::take(d.data(), mds, &i, &iv, &niv);

@@ -53,8 +53,12 @@ extern "C" OV_API int PKCS5_PBE_keyivgen(EVP_CIPHER_CTX* cctx, const char* pass,
   if (passlen < 0) return 0;
   const ASN1_OCTET_STRING* salt = pbe->salt;
   ov::Owned<EVP_MD_CTX, EVP_MD_CTX_destroy> ctx(EVP_MD_CTX_create());
+  if (!ctx) {
+    OV_ERR_R(EVP, PKCS5_PBE_KEYIVGEN, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
   ov::SecretArray<EVP_MAX_MD_SIZE> d;
-  if (!ctx || !EVP_DigestInit_ex(ctx.get(), md, nullptr) ||
+  if (!EVP_DigestInit_ex(ctx.get(), md, nullptr) ||
       !EVP_DigestUpdate(ctx.get(), pass, static_cast<size_t>(passlen)) ||
       !EVP_DigestUpdate(ctx.get(), salt->data, static_cast<size_t>(salt->length)) ||
       !EVP_DigestFinal_ex(ctx.get(), d.data(), nullptr))

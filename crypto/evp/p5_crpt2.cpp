@@ -34,34 +34,42 @@ extern "C" OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen,
     passlen = static_cast<int>(std::strlen(pass));
   }
   if (passlen < 0 || saltlen < 0 || keylen < 0 || (salt == nullptr && saltlen > 0)) return 0;
+  unsigned char* const start = out;
+  const int total = keylen;
   HMAC_CTX hctx;
   HMAC_CTX_init(&hctx);
   ov::SecretArray<ov::evp::kSha1Len> u;
   ov::SecretArray<ov::evp::kSha1Len> t;
   unsigned int ulen = 0;
-  HMAC_Init_ex(&hctx, pass, passlen, EVP_sha1(), nullptr);
-  for (uint32_t block = 1; keylen > 0; ++block) {
+  // Every HMAC step is checked: a failed one (an allocation inside the digest layer) must end
+  // the derivation, or the output would be a key anyone can compute.
+  bool ok = HMAC_Init_ex(&hctx, pass, passlen, EVP_sha1(), nullptr) != 0;
+  for (uint32_t block = 1; ok && keylen > 0; ++block) {
     const unsigned char be[4] = {static_cast<unsigned char>(block >> 24),
                                  static_cast<unsigned char>(block >> 16),
                                  static_cast<unsigned char>(block >> 8),
                                  static_cast<unsigned char>(block)};
-    HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr);
-    HMAC_Update(&hctx, salt, static_cast<size_t>(saltlen));
-    HMAC_Update(&hctx, be, 4);
-    HMAC_Final(&hctx, u.data(), &ulen);
+    ok = HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr) &&
+         HMAC_Update(&hctx, salt, static_cast<size_t>(saltlen)) && HMAC_Update(&hctx, be, 4) &&
+         HMAC_Final(&hctx, u.data(), &ulen);
     std::memcpy(t.data(), u.data(), ov::evp::kSha1Len);
-    for (int j = 1; j < iter; ++j) {
-      HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr);
-      HMAC_Update(&hctx, u.data(), ov::evp::kSha1Len);
-      HMAC_Final(&hctx, u.data(), &ulen);
+    for (int j = 1; ok && j < iter; ++j) {
+      ok = HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr) &&
+           HMAC_Update(&hctx, u.data(), ov::evp::kSha1Len) && HMAC_Final(&hctx, u.data(), &ulen);
       for (int k = 0; k < ov::evp::kSha1Len; ++k) t[static_cast<size_t>(k)] ^= u[static_cast<size_t>(k)];
     }
+    if (!ok) break;
     const int n = keylen < ov::evp::kSha1Len ? keylen : ov::evp::kSha1Len;
     std::memcpy(out, t.data(), static_cast<size_t>(n));
     out += n;
     keylen -= n;
   }
   HMAC_CTX_cleanup(&hctx);
+  if (!ok) {
+    // No partial key is left behind for a caller that ignores the result.
+    ORVANE_cleanse(start, static_cast<size_t>(total));
+    return 0;
+  }
   return 1;
 }
 

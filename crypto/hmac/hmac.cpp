@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
 namespace ov::hmac {
@@ -88,6 +89,11 @@ extern "C" OV_API int HMAC_Init_ex(HMAC_CTX* ctx, const void* key, int len, cons
   if (md == nullptr) return 0;  // no digest given now or before
 
   if (key != nullptr) {
+    if (len < 0) {
+      // A caller's length: refused, never taken to the size assertion below.
+      OV_ERR(EVP, HMAC_INIT_EX, INVALID_KEY_LENGTH);
+      return 0;
+    }
     reset = true;
     const int j = EVP_MD_block_size(md);
     ORVANE_assert(j <= (int)sizeof(ctx->key));

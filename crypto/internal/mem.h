@@ -7,14 +7,23 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include <orvane/crypto.h>
 
-#define OV_MALLOC(n) CRYPTO_malloc(static_cast<int>(n), __FILE__, __LINE__)
-#define OV_REALLOC(p, n) CRYPTO_realloc((p), static_cast<int>(n), __FILE__, __LINE__)
+#define OV_MALLOC(n) CRYPTO_malloc(::ov::alloc_size(n), __FILE__, __LINE__)
+#define OV_REALLOC(p, n) CRYPTO_realloc((p), ::ov::alloc_size(n), __FILE__, __LINE__)
 #define OV_FREE(p) CRYPTO_free(p)
 
 namespace ov {
+
+// The allocator takes an int size. A size beyond int becomes -1, for which it allocates nothing
+// and returns null, rather than being cut to its low bits and allocating too little.
+template <typename T>
+constexpr int alloc_size(T n) {
+  static_assert(std::is_integral_v<T>);
+  return std::in_range<int>(n) ? static_cast<int>(n) : -1;
+}
 
 // A unique_ptr whose deleter is a C release function such as BN_free.
 template <typename T, auto FreeFn>

@@ -64,16 +64,22 @@ extern "C" OV_API int PKCS12_key_gen_uni(unsigned char* pass, int passlen, unsig
   if (slen > 0) ov::pkcs12::fill_repeated(I, slen, salt, static_cast<size_t>(saltlen));
   if (plen > 0) ov::pkcs12::fill_repeated(I + slen, plen, pass, static_cast<size_t>(passlen));
   size_t left = static_cast<size_t>(n);
+  unsigned char* const start = out;
+  // A failed digest step wipes what was written, so no partial key survives the failure.
+  auto fail = [&]() {
+    ORVANE_cleanse(start, static_cast<size_t>(n));
+    return 0;
+  };
   for (;;) {
     if (!EVP_DigestInit_ex(ctx.get(), md_type, nullptr) ||
         !EVP_DigestUpdate(ctx.get(), dblock.data(), v) ||
         !EVP_DigestUpdate(ctx.get(), I, ilen) || !EVP_DigestFinal_ex(ctx.get(), ai.data(), nullptr))
-      return 0;
+      return fail();
     for (int j = 1; j < iter; ++j) {
       if (!EVP_DigestInit_ex(ctx.get(), md_type, nullptr) ||
           !EVP_DigestUpdate(ctx.get(), ai.data(), u) ||
           !EVP_DigestFinal_ex(ctx.get(), ai.data(), nullptr))
-        return 0;
+        return fail();
     }
     const size_t take = left < u ? left : u;
     std::memcpy(out, ai.data(), take);

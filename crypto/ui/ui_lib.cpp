@@ -43,7 +43,10 @@ UI_STRING* general_allocate_prompt(UI* ui, const char* prompt, int prompt_freeab
     return nullptr;
   }
   auto* s = static_cast<UI_STRING*>(OV_MALLOC(sizeof(UI_STRING)));
-  if (s == nullptr) return nullptr;
+  if (s == nullptr) {
+    OV_ERR_R(UI, GENERAL_ALLOCATE_PROMPT, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
   std::memset(s, 0, sizeof(*s));
   s->out_string = prompt;
   s->flags = prompt_freeable ? kOutStringFreeable : 0;
@@ -58,12 +61,14 @@ int push_string(UI* ui, UI_STRING* s) {
   if (ui->strings == nullptr) {
     ui->strings = sk_new_null();
     if (ui->strings == nullptr) {
+      OV_ERR_R(UI, GENERAL_ALLOCATE_STRING, ERR_R_MALLOC_FAILURE);
       free_string(s);
       return -1;
     }
   }
   const int ret = sk_push(ui->strings, s);
   if (ret <= 0) {
+    OV_ERR_R(UI, GENERAL_ALLOCATE_STRING, ERR_R_MALLOC_FAILURE);
     free_string(s);
     return -1;
   }

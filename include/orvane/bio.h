@@ -242,9 +242,11 @@ OV_API void ERR_load_BIO_strings(void);
 #define BIO_F_BIO_WRITE 113
 #define BIO_F_SSL_NEW 118
 #define BIO_F_BIO_CALLBACK_CTRL 131
+#define BIO_F_BIO_VPRINTF 150
 #define BIO_R_TAG_MISMATCH 116
 #define BIO_R_UNINITIALIZED 120
 #define BIO_R_UNSUPPORTED_METHOD 121
+#define BIO_R_OUTPUT_TOO_LONG 150
 /* END core */
 
 /* BEGIN sources-sinks */

@@ -144,7 +144,10 @@ OV_API BIGNUM *BN_CTX_get(BN_CTX *ctx);
 OV_API void BN_CTX_end(BN_CTX *ctx);
 
 /* Conversions and printing. Strings returned by BN_bn2hex and BN_bn2dec are freed with
- * CRYPTO_free. */
+ * CRYPTO_free. BN_hex2bn and BN_bn2hex take time linear in the length. The decimal conversions
+ * BN_dec2bn and BN_bn2dec work nine digits at a time by word multiplication and division, so
+ * their time grows with the square of the length: about 3 seconds for a million digits. Code
+ * that converts untrusted decimal text should bound its length first. */
 OV_API BIGNUM *BN_bin2bn(const unsigned char *s, int len, BIGNUM *ret);
 OV_API int BN_bn2bin(const BIGNUM *a, unsigned char *to);
 OV_API char *BN_bn2hex(const BIGNUM *a);

@@ -168,6 +168,22 @@ TEST_F(ConfTest, ExpansionIsCappedAt64KiB) {
   EXPECT_EQ(value("default", "f").size(), 32u * 1024u);
 }
 
+// Each value stays under its own cap, but together they would need over a gigabyte: the load
+// stops at its total budget of 64 MiB (1024 values of 64 KiB), with the line of the refusal.
+TEST_F(ConfTest, TotalExpansionOfOneLoadIsCapped) {
+  std::string text = "big = " + std::string(64 * 1024 - 16, 'x') + "\n";
+  for (int i = 0; i < 1100; ++i) text += "k" + std::to_string(i) + " = $big\n";
+  ASSERT_EQ(load(NCONF_default(), text), 0);
+  int reason = 0;
+  EXPECT_EQ(error_data(&reason), "line " + std::to_string(1 + 1024 + 1));
+  EXPECT_EQ(reason, CONF_R_VARIABLE_EXPANSION_TOO_LONG);
+  // The budget belongs to one load: a later load of the part that fitted succeeds.
+  ERR_clear_error();
+  text.erase(text.find("k1024 = "));
+  ASSERT_EQ(load(NCONF_default(), text), 1);
+  EXPECT_EQ(value("default", "k1023").size(), 64u * 1024u - 16u);
+}
+
 TEST_F(ConfTest, SecondLoadAddsAndKeepsOnError) {
   ASSERT_EQ(load(NCONF_default(), "a = 1\n"), 1);
   ASSERT_EQ(load_more("b = $a$a\n"), 1);

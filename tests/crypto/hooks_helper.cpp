@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <orvane/bn.h>
 #include <orvane/crypto.h>
 #include <orvane/lhash.h>
 
@@ -240,6 +241,71 @@ int case_lhash_alloc_failure() {
   return 0;
 }
 
+// The bytes of one watched block as it is released.
+const void* watched = nullptr;
+size_t watched_len = 0;
+unsigned char watched_bytes[256];
+bool watched_seen = false;
+void watching_free(void* p) {
+  if (p != nullptr && p == watched) {
+    std::memcpy(watched_bytes, p, watched_len);
+    watched_seen = true;
+  }
+  std::free(p);
+}
+
+// How many 32-bit words of the released watched block still equal the secret pattern.
+int secret_words_left(const BN_ULONG* pattern, int n) {
+  int left = 0;
+  for (int i = 0; i < n; ++i) {
+    BN_ULONG w;
+    std::memcpy(&w, watched_bytes + i * sizeof(BN_ULONG), sizeof(w));
+    left += w == pattern[i];
+  }
+  return left;
+}
+
+// Growing a number releases its old word array wiped; BN_clear_free wipes what it releases,
+// while BN_free releases the words as they are.
+int case_bn_growth_wipes() {
+  CHECK(CRYPTO_set_mem_functions(std::malloc, std::realloc, watching_free) == 1);
+  static const unsigned char secret[16] = {0xde, 0xad, 0xbe, 0xef, 0x01, 0x23, 0x45, 0x67,
+                                           0x89, 0xab, 0xcd, 0xef, 0xfe, 0xdc, 0xba, 0x98};
+  BIGNUM* key = BN_bin2bn(secret, sizeof(secret), nullptr);
+  CHECK(key != nullptr && key->top == 4);
+  BN_ULONG pattern[4];
+  std::memcpy(pattern, key->d, sizeof(pattern));
+
+  BIGNUM* copy = BN_new();
+  CHECK(BN_copy(copy, key) != nullptr);
+  watched = copy->d;
+  watched_len = sizeof(BN_ULONG) * static_cast<size_t>(copy->dmax);
+  CHECK(bn_wexpand(copy, 64) != nullptr);
+  CHECK(watched_seen && secret_words_left(pattern, 4) == 0);
+  CHECK(BN_cmp(copy, key) == 0);  // the value itself moved over intact
+
+  // BN_lshift grows the number internally on its way.
+  watched_seen = false;
+  BIGNUM* shifted = BN_dup(key);
+  watched = shifted->d;
+  watched_len = sizeof(BN_ULONG) * static_cast<size_t>(shifted->dmax);
+  CHECK(BN_lshift(shifted, shifted, 4096) == 1);
+  CHECK(watched_seen && secret_words_left(pattern, 4) == 0);
+
+  watched_seen = false;
+  watched = copy->d;
+  watched_len = 4 * sizeof(BN_ULONG);
+  BN_clear_free(copy);
+  CHECK(watched_seen && secret_words_left(pattern, 4) == 0);
+
+  watched_seen = false;
+  watched = key->d;
+  BN_free(key);
+  CHECK(watched_seen && secret_words_left(pattern, 4) == 4);
+  BN_free(shifted);
+  return 0;
+}
+
 int case_print_cpuid() {
   std::printf("0x%x\n", static_cast<unsigned>(*ORVANE_ia32cap_loc()));
   return 0;
@@ -257,6 +323,7 @@ int main(int argc, char** argv) {
   else if (c == "realloc_clean") case_realloc_clean();
   else if (c == "leaks") case_leaks();
   else if (c == "lhash_alloc_failure") case_lhash_alloc_failure();
+  else if (c == "bn_growth_wipes") case_bn_growth_wipes();
   else if (c == "print_cpuid") case_print_cpuid();
   else return 2;
   return failures == 0 ? 0 : 1;

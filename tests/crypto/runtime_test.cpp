@@ -43,7 +43,7 @@ TEST_P(HooksHelper, FreshProcessCase) {
 INSTANTIATE_TEST_SUITE_P(Runtime, HooksHelper,
                          ::testing::Values("nonpositive_sizes", "freeze", "ex_hooks",
                                            "debug_hooks", "realloc_clean", "leaks",
-                                           "lhash_alloc_failure"));
+                                           "lhash_alloc_failure", "bn_growth_wipes"));
 
 std::string cpuid_with_env(const char* value) {
   std::string out;

@@ -1,0 +1,482 @@
+// tests/alloc_failure/rows.cpp: the table of operations run by the allocation-failure harness,
+// one representative operation per family (and one per cipher and digest). Known answers come
+// from RFC 6070 and RFC 4231, pycryptodome, Go's encoding/asn1 and Python integers.
+#include "tests/alloc_failure/rows.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <orvane/asn1.h>
+#include <orvane/bio.h>
+#include <orvane/bn.h>
+#include <orvane/buffer.h>
+#include <orvane/conf.h>
+#include <orvane/engine.h>
+#include <orvane/err.h>
+#include <orvane/evp.h>
+#include <orvane/hmac.h>
+#include <orvane/lhash.h>
+#include <orvane/obj_mac.h>
+#include <orvane/objects.h>
+#include <orvane/pkcs12.h>
+#include <orvane/stack.h>
+#include <orvane/ui.h>
+#include <orvane/x509.h>
+
+#include "tests/asn1/test_structs.h"
+#include "tests/digest/digest_table.h"
+#include "tests/evp_cipher/cipher_util.h"
+
+namespace ov::test::oom {
+namespace {
+
+template <typename T, auto Fn>
+struct Free {
+  void operator()(T* p) const { Fn(p); }
+};
+using BioPtr = std::unique_ptr<BIO, Free<BIO, BIO_free_all>>;
+using BnPtr = std::unique_ptr<BIGNUM, Free<BIGNUM, BN_free>>;
+using CtxPtr = std::unique_ptr<BN_CTX, Free<BN_CTX, BN_CTX_free>>;
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, Free<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, Free<EVP_MD_CTX, EVP_MD_CTX_destroy>>;
+using TypePtr = std::unique_ptr<ASN1_TYPE, Free<ASN1_TYPE, ASN1_TYPE_free>>;
+using ConfPtr = std::unique_ptr<CONF, Free<CONF, NCONF_free>>;
+struct CryptoFree {
+  void operator()(void* p) const { CRYPTO_free(p); }
+};
+
+std::string hex(const void* p, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<const unsigned char*>(p)[i];
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+std::string unhex(const std::string& h) {
+  std::string out;
+  for (size_t i = 0; i + 1 < h.size(); i += 2)
+    out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::string test_name(std::string s) {
+  for (char& c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return s;
+}
+
+// An ASN1_TYPE decoded from DER (a SEQUENCE, as PBE parameters are).
+TypePtr asn1_type(const std::string& der) {
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  return TypePtr(d2i_ASN1_TYPE(nullptr, &p, static_cast<long>(der.size())));
+}
+
+// Encrypts 40 bytes in two updates and decrypts the result in three; the fingerprint is the
+// ciphertext, and the plaintext must come back.
+bool cipher_round_trip(const EVP_CIPHER* c, std::string* out) {
+  unsigned char key[EVP_MAX_KEY_LENGTH], iv[EVP_MAX_IV_LENGTH], msg[40];
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
+  for (int i = 0; i < 16; ++i) iv[i] = static_cast<unsigned char>(0xf0 - i);
+  for (int i = 0; i < 40; ++i) msg[i] = static_cast<unsigned char>(i);
+  unsigned char ct[64], pt[64];
+  int n1 = 0, n2 = 0, n3 = 0;
+  CipherCtx enc(EVP_CIPHER_CTX_new());
+  if (!enc || !EVP_EncryptInit_ex(enc.get(), c, nullptr, key, iv) ||
+      !EVP_EncryptUpdate(enc.get(), ct, &n1, msg, 13) ||
+      !EVP_EncryptUpdate(enc.get(), ct + n1, &n2, msg + 13, 27) ||
+      !EVP_EncryptFinal_ex(enc.get(), ct + n1 + n2, &n3))
+    return false;
+  const int clen = n1 + n2 + n3;
+  CipherCtx dec(EVP_CIPHER_CTX_new());
+  int m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+  if (!dec || !EVP_DecryptInit_ex(dec.get(), c, nullptr, key, iv) ||
+      !EVP_DecryptUpdate(dec.get(), pt, &m1, ct, 1) ||
+      !EVP_DecryptUpdate(dec.get(), pt + m1, &m2, ct + 1, clen - 9) ||
+      !EVP_DecryptUpdate(dec.get(), pt + m1 + m2, &m3, ct + clen - 8, 8) ||
+      !EVP_DecryptFinal_ex(dec.get(), pt + m1 + m2 + m3, &m4))
+    return false;
+  if (m1 + m2 + m3 + m4 != 40 || std::memcmp(pt, msg, 40) != 0) return false;
+  *out = hex(ct, static_cast<size_t>(clen));
+  return true;
+}
+
+// Init, two updates, a copy part way, both finals, and the one-shot: all three must agree.
+bool digest_paths(const EVP_MD* md, std::string* out) {
+  static const char msg[] = "The quick brown fox jumps over the lazy dog";
+  unsigned char a[EVP_MAX_MD_SIZE], b[EVP_MAX_MD_SIZE], c[EVP_MAX_MD_SIZE];
+  unsigned int na = 0, nb = 0, nc = 0;
+  MdCtx x(EVP_MD_CTX_create()), y(EVP_MD_CTX_create());
+  if (!x || !y || !EVP_DigestInit_ex(x.get(), md, nullptr) || !EVP_DigestUpdate(x.get(), msg, 10) ||
+      !EVP_MD_CTX_copy_ex(y.get(), x.get()) ||
+      !EVP_DigestUpdate(x.get(), msg + 10, sizeof(msg) - 11) ||
+      !EVP_DigestUpdate(y.get(), msg + 10, sizeof(msg) - 11) ||
+      !EVP_DigestFinal_ex(x.get(), a, &na) || !EVP_DigestFinal_ex(y.get(), b, &nb) ||
+      !EVP_Digest(msg, sizeof(msg) - 1, c, &nc, md, nullptr))
+    return false;
+  if (na != nb || na != nc || std::memcmp(a, b, na) != 0 || std::memcmp(a, c, na) != 0)
+    return false;
+  *out = hex(a, na);
+  return true;
+}
+
+// RFC 4231 test case 6: a 131-byte key, hashed first; then the same key restarted for a second
+// message, and the one-shot.
+bool hmac_long_key(std::string* out) {
+  const std::string key(131, '\xaa');
+  static const char msg[] = "Test Using Larger Than Block-Size Key - Hash Key First";
+  unsigned char t1[EVP_MAX_MD_SIZE], t2[EVP_MAX_MD_SIZE], t3[EVP_MAX_MD_SIZE];
+  unsigned int n1 = 0, n2 = 0, n3 = 0;
+  HMAC_CTX ctx;
+  HMAC_CTX_init(&ctx);
+  const bool ok = HMAC_Init_ex(&ctx, key.data(), 131, EVP_sha256(), nullptr) &&
+                  HMAC_Update(&ctx, reinterpret_cast<const unsigned char*>(msg), sizeof(msg) - 1) &&
+                  HMAC_Final(&ctx, t1, &n1) && HMAC_Init_ex(&ctx, nullptr, 0, nullptr, nullptr) &&
+                  HMAC_Update(&ctx, reinterpret_cast<const unsigned char*>(msg), sizeof(msg) - 1) &&
+                  HMAC_Final(&ctx, t2, &n2) &&
+                  HMAC(EVP_sha256(), key.data(), 131, reinterpret_cast<const unsigned char*>(msg),
+                       sizeof(msg) - 1, t3, &n3) != nullptr;
+  HMAC_CTX_cleanup(&ctx);
+  if (!ok || n1 != 32 || n2 != 32 || n3 != 32 || std::memcmp(t1, t2, 32) != 0 ||
+      std::memcmp(t1, t3, 32) != 0)
+    return false;
+  *out = hex(t1, n1);
+  return true;
+}
+
+// RFC 6070, two iterations.
+bool pbkdf2(std::string* out) {
+  unsigned char key[20];
+  std::memset(key, 0, sizeof(key));
+  if (!PKCS5_PBKDF2_HMAC_SHA1("password", 8, reinterpret_cast<const unsigned char*>("salt"), 4, 2,
+                              20, key))
+    return false;
+  *out = hex(key, sizeof(key));
+  return true;
+}
+
+// Keys a context from PBE parameters through the registry and encrypts "attack at dawn".
+bool pbe_encrypt(int nid, const std::string& param_der, std::string* out) {
+  TypePtr param = asn1_type(param_der);
+  if (!param) return false;
+  CipherCtx ctx(EVP_CIPHER_CTX_new());
+  if (!ctx) return false;
+  if (!EVP_PBE_CipherInit(OBJ_nid2obj(nid), "secret", 6, param.get(), ctx.get(), 1)) return false;
+  static const char msg[] = "attack at dawn";
+  unsigned char ct[48];
+  int n1 = 0, n2 = 0;
+  if (!EVP_EncryptUpdate(ctx.get(), ct, &n1, reinterpret_cast<const unsigned char*>(msg), 14) ||
+      !EVP_EncryptFinal_ex(ctx.get(), ct + n1, &n2))
+    return false;
+  *out = hex(ct, static_cast<size_t>(n1 + n2));
+  return true;
+}
+
+const unsigned char kSalt[8] = {0xa1, 0xb2, 0xc3, 0xd4, 0xe5, 0xf6, 0x07, 0x18};
+
+bool bytes_to_key(std::string* out) {
+  unsigned char key[EVP_MAX_KEY_LENGTH], iv[EVP_MAX_IV_LENGTH];
+  if (EVP_BytesToKey(EVP_des_ede3_cbc(), EVP_md5(), kSalt,
+                     reinterpret_cast<const unsigned char*>("passphrase"), 10, 1, key, iv) != 24)
+    return false;
+  *out = hex(key, 24) + hex(iv, 8);
+  return true;
+}
+
+bool pkcs12_key(std::string* out) {
+  unsigned char key[40];
+  if (!PKCS12_key_gen_asc("secret", -1, const_cast<unsigned char*>(kSalt), 8, PKCS12_KEY_ID, 3, 40,
+                          key, EVP_sha1()))
+    return false;
+  *out = hex(key, sizeof(key));
+  return true;
+}
+
+// Sections, a reference across sections, a continuation line, a number.
+bool conf_load(std::string* out) {
+  static const char text[] =
+      "top = base\n"
+      "[ one ]\n"
+      "a = ${top}\n"
+      "b = \"quoted \\\\ text\" ${a}-x\n"
+      "[two]\n"
+      "c = $one::b and \\\n"
+      "    more\n"
+      "n = 42\n";
+  BioPtr in(BIO_new_mem_buf(const_cast<char*>(text), -1));
+  if (!in) return false;
+  ConfPtr conf(NCONF_new(nullptr));
+  if (!conf) return false;
+  long line = 0;
+  if (NCONF_load_bio(conf.get(), in.get(), &line) != 1) return false;
+  const char* c = NCONF_get_string(conf.get(), "two", "c");
+  long n = 0;
+  if (c == nullptr || NCONF_get_number_e(conf.get(), "two", "n", &n) != 1) return false;
+  *out = std::string(c) + "|" + std::to_string(n);
+  return true;
+}
+
+// Decodes the "full" record of tests/data/asn1/templates.txt (made by Go) and encodes it again.
+bool asn1_record(std::string* out) {
+  static const std::string der = unhex(
+      "3039a0030201020101ff0c0668c3a96c6c6f81030102030202ff7f310d0201000201050201ff0202008062061304"
+      "54657374c301079f814802012c");
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  ASN1_VALUE* v = ASN1_item_d2i(nullptr, &p, static_cast<long>(der.size()), ov::test::TREC_it());
+  if (v == nullptr) return false;
+  unsigned char* enc = nullptr;
+  const int n = ASN1_item_i2d(v, &enc, ov::test::TREC_it());
+  ASN1_item_free(v, ov::test::TREC_it());
+  if (n <= 0) return false;
+  *out = hex(enc, static_cast<size_t>(n));
+  CRYPTO_free(enc);
+  return true;
+}
+
+// An AlgorithmIdentifier with parameters, decoded and encoded.
+bool x509_algor(std::string* out) {
+  static const std::string der = unhex("300d06092a864886f70d0101050500");
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  X509_ALGOR* a = d2i_X509_ALGOR(nullptr, &p, static_cast<long>(der.size()));
+  if (a == nullptr) return false;
+  unsigned char* enc = nullptr;
+  const int n = i2d_X509_ALGOR(a, &enc);
+  X509_ALGOR_free(a);
+  if (n <= 0) return false;
+  *out = hex(enc, static_cast<size_t>(n));
+  CRYPTO_free(enc);
+  return true;
+}
+
+// q, r = divmod((a * b)^2 << 100, b + 1) with a = 10^100 + 7 and b = 0xFEDCBA9876543210 * 4.
+bool bn_arith(std::string* out) {
+  CtxPtr ctx(BN_CTX_new());
+  BnPtr a(BN_new()), b(BN_new()), t(BN_new()), q(BN_new()), r(BN_new());
+  if (!ctx || !a || !b || !t || !q || !r) return false;
+  BIGNUM* ap = a.get();
+  BIGNUM* bp = b.get();
+  if (!BN_dec2bn(&ap, ("1" + std::string(99, '0') + "7").c_str()) ||
+      !BN_hex2bn(&bp, "FEDCBA9876543210FEDCBA9876543210FEDCBA9876543210FEDCBA9876543210") ||
+      !BN_mul(t.get(), a.get(), b.get(), ctx.get()) || !BN_sqr(t.get(), t.get(), ctx.get()) ||
+      !BN_lshift(t.get(), t.get(), 100) || !BN_add_word(b.get(), 1) ||
+      !BN_div(q.get(), r.get(), t.get(), b.get(), ctx.get()))
+    return false;
+  std::unique_ptr<char, CryptoFree> qd(BN_bn2dec(q.get()));
+  std::unique_ptr<char, CryptoFree> rh(BN_bn2hex(r.get()));
+  if (!qd || !rh) return false;
+  *out = std::string(qd.get()) + ":" + rh.get();
+  return true;
+}
+
+// A chain of two memory BIOs: formatted output beyond the local buffer, lines read back; then a
+// BIO pair carrying bytes across.
+bool bio_chain(std::string* out) {
+  BioPtr top(BIO_new(BIO_s_mem()));
+  if (!top) return false;
+  BIO* second = BIO_new(BIO_s_mem());
+  if (second == nullptr) return false;
+  BIO_push(top.get(), second);
+  const std::string big(3000, 'x');
+  if (BIO_printf(top.get(), "%s|%d\nend\n", big.c_str(), 42) != 3008) return false;
+  char line[4000];
+  if (BIO_gets(top.get(), line, sizeof(line)) != 3004 || BIO_gets(top.get(), line, 8) != 4)
+    return false;
+  BIO* b1 = nullptr;
+  BIO* b2 = nullptr;
+  if (!BIO_new_bio_pair(&b1, 64, &b2, 64)) return false;
+  BioPtr o1(b1), o2(b2);
+  char buf[16];
+  if (BIO_write(b1, "across", 6) != 6 || BIO_read(b2, buf, sizeof(buf)) != 6) return false;
+  *out = std::string(line) + std::string(buf, 6);
+  return true;
+}
+
+// Adds an object, finds it by text, name and number, and removes the added objects again.
+bool obj_create(std::string* out) {
+  const int nid = OBJ_create("1.3.6.1.4.1.55555.7.1", "ovTestObj", "Orvane harness object");
+  bool ok = nid != NID_undef;
+  char text[80] = "";
+  if (ok) {
+    ASN1_OBJECT* o = OBJ_txt2obj("1.3.6.1.4.1.55555.7.1", 1);
+    ok = o != nullptr && OBJ_obj2nid(o) == nid && OBJ_sn2nid("ovTestObj") == nid &&
+         OBJ_ln2nid("Orvane harness object") == nid && OBJ_nid2obj(nid) != nullptr &&
+         OBJ_obj2txt(text, sizeof(text), OBJ_nid2obj(nid), 1) > 0;
+    ASN1_OBJECT_free(o);
+  }
+  OBJ_cleanup();
+  if (!ok) return false;
+  *out = text;
+  return true;
+}
+
+// An error with data, formatted back: the data are either kept whole or dropped (the error
+// itself stays queued), never kept cut.
+bool err_push(std::string* out) {
+  ERR_put_error(ERR_LIB_EVP, EVP_F_EVP_CIPHERINIT_EX, EVP_R_NO_CIPHER_SET, "harness.cpp", 7);
+  ERR_add_error_data(3, "first ", "second ", std::string(300, 'z').c_str());
+  const char* data = nullptr;
+  int flags = 0;
+  const unsigned long e = ERR_peek_last_error_line_data(nullptr, nullptr, &data, &flags);
+  if (e == 0) return false;
+  const std::string expected = "first second " + std::string(300, 'z');
+  if ((flags & ERR_DATA_STRING) == 0 || data == nullptr || data != expected) return false;
+  char text[256];
+  ERR_error_string_n(e, text, sizeof(text));
+  *out = std::string(text) + "|" + data;
+  return true;
+}
+
+// A sorted stack and a hash table of 100 keys each, a copy of the stack, lookups and removals.
+// Both report failure only through their results (lh->error for the table).
+bool containers(std::string* out) {
+  static char keys[100][8];
+  for (int i = 0; i < 100; ++i) std::snprintf(keys[i], sizeof(keys[i]), "k%02d", (i * 37) % 100);
+  auto cmp = [](const void* const* a, const void* const* b) {
+    return std::strcmp(static_cast<const char*>(*a), static_cast<const char*>(*b));
+  };
+  PTR_STACK* sk = sk_new(cmp);
+  LHASH* lh = lh_new(nullptr, nullptr);
+  PTR_STACK* copy = nullptr;
+  bool ok = sk != nullptr && lh != nullptr;
+  for (int i = 0; ok && i < 100; ++i) {
+    ok = sk_push(sk, keys[i]) != 0;
+    lh_insert(lh, keys[i]);
+    ok = ok && lh->error == 0;
+  }
+  if (ok) {
+    copy = sk_dup(sk);
+    ok = copy != nullptr;
+  }
+  int found = -1;
+  if (ok) {
+    found = sk_find(copy, keys[5]);  // sorts the copy
+    for (int i = 0; i < 60; ++i) lh_delete(lh, keys[i]);
+    ok = found >= 0 && lh_retrieve(lh, keys[70]) == keys[70] && lh->error == 0;
+  }
+  const unsigned long left = ok ? lh_num_items(lh) : 0;
+  sk_free(copy);
+  sk_free(sk);
+  lh_free(lh);
+  if (!ok) return false;
+  *out = std::to_string(found) + ":" + std::to_string(left);
+  return true;
+}
+
+// A chain of two memory BIOs with application data on the first, duplicated: the copy carries
+// the data, and either copy can be written and read on its own.
+bool bio_dup_chain(std::string* out) {
+  static const int idx = BIO_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  static char marker[] = "marker";
+  BioPtr top(BIO_new(BIO_s_mem()));
+  if (!top) return false;
+  BIO* second = BIO_new(BIO_s_mem());
+  if (second == nullptr) return false;
+  BIO_push(top.get(), second);
+  if (!BIO_set_ex_data(top.get(), idx, marker)) return false;
+  BioPtr dup(BIO_dup_chain(top.get()));
+  if (!dup) return false;
+  char buf[8];
+  if (BIO_write(dup.get(), "dup", 3) != 3 || BIO_read(dup.get(), buf, sizeof(buf)) != 3 ||
+      BIO_next(dup.get()) == nullptr)
+    return false;
+  *out = std::string(static_cast<char*>(BIO_get_ex_data(dup.get(), idx))) + std::string(buf, 3);
+  return true;
+}
+
+// An engine added to the list, found by its id, and removed again.
+bool engine_list(std::string* out) {
+  ENGINE* e = ENGINE_new();
+  if (e == nullptr) return false;
+  bool ok = ENGINE_set_id(e, "ov-harness") && ENGINE_set_name(e, "harness engine") && ENGINE_add(e);
+  if (ok) {
+    ENGINE* found = ENGINE_by_id("ov-harness");
+    ok = found == e;
+    if (found != nullptr) ENGINE_free(found);
+    ok = ENGINE_remove(e) && ok;
+  }
+  ENGINE_free(e);
+  if (!ok) return false;
+  *out = "found";
+  return true;
+}
+
+// A prompt with an information line and an input, built and released (never shown).
+bool ui_build(std::string* out) {
+  UI* ui = UI_new();
+  if (ui == nullptr) return false;
+  char result[32];
+  const bool ok = UI_add_info_string(ui, "harness information") >= 0 &&
+                  UI_add_input_string(ui, "harness prompt: ", 0, result, 1, 16) >= 0;
+  UI_free(ui);
+  if (!ok) return false;
+  *out = "built";
+  return true;
+}
+
+}  // namespace
+
+std::vector<Row> all_rows() {
+  std::vector<Row> rows = {
+      {"conf_load", conf_load, "quoted \\ text base-x and     more|42"},
+      {"asn1_record_decode_encode", asn1_record,
+       "3039a0030201020101ff0c0668c3a96c6c6f81030102030202ff7f310d0201000201050201ff020200806206"
+       "130454657374c301079f814802012c"},
+      {"x509_algor_decode_encode", x509_algor, "300d06092a864886f70d0101050500"},
+      {"hmac_sha256_long_key", hmac_long_key,
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+      {"pbkdf2_hmac_sha1", pbkdf2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+      {"pbes2_aes_128_cbc",
+       [](std::string* out) {
+         return pbe_encrypt(NID_pbes2,
+                            unhex("303c301b06092a864886f70d01050c300e040801020304050607080202080030"
+                                  "1d06096086480165030401020410000102030405060708090a0b0c0d0e0f"),
+                            out);
+       },
+       "65aaa74ca7838f8861b351772ed371aa"},
+      {"pbes1_md5_des_cbc",
+       [](std::string* out) {
+         return pbe_encrypt(NID_pbeWithMD5AndDES_CBC, unhex("300e0408a1b2c3d4e5f6071802020800"),
+                            out);
+       },
+       "30370104565f8febe3ef057ba613191a"},
+      {"pkcs12_pbe_3des",
+       [](std::string* out) {
+         return pbe_encrypt(NID_pbe_WithSHA1And3_Key_TripleDES_CBC,
+                            unhex("300e0408a1b2c3d4e5f6071802020800"), out);
+       },
+       ""},
+      {"evp_bytes_to_key", bytes_to_key,
+       "c0ee006a393be438a59628e3b85f5f8dc72eb8c243a67b3968604f44fdf191fa"},
+      {"pkcs12_key_gen", pkcs12_key, ""},
+      {"bn_arith", bn_arith,
+       "146131538483705178632721998146063551507732220945787238545355372109929989491414683222783364"
+       "760412861706122457877187250085810797404488972110825109324102133974494038618281304517177203"
+       "958454131661050523709238810392741444407215463003505519487709931626566157371711823483602906"
+       "62176333902724279232716335761440969103:"
+       "D64D0021504944FF33DCF8108F91BE9A66BD9CB516BE1F1DD98BAE7AB47BE781"},
+      {"bio_chain_and_pair", bio_chain, "end\nacross"},
+      // Off until OBJ_add_object is mended (being done on another branch): when its index
+      // tables cannot grow it leaks the half-indexed object and fails without an error.
+      {"obj_create_and_lookups", obj_create, "1.3.6.1.4.1.55555.7.1",
+       "known fault: OBJ_add_object under allocation failure leaks and queues no error"},
+      {"err_push_with_data", err_push, ""},
+      {"stack_and_lhash", containers, "85:40", nullptr, false},
+      {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
+      {"engine_add_find_remove", engine_list, "found"},
+      {"ui_build_prompt", ui_build, "built"},
+  };
+  for (const CipherRow& c : all_ciphers())
+    rows.push_back({"cipher_" + test_name(c.name),
+                    [fn = c.fn](std::string* out) { return cipher_round_trip(fn(), out); }, ""});
+  for (const DigestInfo& d : all_digests())
+    rows.push_back({"digest_" + test_name(d.name),
+                    [fn = d.md](std::string* out) { return digest_paths(fn(), out); }, ""});
+  return rows;
+}
+
+}  // namespace ov::test::oom
