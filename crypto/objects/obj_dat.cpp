@@ -352,7 +352,10 @@ extern "C" OV_API ASN1_OBJECT* OBJ_txt2obj(const char* s, int no_name) {
   const int i = a2d_ASN1_OBJECT(nullptr, 0, s, -1);
   if (i <= 0) return nullptr;
   ov::OwnedMem<unsigned char> buf(static_cast<unsigned char*>(OV_MALLOC(i)));
-  if (!buf) return nullptr;
+  if (!buf) {
+    OV_ERR(OBJ, OBJ_TXT2OBJ, MALLOC_FAILURE);
+    return nullptr;
+  }
   if (a2d_ASN1_OBJECT(buf.get(), i, s, -1) != i) return nullptr;
   const unsigned char* p = buf.get();
   return c2i_ASN1_OBJECT(nullptr, &p, i);

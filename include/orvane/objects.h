@@ -101,6 +101,7 @@ OV_API void ERR_load_OBJ_strings(void);
 #define OBJ_F_OBJ_ADD_OBJECT 105
 #define OBJ_F_OBJ_NAME_NEW_INDEX 106
 #define OBJ_F_OBJ_OBJ2TXT 107
+#define OBJ_F_OBJ_TXT2OBJ 108
 
 /* Reason codes. */
 #define OBJ_R_MALLOC_FAILURE 100

@@ -460,10 +460,7 @@ std::vector<Row> all_rows() {
        "62176333902724279232716335761440969103:"
        "D64D0021504944FF33DCF8108F91BE9A66BD9CB516BE1F1DD98BAE7AB47BE781"},
       {"bio_chain_and_pair", bio_chain, "end\nacross"},
-      // Off until OBJ_add_object is mended (being done on another branch): when its index
-      // tables cannot grow it leaks the half-indexed object and fails without an error.
-      {"obj_create_and_lookups", obj_create, "1.3.6.1.4.1.55555.7.1",
-       "known fault: OBJ_add_object under allocation failure leaks and queues no error"},
+      {"obj_create_and_lookups", obj_create, "1.3.6.1.4.1.55555.7.1"},
       {"err_push_with_data", err_push, ""},
       {"stack_and_lhash", containers, "85:40", nullptr, false},
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},

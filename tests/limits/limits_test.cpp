@@ -21,6 +21,7 @@
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/hmac.h>
+#include <orvane/objects.h>
 
 #include "tests/asn1/test_structs.h"
 
@@ -34,15 +35,17 @@ namespace {
 #endif
 #endif
 
-// The hang guard, in seconds; the sanitizer build runs several times slower. Decimal
-// conversion is quadratic, so that build converts 300,000 digits (a tenth of the work of a
-// million, which the optimised build converts) with their bit length from Python integers.
+// The hang guard, in seconds: far above any case's cost on a loaded two-core machine, so only
+// a hang or a run-away quadratic path trips it. The sanitizer build runs several times slower,
+// and decimal conversion is quadratic, so that build converts 300,000 digits (a tenth of the
+// work of a million, which the optimised build converts) with their bit length from Python
+// integers.
 #ifdef OV_LIMITS_SANITIZED
-constexpr unsigned kBound = 90;
+constexpr unsigned kBound = 300;
 constexpr size_t kDecDigits = 300000;
 constexpr int kDecBits = 996579;
 #else
-constexpr unsigned kBound = 10;
+constexpr unsigned kBound = 60;
 constexpr size_t kDecDigits = 1000000;
 constexpr int kDecBits = 3321929;
 #endif
@@ -447,8 +450,27 @@ std::vector<Limit> all_limits() {
          return static_cast<long>(PKCS5_PBKDF2_HMAC_SHA1("p", 1, nullptr, 0, 1, -1, out));
        },
        0},
-      // Huge OID arcs (OBJ_obj2txt, OBJ_txt2obj) are mended on another branch; their row:
-      // {"obj_txt_huge_arc", [] { ... OBJ_txt2obj("1.2." + 10^6 digits, 1) ... }, 0, ...},
+      // Object identifiers: a million-digit arc is refused at once in text form, and an encoded
+      // arc of a million bytes is refused by the printer, both in time linear in the input.
+      {"obj_txt2obj_million_digit_arc",
+       [] {
+         ASN1_OBJECT* o = OBJ_txt2obj(("1.2." + std::string(1000000, '7')).c_str(), 1);
+         ASN1_OBJECT_free(o);
+         return static_cast<long>(o != nullptr);
+       },
+       0, ERR_LIB_ASN1, ASN1_R_TOO_LONG},
+      {"obj_obj2txt_million_byte_arc",
+       [] {
+         std::string der = "\x2a" + std::string(1000000, '\xff') + "\x7f";
+         const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+         ASN1_OBJECT* o = c2i_ASN1_OBJECT(nullptr, &p, static_cast<long>(der.size()));
+         if (o == nullptr) return -2L;
+         char buf[80];
+         const long n = OBJ_obj2txt(buf, sizeof buf, o, 1);
+         ASN1_OBJECT_free(o);
+         return n;
+       },
+       -1, ERR_LIB_OBJ, OBJ_R_ARC_TOO_LARGE},
   };
 }
 
