@@ -3,6 +3,7 @@
 #include <orvane/ripemd.h>
 
 #include "crypto/evp/evp_digest_local.h"
+#include "crypto/internal/rsa_evp.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ constexpr EVP_MD kRipemd160 = {
     .final = rmd160_final,
     .copy = nullptr,
     .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
+    .sign = ov::rsa::evp_sign,
+    .verify = ov::rsa::evp_verify,
     .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
     .block_size = RIPEMD160_CBLOCK,
     .ctx_size = sizeof(RIPEMD160_CTX),

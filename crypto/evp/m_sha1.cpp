@@ -6,6 +6,7 @@
 
 #include "crypto/evp/evp_digest_local.h"
 #include "crypto/sha/sha_local.h"
+#include "crypto/internal/rsa_evp.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ constexpr EVP_MD kSha1 = {
     .final = md_final<SHA_CTX, ov::sha::sha1_final>,
     .copy = nullptr,
     .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
+    .sign = ov::rsa::evp_sign,
+    .verify = ov::rsa::evp_verify,
     .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
     .block_size = SHA_CBLOCK,
     .ctx_size = sizeof(SHA_CTX),
@@ -108,9 +108,8 @@ constexpr EVP_MD kSha224 = {
     .final = md_final<SHA256_CTX, ov::sha::sha256_final>,
     .copy = nullptr,
     .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
+    .sign = ov::rsa::evp_sign,
+    .verify = ov::rsa::evp_verify,
     .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
     .block_size = SHA256_CBLOCK,
     .ctx_size = sizeof(SHA256_CTX),
@@ -126,9 +125,8 @@ constexpr EVP_MD kSha256 = {
     .final = md_final<SHA256_CTX, ov::sha::sha256_final>,
     .copy = nullptr,
     .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
+    .sign = ov::rsa::evp_sign,
+    .verify = ov::rsa::evp_verify,
     .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
     .block_size = SHA256_CBLOCK,
     .ctx_size = sizeof(SHA256_CTX),
@@ -144,9 +142,8 @@ constexpr EVP_MD kSha384 = {
     .final = md_final<SHA512_CTX, ov::sha::sha512_final>,
     .copy = nullptr,
     .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
+    .sign = ov::rsa::evp_sign,
+    .verify = ov::rsa::evp_verify,
     .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
     .block_size = SHA512_CBLOCK,
     .ctx_size = sizeof(SHA512_CTX),
@@ -162,9 +159,8 @@ constexpr EVP_MD kSha512 = {
     .final = md_final<SHA512_CTX, ov::sha::sha512_final>,
     .copy = nullptr,
     .cleanup = nullptr,
-    // RSA_sign / RSA_verify take these slots once the RSA routines are part of the library.
-    .sign = nullptr,
-    .verify = nullptr,
+    .sign = ov::rsa::evp_sign,
+    .verify = ov::rsa::evp_verify,
     .required_pkey_type = {ov::evp::kNidRsaEncryption, ov::evp::kNidRsa, 0, 0, 0},
     .block_size = SHA512_CBLOCK,
     .ctx_size = sizeof(SHA512_CTX),
