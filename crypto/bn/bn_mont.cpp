@@ -46,7 +46,6 @@ extern "C" OV_API int BN_MONT_CTX_set(BN_MONT_CTX* mont, const BIGNUM* mod, BN_C
   mont->ri = num * BN_BITS2;
   // n0 = -N^-1 mod 2^32 depends only on the low word.
   mont->n0 = ov::bn::mont_n0(mod->d[0]);
-  if (!BN_set_word(&mont->Ni, mont->n0)) return 0;
   if (BN_get_flags(mod, BN_FLG_CONSTTIME)) {
     // A secret modulus (an RSA prime): R^2 mod N by fixed-width doubling, no division.
     BN_set_flags(&mont->N, BN_FLG_CONSTTIME);
@@ -62,6 +61,7 @@ extern "C" OV_API int BN_MONT_CTX_set(BN_MONT_CTX* mont, const BIGNUM* mod, BN_C
     ov::bn::mont_words_free(&m);
     return ok ? 1 : 0;
   }
+  if (!BN_set_word(&mont->Ni, mont->n0)) return 0;
   ov::bn::BnFrame frame(ctx);
   BIGNUM* r = frame.get();
   if (r == nullptr) return 0;

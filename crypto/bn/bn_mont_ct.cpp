@@ -108,6 +108,7 @@ bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num) {
   m->n0 = mont_n0(n[0]);
   m->rr = static_cast<BN_ULONG*>(OV_MALLOC(sizeof(BN_ULONG) * static_cast<size_t>(2 * num)));
   if (m->rr == nullptr) return false;
+  m->owns_rr = true;
   // R^2 mod n by doubling 1 (below n for any n > 1) 64 * num times, each step reduced with one
   // masked subtraction.
   BN_ULONG* x = m->rr;
@@ -124,8 +125,16 @@ bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num) {
   return true;
 }
 
+void mont_words_borrow(MontWords* m, const BN_ULONG* n, int num, BN_ULONG* rr) {
+  m->n = n;
+  m->num = num;
+  m->n0 = mont_n0(n[0]);
+  m->rr = rr;
+  m->owns_rr = false;
+}
+
 void mont_words_free(MontWords* m) {
-  if (m->rr != nullptr) {
+  if (m->rr != nullptr && m->owns_rr) {
     ORVANE_cleanse(m->rr, sizeof(BN_ULONG) * static_cast<size_t>(2 * m->num));
     OV_FREE(m->rr);
   }

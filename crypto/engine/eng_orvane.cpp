@@ -1,11 +1,12 @@
 // crypto/engine/eng_orvane.cpp: the software test engine "orvane", which offers the library's
-// own implementations through the ENGINE interfaces: the random generator, RC4 and RC4-40
+// own implementations through the ENGINE interfaces: RSA, the random generator, RC4 and RC4-40
 // ciphers and a SHA-1 digest of its own, so that the tables can be exercised with a real
 // provider. The ciphers announce their key setup on standard error.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/evp.h>
 #include <orvane/rand.h>
 #include <orvane/rc4.h>
+#include <orvane/rsa.h>
 #include <orvane/sha.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "crypto/engine/eng_local.h"
+#include "crypto/internal/rsa_evp.h"
 
 namespace ov::engine {
 namespace {
@@ -35,8 +37,8 @@ const EVP_MD kTestSha1 = {
     SHA_DIGEST_LENGTH, 0,
     test_sha1_init,    test_sha1_update,
     test_sha1_final,   nullptr,
-    nullptr,           nullptr,
-    nullptr,           {kNidRsaEncryption, kNidRsa, 0, 0, 0},
+    nullptr,           ov::rsa::evp_sign,
+    ov::rsa::evp_verify, {kNidRsaEncryption, kNidRsa, 0, 0, 0},
     SHA_CBLOCK,        static_cast<int>(sizeof(SHA_CTX)),
 };
 
@@ -133,7 +135,7 @@ int test_ciphers(ENGINE* /*e*/, const EVP_CIPHER** cipher, const int** nids, int
 
 int fill_orvane(ENGINE* e) {
   return ENGINE_set_id(e, "orvane") && ENGINE_set_name(e, "Software engine support") &&
-         ENGINE_set_RAND(e, RAND_Zornith()) && ENGINE_set_ciphers(e, test_ciphers) &&
+         ENGINE_set_RSA(e, RSA_get_default_method()) && ENGINE_set_RAND(e, RAND_Zornith()) && ENGINE_set_ciphers(e, test_ciphers) &&
          ENGINE_set_digests(e, test_digests);
 }
 

@@ -37,6 +37,7 @@ void ERR_load_UI_strings(void);
 extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_ERR_strings();
   ERR_load_BN_strings();
+  ERR_load_RSA_strings();
   ERR_load_EVP_strings();
   ERR_load_BUF_strings();
   ERR_load_OBJ_strings();

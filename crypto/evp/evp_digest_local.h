@@ -7,6 +7,8 @@
 #include <orvane/evp.h>
 #include <orvane/obj_mac.h>
 
+#include "crypto/internal/rsa_evp.h"
+
 namespace ov::evp {
 
 // Object numbers (NIDs) of the digests, their signature algorithms and the key types, under
@@ -47,11 +49,16 @@ inline State* state(EVP_MD_CTX* ctx) {
   return static_cast<State*>(ctx->md_data);
 }
 
-// The key types that may sign with a digest (0-terminated), by signature family.
+// A signature family: the key types that may sign with a digest (0-terminated) and the
+// family's sign and verify routines for the descriptor's slots (empty where the family signs
+// through its own interface only).
 struct KeyTypes {
   int nid[5];
+  decltype(EVP_MD::sign) sign = nullptr;
+  decltype(EVP_MD::verify) verify = nullptr;
 };
-inline constexpr KeyTypes kRsaKeys = {{kNidRsaEncryption, kNidRsa, 0, 0, 0}};
+inline constexpr KeyTypes kRsaKeys = {
+    {kNidRsaEncryption, kNidRsa, 0, 0, 0}, ov::rsa::evp_sign, ov::rsa::evp_verify};
 inline constexpr KeyTypes kDsaKeys = {
     {kNidDsa, kNidDsaWithSha, kNidDsaWithSha1, kNidDsaWithSha1Old, 0}};
 inline constexpr KeyTypes kEcKeys = {{kNidEcPublicKey, 0, 0, 0, 0}};
@@ -71,8 +78,7 @@ int md_final(EVP_MD_CTX* ctx, unsigned char* md) {
 }
 
 // One descriptor over the state record S and its routines (Init(S*), Update(S*, data, len),
-// Final(out, S*)). The sign and verify slots stay empty: the signature routines take them once
-// they are part of the library.
+// Final(out, S*)); the sign and verify slots come from the signature family.
 template <typename S, auto Init, auto Update, auto Final>
 constexpr EVP_MD make_digest(int type, int pkey_type, int md_size, int block_size,
                              const KeyTypes& keys) {
@@ -85,8 +91,8 @@ constexpr EVP_MD make_digest(int type, int pkey_type, int md_size, int block_siz
                .final = md_final<S, Final>,
                .copy = nullptr,
                .cleanup = nullptr,
-               .sign = nullptr,
-               .verify = nullptr,
+               .sign = keys.sign,
+               .verify = keys.verify,
                .required_pkey_type = {},
                .block_size = block_size,
                .ctx_size = sizeof(S)};

@@ -19,7 +19,8 @@ struct MontWords {
   const BN_ULONG* n = nullptr;
   int num = 0;
   BN_ULONG n0 = 0;
-  BN_ULONG* rr = nullptr;  // R^2 mod n, num words (owned; see mont_words_init)
+  BN_ULONG* rr = nullptr;  // R^2 mod n, num words
+  bool owns_rr = false;
 };
 
 // Fills m from the first num words of n (odd, top word non-zero) and computes R^2 mod n by
@@ -27,6 +28,9 @@ struct MontWords {
 // CT: leaks only num.
 [[nodiscard]] bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num);
 void mont_words_free(MontWords* m);
+// Fills m with an R^2 mod n computed earlier (by mont_words_init_ct, or the constant-time set-up
+// of a BN_MONT_CTX, whose RR holds num written words); rr stays the caller's.
+void mont_words_borrow(MontWords* m, const BN_ULONG* n, int num, BN_ULONG* rr);
 
 // r = a * b * R^-1 mod n; a < n, b < R. r may alias a or b. t: scratch of num + 2 words.
 // CT: leaks only num.

@@ -109,6 +109,11 @@ typedef struct engine_st ENGINE;
 typedef struct ENGINE_CMD_DEFN_st ENGINE_CMD_DEFN;
 /* END conf-engine-ui-dso */
 
+/* BEGIN rsa */
+typedef struct rsa_st RSA;
+typedef struct rsa_meth_st RSA_METHOD_TABLE;
+/* END rsa */
+
 /* BEGIN pkey */
 /* END pkey */
 

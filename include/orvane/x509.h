@@ -63,6 +63,21 @@ OV_API PBKDF2PARAM *d2i_PBKDF2PARAM(PBKDF2PARAM **a, const unsigned char **in, l
 OV_API int i2d_PBKDF2PARAM(PBKDF2PARAM *a, unsigned char **out);
 /* END evp-pieces */
 
+/* BEGIN rsa-pieces */
+/* DigestInfo: a digest with its algorithm (PKCS#1 signatures, PKCS#8 encrypted keys). */
+typedef struct X509_sig_st X509_SIG;
+struct X509_sig_st {
+  X509_ALGOR *algor;
+  ASN1_OCTET_STRING *digest;
+};
+
+OV_API const ASN1_ITEM *X509_SIG_it(void);
+OV_API X509_SIG *X509_SIG_new(void);
+OV_API void X509_SIG_free(X509_SIG *a);
+OV_API X509_SIG *d2i_X509_SIG(X509_SIG **a, const unsigned char **in, long len);
+OV_API int i2d_X509_SIG(X509_SIG *a, unsigned char **out);
+/* END rsa-pieces */
+
 #ifdef __cplusplus
 }
 #endif
