@@ -10,16 +10,14 @@
 
 #include "tests/asn1prim/prim_test_util.h"
 #include "tests/support/vectors.h"
+#include "tests/support/owned.h"
 
 namespace {
 
 using ov::test::bytes_of;
 using ov::test::last_reason;
 
-struct TypeFree {
-  void operator()(ASN1_TYPE* t) const { ASN1_TYPE_free(t); }
-};
-using Type = std::unique_ptr<ASN1_TYPE, TypeFree>;
+using Type = ov::test::Asn1TypePtr;
 
 TEST(AsnType, OctetString) {
   Type t(ASN1_TYPE_new());

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/support/vectors.h"
+#include "tests/support/temp_file.h"
 
 namespace ov::test::prims {
 
@@ -88,15 +89,11 @@ std::vector<std::vector<std::vector<uint8_t>>> load_cryptopp_lines(const std::st
 
 bool run_oracle(const std::vector<std::string>& requests, std::vector<std::string>* replies) {
   const std::string script = std::string(OV_SOURCE_DIR) + "/tests/cipher_prims/oracle.py";
-  char tmpl[] = "/tmp/ov_prims_oracle_XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd < 0) return false;
-  FILE* f = fdopen(fd, "w");
-  for (const auto& r : requests) std::fprintf(f, "%s\n", r.c_str());
-  std::fclose(f);
+  std::string input;
+  for (const auto& r : requests) input += r + "\n";
+  const ov::test::TempFile in(input, "ov_prims_oracle_");
   std::string out;
-  const int rc = ov::test::run_command("/usr/bin/python3 " + script + " < " + tmpl, &out);
-  std::remove(tmpl);
+  const int rc = ov::test::run_command("/usr/bin/python3 " + script + " < " + in.path(), &out);
   if (rc != 0) return false;
   replies->clear();
   std::istringstream ss(out);
