@@ -10,8 +10,8 @@
 #include <orvane/bn.h>
 
 #include "tests/asn1prim/prim_test_util.h"
-#include "tests/support/vectors.h"
 #include "tests/support/owned.h"
+#include "tests/support/vectors.h"
 
 namespace {
 

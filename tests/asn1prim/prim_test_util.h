@@ -11,6 +11,7 @@
 #include <orvane/asn1.h>
 #include <orvane/crypto.h>
 #include <orvane/err.h>
+
 #include "tests/support/owned.h"
 
 namespace ov::test {

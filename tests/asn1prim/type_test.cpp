@@ -9,8 +9,8 @@
 #include <orvane/asn1.h>
 
 #include "tests/asn1prim/prim_test_util.h"
-#include "tests/support/vectors.h"
 #include "tests/support/owned.h"
+#include "tests/support/vectors.h"
 
 namespace {
 

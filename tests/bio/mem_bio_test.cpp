@@ -14,6 +14,7 @@
 #include <orvane/bio.h>
 #include <orvane/buffer.h>
 #include <orvane/err.h>
+
 #include "tests/support/err_queue.h"
 #include "tests/support/temp_file.h"
 

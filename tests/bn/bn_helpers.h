@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+
 #include "tests/support/owned.h"
 
 namespace ov::test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/cipher_prims/prims_util.h"
-#include "tests/support/vectors.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/vectors.h"
 
 namespace {
 

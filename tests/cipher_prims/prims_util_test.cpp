@@ -11,8 +11,8 @@
 #include <random>
 #include <sstream>
 
-#include "tests/support/vectors.h"
 #include "tests/support/temp_file.h"
+#include "tests/support/vectors.h"
 
 namespace ov::test::prims {
 

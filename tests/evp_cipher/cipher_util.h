@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <vector>
+
 #include "tests/support/owned.h"
 
 namespace ov::test {

@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "tests/evp_cipher/cipher_util.h"
-#include "tests/support/vectors.h"
 #include "tests/support/owned.h"
+#include "tests/support/vectors.h"
 
 namespace {
 
