@@ -335,6 +335,11 @@ extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* 
       }
       total += i;
     }
+    // "1." or "2 ": the text ended after a separator without any second number.
+    if (!failed && first_arc) {
+      OV_ERR(ASN1, A2D_ASN1_OBJECT, MISSING_SECOND_NUMBER);
+      break;
+    }
     if (!failed) ret = total;
   } while (false);
 

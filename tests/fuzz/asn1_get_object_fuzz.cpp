@@ -2,7 +2,8 @@
 // headers (entering constructed and indefinite contents, skipping primitive ones). Every header
 // read stays inside the input; an error is on the queue whenever bit 0x80 is set; and a definite
 // header written back with ASN1_put_object reads back the same, no longer than the original and
-// of the size ASN1_object_size gives.
+// of the size ASN1_object_size gives (-1 past INT_MAX).
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,7 +20,8 @@ void check_rewrite(int ret, long len, int tag, int cls, long hdr) {
   ASN1_put_object(&q, constructed, static_cast<int>(len), tag, cls);
   const long h2 = q - buf;
   if (h2 < 2 || h2 > hdr) abort();  // the written form is minimal
-  if (ASN1_object_size(constructed, static_cast<int>(len), tag) != h2 + len) abort();
+  const int total = ASN1_object_size(constructed, static_cast<int>(len), tag);
+  if (total != (h2 + len > INT_MAX ? -1 : h2 + len)) abort();  // -1 when no int holds it
   const unsigned char* r = buf;
   long len2 = -1;
   int tag2 = -1, cls2 = -1;

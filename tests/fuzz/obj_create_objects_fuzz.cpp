@@ -31,7 +31,8 @@ std::vector<Line> model(const std::string& text) {
     const size_t end = nl == std::string::npos ? text.size() : nl + 1;
     std::string line = text.substr(pos, end - pos);
     pos = end;
-    line.pop_back();  // the last character read, a line feed or not
+    // Deliberate: only a line feed is dropped; a last line without one keeps its last character.
+    if (line.back() == '\n') line.pop_back();
     if (line.empty() || !std::isalnum(static_cast<unsigned char>(line[0]))) break;
     size_t i = 0;
     while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
