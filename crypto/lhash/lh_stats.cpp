@@ -20,7 +20,8 @@ namespace {
 
 // Lookups in other threads may be bumping the counters (see lhash.cpp): read them atomically.
 unsigned long counter(const unsigned long& c) {
-  return std::atomic_ref<unsigned long>(const_cast<unsigned long&>(c)).load(std::memory_order_relaxed);
+  auto& counter = const_cast<unsigned long&>(c);
+  return std::atomic_ref<unsigned long>(counter).load(std::memory_order_relaxed);
 }
 
 template <typename Put>

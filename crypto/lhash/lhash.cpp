@@ -31,7 +31,9 @@ void count(unsigned long& counter) {
 void set_error(LHASH* lh, int value) {
   std::atomic_ref<int>(lh->error).store(value, std::memory_order_relaxed);
 }
-void add_error(LHASH* lh) { std::atomic_ref<int>(lh->error).fetch_add(1, std::memory_order_relaxed); }
+void add_error(LHASH* lh) {
+  std::atomic_ref<int>(lh->error).fetch_add(1, std::memory_order_relaxed);
+}
 
 unsigned long load_of(const LHASH* lh) { return (lh->num_items * LH_LOAD_MULT) / lh->num_nodes; }
 

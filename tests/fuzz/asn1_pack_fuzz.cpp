@@ -25,7 +25,9 @@ void free_octet(void* v) { ASN1_OCTET_STRING_free(static_cast<ASN1_OCTET_STRING*
 void* d2i_obj(void** v, const unsigned char** in, long len) {
   return d2i_ASN1_OBJECT(reinterpret_cast<ASN1_OBJECT**>(v), in, len);
 }
-int i2d_obj(void* v, unsigned char** out) { return i2d_ASN1_OBJECT(static_cast<ASN1_OBJECT*>(v), out); }
+int i2d_obj(void* v, unsigned char** out) {
+  return i2d_ASN1_OBJECT(static_cast<ASN1_OBJECT*>(v), out);
+}
 void free_obj(void* v) { ASN1_OBJECT_free(static_cast<ASN1_OBJECT*>(v)); }
 
 std::vector<uint8_t> seq_pack(PTR_STACK* sk, i2d_of_void* i2d) {

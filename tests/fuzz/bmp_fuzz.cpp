@@ -19,7 +19,8 @@ void ascii_round_trip(const uint8_t* data, size_t size) {
   unsigned char* uni = nullptr;
   int unilen = 0;
   if (asc2uni(text.c_str(), static_cast<int>(len), &uni, &unilen) == nullptr) abort();
-  if (unilen != static_cast<int>(2 * len + 2) || uni[unilen - 1] != 0 || uni[unilen - 2] != 0) abort();
+  if (unilen != static_cast<int>(2 * len + 2)) abort();
+  if (uni[unilen - 1] != 0 || uni[unilen - 2] != 0) abort();
   for (size_t i = 0; i < len; ++i)
     if (uni[2 * i] != 0 || uni[2 * i + 1] != static_cast<unsigned char>(text[i])) abort();
   char* back = uni2asc(uni, unilen);

@@ -31,7 +31,8 @@ std::vector<std::string> model(const std::string& list, char sep, bool trim) {
   size_t start = 0;
   for (;;) {
     const size_t end = sep != 0 ? list.find(sep, start) : std::string::npos;
-    std::string elem = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t n = end == std::string::npos ? std::string::npos : end - start;
+    std::string elem = list.substr(start, n);
     if (trim) {
       size_t b = 0, e = elem.size();
       while (b < e && std::isspace(static_cast<unsigned char>(elem[b]))) ++b;

@@ -19,7 +19,8 @@ const ENGINE_CMD_DEFN kCmds[] = {
     {ENGINE_CMD_BASE + 1, "STR", "a string", ENGINE_CMD_FLAG_STRING},
     {ENGINE_CMD_BASE + 2, "NONE", "no input", ENGINE_CMD_FLAG_NO_INPUT},
     {ENGINE_CMD_BASE + 3, "INTERNAL", "not executable", ENGINE_CMD_FLAG_INTERNAL},
-    {ENGINE_CMD_BASE + 4, "STRNUM", "string first", ENGINE_CMD_FLAG_STRING | ENGINE_CMD_FLAG_NUMERIC},
+    {ENGINE_CMD_BASE + 4, "STRNUM", "string first",
+     ENGINE_CMD_FLAG_STRING | ENGINE_CMD_FLAG_NUMERIC},
     {ENGINE_CMD_BASE + 5, "NONESTR", "no input first",
      ENGINE_CMD_FLAG_NO_INPUT | ENGINE_CMD_FLAG_STRING},
     {0, nullptr, nullptr, 0}};

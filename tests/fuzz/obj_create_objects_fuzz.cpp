@@ -35,7 +35,10 @@ std::vector<Line> model(const std::string& text) {
     if (line.back() == '\n') line.pop_back();
     if (line.empty() || !std::isalnum(static_cast<unsigned char>(line[0]))) break;
     size_t i = 0;
-    while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
+    auto in_identifier = [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.';
+    };
+    while (i < line.size() && in_identifier(line[i])) ++i;
     if (i == 0) break;
     Line l{line.substr(0, i), ""};
     size_t j = i + 1;  // the character after the identifier becomes a terminator
