@@ -51,7 +51,8 @@ void wide_round_trip(const uint8_t* data, size_t size, int form, int width) {
   ASN1_STRING* back = nullptr;
   const int mask = form == CHARFORM_BMP ? B_ASN1_BMPSTRING : B_ASN1_UNIVERSALSTRING;
   if (ASN1_mbstring_copy(&back, utf8->data, utf8->length, CHARFORM_UTF8, mask) <= 0) abort();
-  if (back->length != len || std::memcmp(back->data, data, static_cast<size_t>(len)) != 0) abort();
+  if (back->length != len) abort();
+  if (len > 0 && std::memcmp(back->data, data, static_cast<size_t>(len)) != 0) abort();
   ASN1_STRING_free(back);
   ASN1_STRING_free(utf8);
 }

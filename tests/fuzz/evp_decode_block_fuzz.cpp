@@ -48,7 +48,7 @@ void round_trip(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1 << 16) return 0;
+  if (size == 0 || size > 1 << 16) return 0;  // (an empty input may come as a null pointer)
   decode_text(data, size);
   round_trip(data, size);
   return 0;

@@ -54,7 +54,7 @@ std::vector<Line> model(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096 || std::memchr(data, 0, size) != nullptr) return 0;
+  if (size == 0 || size > 4096 || std::memchr(data, 0, size) != nullptr) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   size_t run = 0;
   for (char c : text) {
