@@ -1,7 +1,8 @@
 // tests/threads/stress_test.cpp: sixteen threads at once over every shared table the library
 // locks (the error queues and string table, the random generator, the engine list and method
 // tables, the name registry behind the EVP lookups, the application-data classes, BIO reference
-// counts and the memory-debug tables), with real pthread locks behind the callbacks. The checks
+// counts and host and service lookups, and the memory-debug tables), with real pthread locks
+// behind the callbacks. The checks
 // here are on results; CI also runs this binary under ThreadSanitizer and helgrind, which report
 // any access the locks do not order.
 #include <gtest/gtest.h>
@@ -87,6 +88,13 @@ bool round_trip(Shared& s, int t, int i) {
   ok &= BIO_write(mem, "abc", 3) == 3;
   BIO_free(mem);
   ok &= BIO_free(s.bio) == 1;
+
+  // Name lookups behind the BIO socket helpers (the resolvers are not reentrant).
+  unsigned char ip[4] = {};
+  if (BIO_get_host_ip("localhost", ip) == 1) ok &= ip[0] == 127;
+  unsigned short port = 0;
+  if (BIO_get_port("https", &port) == 1) ok &= port == 443;
+  ERR_clear_error();
 
   // Memory-debug tables: every allocation above was recorded; this thread's info stack too.
   CRYPTO_push_info("stress round");
