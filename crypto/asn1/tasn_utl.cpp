@@ -24,13 +24,17 @@ ASN1_CACHED_ENCODING* cached_encoding(ASN1_VALUE** pval, const ASN1_ITEM* it) {
                                                  h->enc_offset);
 }
 
-// The value of an INTEGER selector, or -1 when it does not fit 32 bits.
+// The value of an INTEGER selector, or -1 when it does not fit 32 bits. The value decides, not
+// its encoding: redundant leading zero bytes (a decoded INTEGER may keep some of those it was
+// sent with) are skipped, so a selector picks the same field before and after a re-encoding.
 long integer_selector(const ASN1_INTEGER* a) {
   if (a == nullptr || a->data == nullptr) return 0;
   const int neg = a->type & V_ASN1_NEG;
-  if ((a->type & ~V_ASN1_NEG) != V_ASN1_INTEGER || a->length > 4) return -1;
+  int start = 0;
+  while (start < a->length && a->data[start] == 0) ++start;
+  if ((a->type & ~V_ASN1_NEG) != V_ASN1_INTEGER || a->length - start > 4) return -1;
   unsigned long v = 0;
-  for (int i = 0; i < a->length; ++i) v = (v << 8) | a->data[i];
+  for (int i = start; i < a->length; ++i) v = (v << 8) | a->data[i];
   if (v > 0x7fffffffUL) return -1;
   return neg ? -static_cast<long>(v) : static_cast<long>(v);
 }
