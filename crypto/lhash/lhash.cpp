@@ -25,6 +25,10 @@ unsigned long default_hash(const void* a) { return lh_strhash(static_cast<const 
 // table read without a lock or under a shared one (the name registry, the engine piles). Those
 // fields therefore change through relaxed atomic operations; their types in the public struct
 // stay as they are, and a single-threaded reader sees the same values as before.
+static_assert(std::atomic_ref<unsigned long>::required_alignment <= alignof(unsigned long) &&
+              std::atomic_ref<int>::required_alignment <= alignof(int));
+static_assert(std::atomic_ref<unsigned long>::is_always_lock_free);
+
 void count(unsigned long& counter) {
   std::atomic_ref<unsigned long>(counter).fetch_add(1, std::memory_order_relaxed);
 }
