@@ -3,6 +3,7 @@
 // the thread's stack of information texts, and prints what is still live.
 // Its own bookkeeping allocates with checking disabled for the calling thread (MemCheck_off),
 // which holds CRYPTO_LOCK_DEBUG_MALLOC2 until checking is enabled again.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -39,10 +40,12 @@ struct Mem {
   AppInfo* app_info;
 };
 
-int mh_mode = CRYPTO_MEM_CHECK_OFF;
+// The mode and the options are read without the lock (the cheap "is checking on at all" test on
+// every allocation), so they are atomic; everything else here changes under the lock.
+std::atomic<int> mh_mode{CRYPTO_MEM_CHECK_OFF};
 unsigned long num_disable = 0;
 unsigned long disabling_thread = 0;
-long options = 0;  // V_CRYPTO_MDEBUG_TIME and V_CRYPTO_MDEBUG_THREAD add fields to the report
+std::atomic<long> options{0};  // V_CRYPTO_MDEBUG_TIME and _THREAD add fields to the report
 unsigned long order = 0;
 LHASH* mh = nullptr;    // Mem records by address
 LHASH* amih = nullptr;  // newest AppInfo of each thread

@@ -279,6 +279,11 @@ extern "C" OV_API int a2d_ASN1_OBJECT(unsigned char* out, int olen, const char* 
   }
   char sep = *p++;
   --left;
+  // "1." or "2 ": the text ends after the separator, without a second number.
+  if (left <= 0) {
+    OV_ERR(ASN1, A2D_ASN1_OBJECT, MISSING_SECOND_NUMBER);
+    return 0;
+  }
   BnPtr big;
   unsigned char groups[(kMaxArcBits + 6) / 7 + 1];
   int total = 0;

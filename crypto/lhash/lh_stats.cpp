@@ -1,4 +1,5 @@
 // crypto/lhash/lh_stats.cpp: the statistics texts of a hash table, to a BIO or a C stream.
+#include <atomic>
 #include <cstdio>
 
 #include <orvane/bio.h>
@@ -17,24 +18,30 @@ namespace {
     put(line);                                          \
   } while (0)
 
+// Lookups in other threads may be bumping the counters (see lhash.cpp): read them atomically.
+unsigned long counter(const unsigned long& c) {
+  auto& counter = const_cast<unsigned long&>(c);
+  return std::atomic_ref<unsigned long>(counter).load(std::memory_order_relaxed);
+}
+
 template <typename Put>
 void stats(const LHASH* lh, Put put) {
   OV_LH_OUT("num_items             = %lu\n", lh->num_items);
   OV_LH_OUT("num_nodes             = %u\n", lh->num_nodes);
   OV_LH_OUT("num_alloc_nodes       = %u\n", lh->num_alloc_nodes);
-  OV_LH_OUT("num_expands           = %lu\n", lh->num_expands);
-  OV_LH_OUT("num_expand_reallocs   = %lu\n", lh->num_expand_reallocs);
-  OV_LH_OUT("num_contracts         = %lu\n", lh->num_contracts);
-  OV_LH_OUT("num_contract_reallocs = %lu\n", lh->num_contract_reallocs);
-  OV_LH_OUT("num_hash_calls        = %lu\n", lh->num_hash_calls);
-  OV_LH_OUT("num_comp_calls        = %lu\n", lh->num_comp_calls);
-  OV_LH_OUT("num_insert            = %lu\n", lh->num_insert);
-  OV_LH_OUT("num_replace           = %lu\n", lh->num_replace);
-  OV_LH_OUT("num_delete            = %lu\n", lh->num_delete);
-  OV_LH_OUT("num_no_delete         = %lu\n", lh->num_no_delete);
-  OV_LH_OUT("num_retrieve          = %lu\n", lh->num_retrieve);
-  OV_LH_OUT("num_retrieve_miss     = %lu\n", lh->num_retrieve_miss);
-  OV_LH_OUT("num_hash_comps        = %lu\n", lh->num_hash_comps);
+  OV_LH_OUT("num_expands           = %lu\n", counter(lh->num_expands));
+  OV_LH_OUT("num_expand_reallocs   = %lu\n", counter(lh->num_expand_reallocs));
+  OV_LH_OUT("num_contracts         = %lu\n", counter(lh->num_contracts));
+  OV_LH_OUT("num_contract_reallocs = %lu\n", counter(lh->num_contract_reallocs));
+  OV_LH_OUT("num_hash_calls        = %lu\n", counter(lh->num_hash_calls));
+  OV_LH_OUT("num_comp_calls        = %lu\n", counter(lh->num_comp_calls));
+  OV_LH_OUT("num_insert            = %lu\n", counter(lh->num_insert));
+  OV_LH_OUT("num_replace           = %lu\n", counter(lh->num_replace));
+  OV_LH_OUT("num_delete            = %lu\n", counter(lh->num_delete));
+  OV_LH_OUT("num_no_delete         = %lu\n", counter(lh->num_no_delete));
+  OV_LH_OUT("num_retrieve          = %lu\n", counter(lh->num_retrieve));
+  OV_LH_OUT("num_retrieve_miss     = %lu\n", counter(lh->num_retrieve_miss));
+  OV_LH_OUT("num_hash_comps        = %lu\n", counter(lh->num_hash_comps));
 }
 
 unsigned int chain_length(const LHASH* lh, unsigned int i) {

@@ -1,6 +1,7 @@
 // crypto/lhash/lhash.cpp: LHASH, a linear hash table. It grows and shrinks one bucket at a time
 // (bucket p splits into p and p + pmax; the array doubles when p reaches pmax), so no operation
 // rehashes the whole table. Full hash values are kept in the nodes and compared first.
+#include <atomic>
 #include <cstring>
 
 #include <orvane/lhash.h>
@@ -20,6 +21,24 @@ int default_compare(const void* a, const void* b) {
 }
 unsigned long default_hash(const void* a) { return lh_strhash(static_cast<const char*>(a)); }
 
+// Lookups write the statistics and the error field, and many threads may look up at once in a
+// table read without a lock or under a shared one (the name registry, the engine piles). Those
+// fields therefore change through relaxed atomic operations; their types in the public struct
+// stay as they are, and a single-threaded reader sees the same values as before.
+static_assert(std::atomic_ref<unsigned long>::required_alignment <= alignof(unsigned long) &&
+              std::atomic_ref<int>::required_alignment <= alignof(int));
+static_assert(std::atomic_ref<unsigned long>::is_always_lock_free);
+
+void count(unsigned long& counter) {
+  std::atomic_ref<unsigned long>(counter).fetch_add(1, std::memory_order_relaxed);
+}
+void set_error(LHASH* lh, int value) {
+  std::atomic_ref<int>(lh->error).store(value, std::memory_order_relaxed);
+}
+void add_error(LHASH* lh) {
+  std::atomic_ref<int>(lh->error).fetch_add(1, std::memory_order_relaxed);
+}
+
 unsigned long load_of(const LHASH* lh) { return (lh->num_items * LH_LOAD_MULT) / lh->num_nodes; }
 
 // The bucket of a hash value: buckets below p have already split, so they use the doubled range.
@@ -32,13 +51,13 @@ unsigned long bucket_of(const LHASH* lh, unsigned long hash) {
 // and the full hash of data.
 LHASH_NODE** find_link(LHASH* lh, const void* data, unsigned long* rhash) {
   const unsigned long hash = lh->hash(data);
-  lh->num_hash_calls++;
+  count(lh->num_hash_calls);
   *rhash = hash;
   LHASH_NODE** ret = &lh->b[bucket_of(lh, hash)];
   for (LHASH_NODE* n = *ret; n != nullptr; n = n->next) {
-    lh->num_hash_comps++;
+    count(lh->num_hash_comps);
     if (n->hash == hash) {
-      lh->num_comp_calls++;
+      count(lh->num_comp_calls);
       if (lh->comp(n->data, data) == 0) break;
     }
     ret = &n->next;
@@ -53,14 +72,14 @@ void expand(LHASH* lh) {
     const unsigned int j = lh->num_alloc_nodes * 2;
     auto* n = static_cast<LHASH_NODE**>(OV_REALLOC(lh->b, sizeof(LHASH_NODE*) * j));
     if (n == nullptr) {
-      lh->error++;
+      add_error(lh);
       return;
     }
     for (unsigned int i = lh->num_alloc_nodes; i < j; ++i) n[i] = nullptr;
     lh->b = n;
   }
   lh->num_nodes++;
-  lh->num_expands++;
+  count(lh->num_expands);
   const unsigned int old = lh->p++;
   LHASH_NODE** n1 = &lh->b[old];
   LHASH_NODE** n2 = &lh->b[old + lh->pmax];
@@ -78,7 +97,7 @@ void expand(LHASH* lh) {
     lh->pmax = lh->num_alloc_nodes;
     lh->num_alloc_nodes *= 2;
     lh->p = 0;
-    lh->num_expand_reallocs++;
+    count(lh->num_expand_reallocs);
   }
 }
 
@@ -88,7 +107,7 @@ void contract(LHASH* lh) {
   if (lh->p == 0) {
     auto* n = static_cast<LHASH_NODE**>(OV_REALLOC(lh->b, sizeof(LHASH_NODE*) * lh->pmax));
     if (n == nullptr) {
-      lh->error++;
+      add_error(lh);
       return;
     }
     lh->b = n;
@@ -97,7 +116,7 @@ void contract(LHASH* lh) {
   LHASH_NODE* np = lh->b[last];
   lh->b[last] = nullptr;
   if (lh->p == 0) {
-    lh->num_contract_reallocs++;
+    count(lh->num_contract_reallocs);
     lh->num_alloc_nodes /= 2;
     lh->pmax /= 2;
     lh->p = lh->pmax - 1;
@@ -105,7 +124,7 @@ void contract(LHASH* lh) {
     lh->p--;
   }
   lh->num_nodes--;
-  lh->num_contracts++;
+  count(lh->num_contracts);
   LHASH_NODE** tail = &lh->b[lh->p];
   while (*tail != nullptr) tail = &(*tail)->next;
   *tail = np;
@@ -178,44 +197,44 @@ extern "C" OV_API void lh_free(LHASH* lh) {
 
 extern "C" OV_API void* lh_insert(LHASH* lh, void* data) {
   if (lh == nullptr) return nullptr;
-  lh->error = 0;
+  set_error(lh, 0);
   if (lh->up_load <= load_of(lh)) expand(lh);
   unsigned long hash = 0;
   LHASH_NODE** rn = find_link(lh, data, &hash);
   if (*rn != nullptr) {
     void* ret = (*rn)->data;
     (*rn)->data = data;
-    lh->num_replace++;
+    count(lh->num_replace);
     return ret;
   }
   auto* nn = static_cast<LHASH_NODE*>(OV_MALLOC(sizeof(LHASH_NODE)));
   if (nn == nullptr) {
-    lh->error++;
+    add_error(lh);
     return nullptr;
   }
   nn->data = data;
   nn->next = nullptr;
   nn->hash = hash;
   *rn = nn;
-  lh->num_insert++;
+  count(lh->num_insert);
   lh->num_items++;
   return nullptr;
 }
 
 extern "C" OV_API void* lh_delete(LHASH* lh, const void* data) {
   if (lh == nullptr) return nullptr;
-  lh->error = 0;
+  set_error(lh, 0);
   unsigned long hash = 0;
   LHASH_NODE** rn = find_link(lh, data, &hash);
   if (*rn == nullptr) {
-    lh->num_no_delete++;
+    count(lh->num_no_delete);
     return nullptr;
   }
   LHASH_NODE* nn = *rn;
   *rn = nn->next;
   void* ret = nn->data;
   OV_FREE(nn);
-  lh->num_delete++;
+  count(lh->num_delete);
   lh->num_items--;
   if (lh->doall_depth == 0 && should_contract(lh)) contract(lh);
   return ret;
@@ -223,14 +242,14 @@ extern "C" OV_API void* lh_delete(LHASH* lh, const void* data) {
 
 extern "C" OV_API void* lh_retrieve(LHASH* lh, const void* data) {
   if (lh == nullptr) return nullptr;
-  lh->error = 0;
+  set_error(lh, 0);
   unsigned long hash = 0;
   LHASH_NODE** rn = find_link(lh, data, &hash);
   if (*rn == nullptr) {
-    lh->num_retrieve_miss++;
+    count(lh->num_retrieve_miss);
     return nullptr;
   }
-  lh->num_retrieve++;
+  count(lh->num_retrieve);
   return (*rn)->data;
 }
 

@@ -398,6 +398,22 @@ TEST(Asn1Engine, DefinedByIntegerSelectsByValue) {
   EXPECT_EQ(to_hex(der), "30060201010c0141");
 }
 
+// The selector's value picks the field, whatever redundant zeros its encoding carries: kind 2
+// written as 00 00 02 still selects the SEQUENCE OF INTEGER. (Found by the template fuzz target:
+// the over-long form once chose the default ANY, and the re-encoding, one zero shorter, then
+// selected the SEQUENCE OF and no longer decoded.)
+TEST(Asn1Engine, IntegerSelectorIsItsValue) {
+  // kind 2 with two and with nine redundant zero bytes, then SEQUENCE OF INTEGER { 5 }.
+  for (const char* hex : {"300a02030000023003020105", "3011020a000000000000000000023003020105"}) {
+    SCOPED_TRACE(hex);
+    auto* v = static_cast<TBYINT*>(decode(from_hex(hex), TBYINT_it()));
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->value, nullptr);
+    EXPECT_EQ(sk_num(static_cast<PTR_STACK*>(v->value)), 1);
+    ASN1_item_free(reinterpret_cast<ASN1_VALUE*>(v), TBYINT_it());
+  }
+}
+
 std::vector<uint8_t> wrap(uint8_t tag, const std::vector<uint8_t>& body) {
   std::vector<uint8_t> out(6);
   unsigned char* p = out.data();

@@ -73,8 +73,7 @@ void expect_record(const TREC* r, const VectorCase& c) {
 
 TEST(TemplateVectors, RecordEncodesLikeGoAndDecodesBack) {
   int n = 0;
-  for (const auto& c : load_vectors("asn1/templates.txt")) {
-    if (c.group != "Record") continue;
+  for (const auto& c : load_vectors("asn1/templates.txt", "Record")) {
     ++n;
     TREC* r = record_from(c);
     EXPECT_EQ(to_hex(encode(r, TREC_it())), to_hex(c.bytes("Der"))) << c.where();
@@ -91,8 +90,7 @@ TEST(TemplateVectors, RecordEncodesLikeGoAndDecodesBack) {
 
 TEST(TemplateVectors, BerFromPyasn1DecodesToGoDer) {
   std::map<std::string, VectorCase> der;
-  for (const auto& c : load_vectors("asn1/templates.txt"))
-    if (c.group == "Record") der[c.get("Label")] = c;
+  for (const auto& c : load_vectors("asn1/templates.txt", "Record")) der[c.get("Label")] = c;
   int n = 0;
   for (const auto& c : load_vectors("asn1/ber.txt")) {
     ++n;
@@ -107,8 +105,7 @@ TEST(TemplateVectors, BerFromPyasn1DecodesToGoDer) {
 }
 
 TEST(TemplateVectors, ChoiceAlternatives) {
-  for (const auto& c : load_vectors("asn1/templates.txt")) {
-    if (c.group != "Choice") continue;
+  for (const auto& c : load_vectors("asn1/templates.txt", "Choice")) {
     const int alt = std::stoi(c.get("Alt"));
     auto* v = reinterpret_cast<TALT*>(ASN1_item_new(TALT_it()));
     v->type = alt;
@@ -134,8 +131,7 @@ TEST(TemplateVectors, ChoiceAlternatives) {
 }
 
 TEST(TemplateVectors, AnyDefinedByInteger) {
-  for (const auto& c : load_vectors("asn1/templates.txt")) {
-    if (c.group != "ByInteger") continue;
+  for (const auto& c : load_vectors("asn1/templates.txt", "ByInteger")) {
     const int kind = std::stoi(c.get("Kind"));
     auto* d = static_cast<TBYINT*>(decode(c.bytes("Der"), TBYINT_it()));
     ASSERT_NE(d, nullptr) << c.where();
@@ -158,8 +154,7 @@ TEST(TemplateVectors, AnyDefinedByInteger) {
 }
 
 TEST(TemplateVectors, AnyDefinedByObject) {
-  for (const auto& c : load_vectors("asn1/templates.txt")) {
-    if (c.group != "ByObject") continue;
+  for (const auto& c : load_vectors("asn1/templates.txt", "ByObject")) {
     const int nid = std::stoi(c.get("Nid"));
     auto* d = static_cast<TBYOBJ*>(decode(c.bytes("Der"), TBYOBJ_it()));
     ASSERT_NE(d, nullptr) << c.where();

@@ -10,6 +10,7 @@
 #include <orvane/bn.h>
 
 #include "tests/asn1prim/prim_test_util.h"
+#include "tests/support/owned.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -18,10 +19,7 @@ using ov::test::bytes_of;
 using ov::test::last_reason;
 using ov::test::Str;
 
-struct BnFree {
-  void operator()(BIGNUM* b) const { BN_free(b); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
+using Bn = ov::test::BnPtr;
 
 Bn bn_from_hex(const std::string& hex) {
   BIGNUM* b = nullptr;

@@ -12,12 +12,11 @@
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 
+#include "tests/support/owned.h"
+
 namespace ov::test {
 
-struct StrFree {
-  void operator()(ASN1_STRING* s) const { ASN1_STRING_free(s); }
-};
-using Str = std::unique_ptr<ASN1_STRING, StrFree>;
+using Str = Asn1StringPtr;
 
 inline std::vector<uint8_t> bytes_of(const ASN1_STRING* s) {
   if (s == nullptr || s->data == nullptr || s->length <= 0) return {};

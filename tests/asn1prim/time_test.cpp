@@ -85,10 +85,9 @@ TEST(Time, SetStringStoresText) {
 
 // The setters against Python's calendar, for times all over the years 1 to 9999.
 TEST(TimeVectors, SettersMatchIndependentCalendar) {
-  const auto cases = ov::test::load_vectors("asn1prim/time.txt");
+  const auto cases = ov::test::load_vectors("asn1prim/time.txt", "Time");
   ASSERT_GT(cases.size(), 50u);
   for (const auto& c : cases) {
-    if (c.group != "Time") continue;
     SCOPED_TRACE(c.where());
     const time_t when = static_cast<time_t>(std::stoll(c.get("Seconds")));
     const std::string gen = c.get("Generalized");
@@ -123,8 +122,7 @@ TEST(TimeVectors, SettersMatchIndependentCalendar) {
 // A text with a zone offset and the seconds that Python says it names compare equal.
 TEST(TimeVectors, OffsetsMatchIndependentCalendar) {
   int n = 0;
-  for (const auto& c : ov::test::load_vectors("asn1prim/time.txt")) {
-    if (c.group != "Offset") continue;
+  for (const auto& c : ov::test::load_vectors("asn1prim/time.txt", "Offset")) {
     SCOPED_TRACE(c.where());
     ++n;
     const time_t when = static_cast<time_t>(std::stoll(c.get("Seconds")));

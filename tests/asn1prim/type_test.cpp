@@ -9,6 +9,7 @@
 #include <orvane/asn1.h>
 
 #include "tests/asn1prim/prim_test_util.h"
+#include "tests/support/owned.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 using ov::test::bytes_of;
 using ov::test::last_reason;
 
-struct TypeFree {
-  void operator()(ASN1_TYPE* t) const { ASN1_TYPE_free(t); }
-};
-using Type = std::unique_ptr<ASN1_TYPE, TypeFree>;
+using Type = ov::test::Asn1TypePtr;
 
 TEST(AsnType, OctetString) {
   Type t(ASN1_TYPE_new());

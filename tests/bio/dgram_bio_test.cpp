@@ -16,6 +16,7 @@
 #include <orvane/err.h>
 
 #include "tests/bio/net_test_util.h"
+#include "tests/support/err_queue.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ int bound_udp_socket(int* port) {
   return s;
 }
 
-class DgramBioTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
-  void SetUp() override { ERR_clear_error(); }
-  void TearDown() override { ERR_clear_error(); }
-};
+using DgramBioTest = ov::test::ErrQueueTest;
 
 void set_recv_timeout(BIO* b, long sec, long usec) {
   timeval tv{};

@@ -15,30 +15,13 @@
 #include <orvane/buffer.h>
 #include <orvane/err.h>
 
+#include "tests/support/err_queue.h"
+#include "tests/support/temp_file.h"
+
 namespace {
 
-class SourceBioTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
-  void SetUp() override { ERR_clear_error(); }
-  void TearDown() override { ERR_clear_error(); }
-};
-
-// Pops the oldest error and checks its library, function and reason.
-void expect_error(int lib, int func, int reason, const char* data = nullptr) {
-  const char* file = nullptr;
-  int line = 0;
-  const char* d = nullptr;
-  int flags = 0;
-  const unsigned long e = ERR_get_error_line_data(&file, &line, &d, &flags);
-  EXPECT_EQ(ERR_GET_LIB(e), lib);
-  EXPECT_EQ(ERR_GET_FUNC(e), func);
-  EXPECT_EQ(ERR_GET_REASON(e), reason);
-  if (data != nullptr) {
-    ASSERT_NE(d, nullptr);
-    EXPECT_STREQ(d, data);
-  }
-}
+using SourceBioTest = ov::test::ErrQueueTest;
+using ov::test::expect_error;
 
 using MemBioTest = SourceBioTest;
 
@@ -226,19 +209,8 @@ TEST_F(NullBioTest, SwallowsWritesAndReadsNothing) {
 
 class FileBioTest : public SourceBioTest {
  protected:
-  void SetUp() override {
-    SourceBioTest::SetUp();
-    char tmpl[] = "/tmp/ov_file_bio_XXXXXX";
-    const int fd = mkstemp(tmpl);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    path_ = tmpl;
-  }
-  void TearDown() override {
-    unlink(path_.c_str());
-    SourceBioTest::TearDown();
-  }
-  std::string path_;
+  ov::test::TempFile file_{"", "ov_file_bio_"};
+  const std::string& path_ = file_.path();
 };
 
 TEST_F(FileBioTest, WritesThenReadsBackWithGetsSeekAndTell) {

@@ -12,16 +12,16 @@
 #include <orvane/bio.h>
 #include <orvane/err.h>
 
+#include "tests/support/err_queue.h"
+
 namespace {
 
-class PairBioTest : public ::testing::Test {
+class PairBioTest : public ov::test::ErrQueueTest {
  protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
-  void SetUp() override { ERR_clear_error(); }
   void TearDown() override {
     if (a_ != nullptr) BIO_free(a_);
     if (b_ != nullptr) BIO_free(b_);
-    ERR_clear_error();
+    ErrQueueTest::TearDown();
   }
   void make(size_t sa, size_t sb) { ASSERT_EQ(BIO_new_bio_pair(&a_, sa, &b_, sb), 1); }
   BIO* a_ = nullptr;

@@ -35,8 +35,7 @@ TEST_F(BnVectors, SumAndDifference) {
 }
 
 TEST_F(BnVectors, Product) {
-  for (const auto& c : load_vectors("bn/product.txt")) {
-    if (c.group != "Product") continue;
+  for (const auto& c : load_vectors("bn/product.txt", "Product")) {
     SCOPED_TRACE(c.where());
     auto a = bn_hex(c.get("A")), b = bn_hex(c.get("B")), r = bn_new();
     ASSERT_TRUE(BN_mul(r.get(), a.get(), b.get(), ctx.get()));
@@ -59,8 +58,7 @@ TEST_F(BnVectors, Product) {
 }
 
 TEST_F(BnVectors, Square) {
-  for (const auto& c : load_vectors("bn/product.txt")) {
-    if (c.group != "Square") continue;
+  for (const auto& c : load_vectors("bn/product.txt", "Square")) {
     SCOPED_TRACE(c.where());
     auto a = bn_hex(c.get("A")), r = bn_new();
     ASSERT_TRUE(BN_sqr(r.get(), a.get(), ctx.get()));

@@ -9,16 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/owned.h"
+
 namespace ov::test {
 
-struct BnDeleter {
-  void operator()(BIGNUM* p) const { BN_free(p); }
-};
-using BnPtr = std::unique_ptr<BIGNUM, BnDeleter>;
-struct CtxDeleter {
-  void operator()(BN_CTX* p) const { BN_CTX_free(p); }
-};
-using CtxPtr = std::unique_ptr<BN_CTX, CtxDeleter>;
+using CtxPtr = BnCtxPtr;
 
 inline BnPtr bn_new() { return BnPtr(BN_new()); }
 

@@ -11,13 +11,11 @@
 #include <memory>
 
 #include "tests/support/ct_poison.h"
+#include "tests/support/owned.h"
 
 namespace {
 
-struct BnFree {
-  void operator()(BIGNUM* b) const { BN_free(b); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
+using Bn = ov::test::BnPtr;
 
 Bn make(int words, uint32_t seed) {
   Bn b(BN_new());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/cipher_prims/prims_util.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -37,14 +38,9 @@ TEST(DesCryptInterop, MatchesPerlCrypt) {
   for (const auto& [pw, salt] : cases) {
     input += ov::test::to_hex(std::vector<uint8_t>(pw.begin(), pw.end())) + " " + salt + "\n";
   }
-  char tmpl[] = "/tmp/ov_crypt_XXXXXX";
-  const int fd = mkstemp(tmpl);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(fd);
+  const ov::test::TempFile in(input, "ov_crypt_");
   std::string out;
-  ASSERT_EQ(ov::test::run_command("perl -e '" + script + "' < " + tmpl, &out), 0);
-  std::remove(tmpl);
+  ASSERT_EQ(ov::test::run_command("perl -e '" + script + "' < " + in.path(), &out), 0);
   size_t pos = 0;
   for (const auto& [pw, salt] : cases) {
     const size_t nl = out.find('\n', pos);

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/temp_file.h"
 #include "tests/support/vectors.h"
 
 namespace ov::test::prims {
@@ -24,47 +25,16 @@ std::vector<uint8_t> RspCase::bytes(const std::string& k) const {
   return ov::test::from_hex(it->second);
 }
 
-static std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
+// NIST response files read through the shared stanza parser, as maps for the lookups here.
 std::vector<RspCase> load_rsp(const std::string& path) {
   std::vector<RspCase> out;
-  std::ifstream in(path);
-  if (!in) {
-    ADD_FAILURE() << "cannot open " << path;
-    return out;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  for (const auto& c : ov::test::parse_vectors(ov::test::read_file(path), name)) {
+    RspCase r{c.where(), c.group, {}};
+    for (const auto& [k, v] : c.fields) r.f[k] = v;
+    out.push_back(std::move(r));
   }
-  std::string line, section;
-  RspCase cur;
-  int n = 0;
-  auto flush = [&] {
-    if (!cur.f.empty()) out.push_back(cur);
-    cur = RspCase{};
-  };
-  while (std::getline(in, line)) {
-    ++n;
-    line = trim(line);
-    if (line.empty()) {
-      flush();
-      continue;
-    }
-    if (line[0] == '#') continue;
-    if (line[0] == '[') {
-      flush();
-      section = line.substr(1, line.find(']') - 1);
-      continue;
-    }
-    auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (cur.f.empty()) {
-      cur.where = path.substr(path.rfind('/') + 1) + ":" + std::to_string(n);
-      cur.section = section;
-    }
-    cur.f[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
-  }
-  flush();
+  if (out.empty()) ADD_FAILURE() << path << ": no cases";
   return out;
 }
 
@@ -88,15 +58,11 @@ std::vector<std::vector<std::vector<uint8_t>>> load_cryptopp_lines(const std::st
 
 bool run_oracle(const std::vector<std::string>& requests, std::vector<std::string>* replies) {
   const std::string script = std::string(OV_SOURCE_DIR) + "/tests/cipher_prims/oracle.py";
-  char tmpl[] = "/tmp/ov_prims_oracle_XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd < 0) return false;
-  FILE* f = fdopen(fd, "w");
-  for (const auto& r : requests) std::fprintf(f, "%s\n", r.c_str());
-  std::fclose(f);
+  std::string input;
+  for (const auto& r : requests) input += r + "\n";
+  const ov::test::TempFile in(input, "ov_prims_oracle_");
   std::string out;
-  const int rc = ov::test::run_command("/usr/bin/python3 " + script + " < " + tmpl, &out);
-  std::remove(tmpl);
+  const int rc = ov::test::run_command("/usr/bin/python3 " + script + " < " + in.path(), &out);
   if (rc != 0) return false;
   replies->clear();
   std::istringstream ss(out);

@@ -18,6 +18,7 @@
 #include <orvane/objects.h>
 
 #include "tests/support/conf_text.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -166,29 +167,18 @@ TEST_F(ConfModules, SharedObjectFailures) {
   NCONF_free(conf);
 }
 
-std::string write_temp(const std::string& text) {
-  char name[] = "/tmp/ovconfXXXXXX";
-  const int fd = mkstemp(name);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  return name;
-}
-
 TEST_F(ConfModules, LoadFile) {
   EXPECT_EQ(CONF_modules_load_file("/nonexistent/x.cnf", nullptr, 0), 0);
   ERR_clear_error();
   EXPECT_EQ(CONF_modules_load_file("/nonexistent/x.cnf", nullptr, CONF_MFLAGS_IGNORE_MISSING_FILE),
             1);
   EXPECT_EQ(ERR_peek_error(), 0u);
-  const std::string file = write_temp("orvane_conf = s\n[s]\ntestmod = fromfile\n");
+  const ov::test::TempFile file("orvane_conf = s\n[s]\ntestmod = fromfile\n", "ovconf");
   EXPECT_EQ(CONF_modules_load_file(file.c_str(), nullptr, 0), 1);
   EXPECT_EQ(g_events, std::vector<std::string>{"init testmod=fromfile"});
   // A parse error is a failure even with the missing-file flag.
-  const std::string broken = write_temp("[oops\n");
+  const ov::test::TempFile broken("[oops\n", "ovconf");
   EXPECT_EQ(CONF_modules_load_file(broken.c_str(), nullptr, CONF_MFLAGS_IGNORE_MISSING_FILE), 0);
-  std::remove(file.c_str());
-  std::remove(broken.c_str());
 }
 
 TEST_F(ConfModules, DefaultFile) {
@@ -225,7 +215,7 @@ TEST_F(ConfModules, OidSection) {
 
 TEST(ConfAutoConfigDeathTest, FailureExitsWithMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string file = write_temp("orvane_conf = mods\n[mods]\nno_such_module_here = x\n");
+  const ov::test::TempFile file("orvane_conf = mods\n[mods]\nno_such_module_here = x\n", "ovconf");
   EXPECT_EXIT(
       {
         ::setenv("ORVANE_CONF", file.c_str(), 1);
@@ -249,7 +239,6 @@ TEST(ConfAutoConfigDeathTest, FailureExitsWithMessage) {
         std::exit(8);
       },
       ::testing::ExitedWithCode(8), "");
-  std::remove(file.c_str());
 }
 
 }  // namespace

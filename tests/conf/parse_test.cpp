@@ -15,15 +15,15 @@
 #include <orvane/err.h>
 #include <orvane/stack.h>
 
+#include "tests/support/err_queue.h"
+
 namespace {
 
-class ConfTest : public ::testing::Test {
+class ConfTest : public ov::test::ErrQueueTest {
  protected:
-  static void SetUpTestSuite() { ERR_load_crypto_strings(); }
-  void SetUp() override { ERR_clear_error(); }
   void TearDown() override {
     NCONF_free(conf_);
-    ERR_clear_error();
+    ErrQueueTest::TearDown();
   }
 
   // Loads text into a fresh CONF of the dialect; returns the load result.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/stack.h>
+
+#include "tests/support/pthread_locks.h"
 
 namespace {
 
@@ -233,33 +236,14 @@ TEST_F(ExDataTest, ObjectOutlivingCleanupIsReleasedWithoutCallbacks) {
 
 // Real, non-recursive locks: a callback that re-entered the facility under
 // CRYPTO_LOCK_EX_DATA would hang here.
-pthread_rwlock_t g_locks[CRYPTO_NUM_LOCKS];
-void rw_locking(int mode, int type, const char*, int) {
-  if (type < 0 || type >= CRYPTO_NUM_LOCKS) return;  // application locks are not ours
-  pthread_rwlock_t* l = &g_locks[type];
-  if ((mode & CRYPTO_LOCK) == 0) {
-    pthread_rwlock_unlock(l);
-  } else if (mode & CRYPTO_READ) {
-    pthread_rwlock_rdlock(l);
-  } else {
-    pthread_rwlock_wrlock(l);
-  }
-}
-unsigned long thread_id() { return static_cast<unsigned long>(pthread_self()); }
-
 class ExDataLockedTest : public ExDataTest {
  protected:
   void SetUp() override {
     ExDataTest::SetUp();
-    for (auto& l : g_locks) pthread_rwlock_init(&l, nullptr);
-    CRYPTO_set_id_callback(thread_id);
-    CRYPTO_set_locking_callback(rw_locking);
+    locks_.emplace();
   }
-  void TearDown() override {
-    CRYPTO_set_locking_callback(nullptr);
-    CRYPTO_set_id_callback(nullptr);
-    for (auto& l : g_locks) pthread_rwlock_destroy(&l);
-  }
+  void TearDown() override { locks_.reset(); }
+  std::optional<ov::test::PthreadLocks> locks_;
   // Runs fn on a thread and fails (ending the process) if it does not finish in time.
   template <typename Fn>
   void run_bounded(Fn fn) {

@@ -12,44 +12,9 @@
 #include <orvane/err.h>
 #include <orvane/lhash.h>
 
+#include "tests/support/pthread_locks.h"
+
 namespace {
-
-pthread_rwlock_t g_locks[CRYPTO_NUM_LOCKS];
-
-void locking_cb(int mode, int type, const char*, int) {
-  pthread_rwlock_t* l = &g_locks[type];
-  if (mode & CRYPTO_UNLOCK) {
-    pthread_rwlock_unlock(l);
-  } else if (mode & CRYPTO_READ) {
-    pthread_rwlock_rdlock(l);
-  } else {
-    pthread_rwlock_wrlock(l);
-  }
-}
-
-unsigned long id_cb() { return static_cast<unsigned long>(pthread_self()); }
-
-struct CRYPTO_dynlock_value_impl {
-  pthread_mutex_t m;
-};
-CRYPTO_dynlock_value* dyn_create(const char*, int) {
-  auto* v = new CRYPTO_dynlock_value_impl;
-  pthread_mutex_init(&v->m, nullptr);
-  return reinterpret_cast<CRYPTO_dynlock_value*>(v);
-}
-void dyn_lock(int mode, CRYPTO_dynlock_value* l, const char*, int) {
-  auto* v = reinterpret_cast<CRYPTO_dynlock_value_impl*>(l);
-  if (mode & CRYPTO_LOCK) {
-    pthread_mutex_lock(&v->m);
-  } else {
-    pthread_mutex_unlock(&v->m);
-  }
-}
-void dyn_destroy(CRYPTO_dynlock_value* l, const char*, int) {
-  auto* v = reinterpret_cast<CRYPTO_dynlock_value_impl*>(l);
-  pthread_mutex_destroy(&v->m);
-  delete v;
-}
 
 constexpr int kThreads = 6;
 constexpr int kRounds = 300;
@@ -92,12 +57,7 @@ void* worker(void* arg) {
 }
 
 TEST(ErrThreads, QueuesArePerThreadAndCountsAreAtomic) {
-  for (auto& l : g_locks) pthread_rwlock_init(&l, nullptr);
-  CRYPTO_set_id_callback(id_cb);
-  CRYPTO_set_locking_callback(locking_cb);
-  CRYPTO_set_dynlock_create_callback(dyn_create);
-  CRYPTO_set_dynlock_lock_callback(dyn_lock);
-  CRYPTO_set_dynlock_destroy_callback(dyn_destroy);
+  const ov::test::PthreadLocks locks;
   g_dynlock = CRYPTO_get_new_dynlockid();
   ASSERT_LT(g_dynlock, 0);
 
@@ -130,12 +90,6 @@ TEST(ErrThreads, QueuesArePerThreadAndCountsAreAtomic) {
   EXPECT_EQ(ERR_get_err_state_table(), nullptr);  // the last state took the table with it
 
   CRYPTO_destroy_dynlockid(g_dynlock);
-  CRYPTO_set_locking_callback(nullptr);
-  CRYPTO_set_id_callback(nullptr);
-  CRYPTO_set_dynlock_create_callback(nullptr);
-  CRYPTO_set_dynlock_lock_callback(nullptr);
-  CRYPTO_set_dynlock_destroy_callback(nullptr);
-  for (auto& l : g_locks) pthread_rwlock_destroy(&l);
 }
 
 }  // namespace

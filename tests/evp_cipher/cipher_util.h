@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/owned.h"
+
 namespace ov::test {
 
 struct CipherRow {
@@ -82,10 +84,7 @@ inline const std::vector<CipherRow>& all_ciphers() {
   return rows;
 }
 
-struct CtxDeleter {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
+using Ctx = CipherCtxPtr;
 inline Ctx new_ctx() { return Ctx(EVP_CIPHER_CTX_new()); }
 
 // Runs `in` through a fresh context, split at the given lengths (the rest in a last call), and

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "tests/evp_cipher/cipher_util.h"
+#include "tests/support/owned.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ using ov::test::last_reason;
 using ov::test::pattern;
 using ov::test::run;
 
-struct TypeDeleter {
-  void operator()(ASN1_TYPE* t) const { ASN1_TYPE_free(t); }
-};
-using Type = std::unique_ptr<ASN1_TYPE, TypeDeleter>;
+using Type = ov::test::Asn1TypePtr;
 
 // Decrypts one chosen plaintext block (made by encrypting it without padding) with padding on.
 int decrypt_last_block(const std::vector<uint8_t>& block, std::vector<uint8_t>* out) {

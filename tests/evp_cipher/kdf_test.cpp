@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "tests/evp_cipher/cipher_util.h"
+#include "tests/support/owned.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -24,10 +25,7 @@ using ov::test::last_reason;
 using ov::test::to_hex;
 using Bytes = std::vector<uint8_t>;
 
-struct TypeDeleter {
-  void operator()(ASN1_TYPE* t) const { ASN1_TYPE_free(t); }
-};
-using Type = std::unique_ptr<ASN1_TYPE, TypeDeleter>;
+using Type = ov::test::Asn1TypePtr;
 
 class PbeTest : public ::testing::Test {
  protected:
@@ -171,8 +169,7 @@ TEST_F(PbeTest, Pbkdf2Vectors) {
               v.bytes("Dk"))
         << v.where();
   }
-  for (const auto& v : ov::test::load_vectors("evp_cipher/pycryptodome_pbe.txt")) {
-    if (v.group != "PBKDF2") continue;
+  for (const auto& v : ov::test::load_vectors("evp_cipher/pycryptodome_pbe.txt", "PBKDF2")) {
     EXPECT_EQ(pbkdf2(v.bytes("Password"), v.bytes("Salt"), std::stoi(v.get("Iter")),
                      v.bytes("Dk").size()),
               v.bytes("Dk"))
@@ -182,8 +179,7 @@ TEST_F(PbeTest, Pbkdf2Vectors) {
 
 TEST_F(PbeTest, Pkcs5v15ThroughRegistry) {
   int n = 0;
-  for (const auto& v : ov::test::load_vectors("evp_cipher/pycryptodome_pbe.txt")) {
-    if (v.group != "PBES1") continue;
+  for (const auto& v : ov::test::load_vectors("evp_cipher/pycryptodome_pbe.txt", "PBES1")) {
     const int nid = OBJ_sn2nid(v.get("Alg").c_str());
     ASSERT_NE(nid, NID_undef) << v.where();
     Type param = pbe_param(v.bytes("Salt"), std::stol(v.get("Iter")));
@@ -334,8 +330,7 @@ TEST_F(PbeTest, OversizedKeyLengthsAreRefused) {
 // pycryptodome's PEM encryption: key = EVP_BytesToKey(DES-EDE3-CBC, MD5, salt = IV[0..8], 1).
 TEST_F(PbeTest, BytesToKeyMatchesPemEncryption) {
   int n = 0;
-  for (const auto& v : ov::test::load_vectors("evp_cipher/pycryptodome_pbe.txt")) {
-    if (v.group != "PEM") continue;
+  for (const auto& v : ov::test::load_vectors("evp_cipher/pycryptodome_pbe.txt", "PEM")) {
     const Bytes iv = v.bytes("Iv"), pw = v.bytes("Password");
     const std::string body = v.get("Body");
     Bytes ct(body.size());

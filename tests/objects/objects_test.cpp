@@ -69,6 +69,8 @@ TEST_F(ObjectsTest, A2dEdgeCases) {
       {"3.1", {}, ASN1_R_FIRST_NUM_TOO_LARGE},
       {"x.1", {}, ASN1_R_FIRST_NUM_TOO_LARGE},
       {"1", {}, ASN1_R_MISSING_SECOND_NUMBER},
+      {"1.", {}, ASN1_R_MISSING_SECOND_NUMBER},  // found by the a2d fuzz target: failed silently
+      {"2 ", {}, ASN1_R_MISSING_SECOND_NUMBER},
       {"1,2", {}, ASN1_R_INVALID_SEPARATOR},
       {"1.2.x", {}, ASN1_R_INVALID_DIGIT},
       {"1.2.-3", {}, ASN1_R_INVALID_DIGIT},

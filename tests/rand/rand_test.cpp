@@ -21,10 +21,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/pthread_locks.h"
 
 namespace {
 
@@ -364,22 +367,9 @@ TEST(RandFileName, EnvironmentRules) {
 
 // ---- threads ----
 
-std::vector<pthread_mutex_t>* g_locks = nullptr;
-
-void lock_cb(int mode, int type, const char*, int) {
-  if (mode & CRYPTO_LOCK)
-    pthread_mutex_lock(&(*g_locks)[static_cast<size_t>(type)]);
-  else
-    pthread_mutex_unlock(&(*g_locks)[static_cast<size_t>(type)]);
-}
-unsigned long id_cb() { return static_cast<unsigned long>(pthread_self()); }
-
 TEST(RandThreads, ConcurrentDrawsAreDistinct) {
-  std::vector<pthread_mutex_t> locks(static_cast<size_t>(CRYPTO_num_locks()));
-  for (auto& m : locks) pthread_mutex_init(&m, nullptr);
-  g_locks = &locks;
-  CRYPTO_set_id_callback(id_cb);
-  CRYPTO_set_locking_callback(lock_cb);
+  std::optional<ov::test::PthreadLocks> locks;
+  locks.emplace();
   RAND_set_rand_method(nullptr);
 
   static constexpr int kThreads = 8, kDraws = 200, kLen = 37;
@@ -396,10 +386,7 @@ TEST(RandThreads, ConcurrentDrawsAreDistinct) {
     });
   }
   for (auto& th : threads) th.join();
-  CRYPTO_set_locking_callback(nullptr);
-  CRYPTO_set_id_callback(nullptr);
-  g_locks = nullptr;
-  for (auto& m : locks) pthread_mutex_destroy(&m);
+  locks.reset();
 
   std::set<std::string> all;
   for (const auto& v : out) {

@@ -20,11 +20,12 @@ ErrorSeen pop_error() {
           (flags & ERR_DATA_STRING) != 0 && data != nullptr ? data : ""};
 }
 
-void expect_error(int lib, int func, int reason) {
+void expect_error(int lib, int func, int reason, const char* data) {
   const ErrorSeen e = pop_error();
   EXPECT_EQ(e.lib, lib);
   EXPECT_EQ(e.func, func);
   EXPECT_EQ(e.reason, reason);
+  if (data != nullptr) EXPECT_EQ(e.data, data);
 }
 
 }  // namespace ov::test

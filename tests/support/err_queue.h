@@ -24,7 +24,7 @@ struct ErrorSeen {
 };
 ErrorSeen pop_error();
 
-// Pops the oldest error and checks that it is (lib, func, reason).
-void expect_error(int lib, int func, int reason);
+// Pops the oldest error and checks that it is (lib, func, reason), with this data text if given.
+void expect_error(int lib, int func, int reason, const char* data = nullptr);
 
 }  // namespace ov::test

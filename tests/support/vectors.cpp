@@ -110,6 +110,19 @@ std::vector<VectorCase> load_vectors(const std::string& relpath) {
   return cases;
 }
 
+std::vector<VectorCase> select_group(const std::vector<VectorCase>& cases, std::string_view group,
+                                     const std::string& name) {
+  std::vector<VectorCase> out;
+  for (const auto& c : cases)
+    if (c.group == group) out.push_back(c);
+  if (out.empty()) ADD_FAILURE() << name << ": no cases in group [" << group << "]";
+  return out;
+}
+
+std::vector<VectorCase> load_vectors(const std::string& relpath, std::string_view group) {
+  return select_group(load_vectors(relpath), group, relpath);
+}
+
 std::vector<uint8_t> from_hex(std::string_view hex) {
   std::vector<uint8_t> out;
   int hi = -1;

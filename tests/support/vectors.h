@@ -26,8 +26,15 @@ struct VectorCase {
   std::string where() const { return file + ":" + std::to_string(line); }
 };
 
-// Loads tests/data/<relpath>; a missing or malformed file fails the calling test.
+// Loads tests/data/<relpath>; a missing or malformed file, or one without cases, fails the
+// calling test.
 std::vector<VectorCase> load_vectors(const std::string& relpath);
+// The cases of one [Group] of tests/data/<relpath>. A group without cases (a renamed or
+// misspelt header) fails the calling test, so a loop over it cannot pass on nothing.
+std::vector<VectorCase> load_vectors(const std::string& relpath, std::string_view group);
+// The cases of one [Group] of an already parsed list, with the same check; `name` is the file.
+std::vector<VectorCase> select_group(const std::vector<VectorCase>& cases, std::string_view group,
+                                     const std::string& name);
 // Parses stanza text directly (used by the loader and its own test).
 std::vector<VectorCase> parse_vectors(std::string_view text, const std::string& name);
 
