@@ -119,7 +119,8 @@ int put_text(const Sink& out, const unsigned char* buf, int len, int type, unsig
     unsigned char edge = (p == buf && rfc2253) ? kClassFirst : 0;
     unsigned long c = 0;
     if (!next_char(&p, end, type & kWidthMask, &c)) return -1;
-    if (p == end && rfc2253) edge = kClassLast;
+    // A one-character value is both first and last: a lone "#" is escaped too.
+    if (p == end && rfc2253) edge |= kClassLast;
     const auto f = static_cast<unsigned char>(flags | edge);
     if (type & kConvertUtf8) {
       // Multi-byte sequences are all above 0x7f, so the first/last bits only matter when the
@@ -153,25 +154,47 @@ int put_hex(const Sink& out, const unsigned char* buf, int len) {
   return len * 2;
 }
 
-// "#" and the hex of the content octets, or of the whole DER encoding as an ANY.
+// The DER encoding of a value held as a string, as an ANY would encode it: INTEGER, ENUMERATED
+// and BIT STRING through their content encoders, SEQUENCE, SET and non-universal values as
+// the whole encoding they hold, any other universal type as a primitive around the bytes.
+// Built here rather than through an ASN1_TYPE, whose BOOLEAN, NULL and OBJECT members are not
+// strings. Returns the length with *der owned by the caller, or -1.
+int der_of_string(const ASN1_STRING* str, unsigned char** der) {
+  const int len = str->data != nullptr ? str->length : 0;
+  int type = str->type;
+  if (type == V_ASN1_NEG_INTEGER || type == V_ASN1_NEG_ENUMERATED) type &= ~V_ASN1_NEG;
+  if (type == V_ASN1_INTEGER || type == V_ASN1_ENUMERATED || type == V_ASN1_BIT_STRING) {
+    ASN1_TYPE t;
+    t.type = type;
+    t.value.asn1_string = const_cast<ASN1_STRING*>(str);
+    *der = nullptr;
+    return i2d_ASN1_TYPE(&t, der);
+  }
+  const bool whole = type < 0 || type > 30 || type == V_ASN1_SEQUENCE || type == V_ASN1_SET;
+  const int total = whole ? len : ASN1_object_size(0, len, type);
+  if (total < 0) return -1;
+  *der = static_cast<unsigned char*>(OV_MALLOC(total > 0 ? total : 1));
+  if (*der == nullptr) return -1;
+  unsigned char* p = *der;
+  if (!whole) ASN1_put_object(&p, 0, len, type, V_ASN1_UNIVERSAL);
+  if (len > 0) std::memcpy(p, str->data, static_cast<size_t>(len));
+  return total;
+}
+
+// "#" and the hex of the content octets, or of the whole DER encoding.
 int put_dump(const Sink& out, unsigned long lflags, const ASN1_STRING* str) {
   if (!out.put("#", 1)) return -1;
   if (!(lflags & PRINT_DUMP_DER)) {
     const int n = put_hex(out, str->data, str->data != nullptr ? str->length : 0);
     return n < 0 ? -1 : n + 1;
   }
-  ASN1_TYPE t;
-  t.type = str->type;
-  // The sign of a negative INTEGER or ENUMERATED lives in the string; the tag is the plain one.
-  if (t.type == V_ASN1_NEG_INTEGER || t.type == V_ASN1_NEG_ENUMERATED) t.type &= ~V_ASN1_NEG;
-  t.value.asn1_string = const_cast<ASN1_STRING*>(str);
   unsigned char* der = nullptr;
-  const int der_len = i2d_ASN1_TYPE(&t, &der);
-  if (der_len <= 0) {
+  const int der_len = der_of_string(str, &der);
+  const ov::OwnedMem<unsigned char> owner(der);
+  if (der_len < 0) {
     OV_ERR(ASN1, DO_DUMP, ENCODE_ERROR);
     return -1;
   }
-  const ov::OwnedMem<unsigned char> owner(der);
   const int n = put_hex(out, der, der_len);
   return n < 0 ? -1 : n + 1;
 }
