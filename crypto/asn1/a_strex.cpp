@@ -28,8 +28,9 @@ constexpr unsigned char kCharType[128] = {
     0,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,  // 0x60: ` a-o
     16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 0, 0, 0, 0, 2,    // 0x70: p-z { | } ~ DEL
 };
-static_assert(kCharType[' '] == 0x78 && kCharType['#'] == 0x28 && kCharType['+'] == 0x19 &&
-              kCharType[';'] == 0x09 && kCharType['\\'] == 0x01 && kCharType['='] == 0x10);
+constexpr unsigned char char_class(char c) { return kCharType[static_cast<unsigned char>(c)]; }
+static_assert(char_class(' ') == 0x78 && char_class('#') == 0x28 && char_class('+') == 0x19 &&
+              char_class(';') == 0x09 && char_class('\\') == 0x01 && char_class('=') == 0x10);
 
 // Bytes per character of each universal string type: 0 is UTF-8, -1 no character form.
 constexpr signed char kTagWidth[31] = {

@@ -24,6 +24,7 @@ struct Dumper {
   const uint8_t* base;  // start of the whole blob, for the offsets
   int indent;           // nonzero: indent tags by depth
   int dump;             // bytes of unprintable content to hex dump; -1 (any negative) all, 0 none
+  int* reason;          // why the dump failed, reported once it has ended; 0 for a write failure
 };
 
 bool put(BIO* bp, const char* s, int n) { return BIO_write(bp, s, n) == n; }
@@ -97,6 +98,7 @@ bool print_value(const Dumper& d, const ov::der::Header& h, std::span<const uint
       const int v = d2i_ASN1_BOOLEAN(nullptr, &p, len);
       if (v < 0) {
         put(bp, "Bad boolean\n", 12);
+        *d.reason = ASN1_R_BOOLEAN_IS_WRONG_LENGTH;
         return false;
       }
       return BIO_printf(bp, ":%d", v) > 0;
@@ -162,13 +164,13 @@ Level parse_element(const Dumper& d, ov::Reader* in, int depth) {
   const uint8_t* start = in->position();
   ov::der::Header h;
   if (depth > kMaxParseDepth) {
-    OV_ERR(ASN1, ASN1_PARSE2, NESTED_TOO_DEEP);
+    *d.reason = ASN1_R_NESTED_TOO_DEEP;
     put(bp, "Error in encoding\n", 18);
     return Level::kFailed;
   }
   if (ov::der::header(in, &h) != ov::der::Status::kOk ||
       (!h.constructed && h.length > in->remaining())) {
-    OV_ERR(ASN1, ASN1_PARSE2, BAD_OBJECT_HEADER);
+    *d.reason = ASN1_R_BAD_OBJECT_HEADER;
     put(bp, "Error in encoding\n", 18);
     return Level::kFailed;
   }
@@ -182,7 +184,7 @@ Level parse_element(const Dumper& d, ov::Reader* in, int depth) {
     if (!put(bp, "\n", 1)) return Level::kFailed;
     if (!h.indefinite && h.length > in->remaining()) {
       BIO_printf(bp, "length is greater than %ld\n", static_cast<long>(in->remaining()));
-      OV_ERR(ASN1, ASN1_PARSE2, TOO_LONG);
+      *d.reason = ASN1_R_TOO_LONG;
       return Level::kFailed;
     }
     return parse_children(d, h, in, depth) ? Level::kDone : Level::kFailed;
@@ -210,13 +212,16 @@ int parse(BIO* bp, const unsigned char* pp, long len, int indent, int dump) {
   if (bp == nullptr || (pp == nullptr && len > 0) || len < 0) return 0;
   // SAFETY: the caller gives len readable bytes at pp.
   ov::Reader in(std::span<const uint8_t>(pp, static_cast<size_t>(len)));
-  const Dumper d{bp, pp, indent, dump};
+  int reason = 0;
+  const Dumper d{bp, pp, indent, dump, &reason};
   // Values that fail to decode are shown as such in the text; their errors are not the
-  // caller's concern.
+  // caller's concern, only the reason the dump stopped.
   ERR_set_mark();
   const Level r = parse_level(d, &in, 0);
-  if (r != Level::kFailed) ERR_pop_to_mark();
-  return r == Level::kFailed ? 0 : 1;
+  ERR_pop_to_mark();
+  if (r != Level::kFailed) return 1;
+  if (reason != 0) ERR_put_error(ERR_LIB_ASN1, ASN1_F_ASN1_PARSE2, reason, __FILE__, __LINE__);
+  return 0;
 }
 
 }  // namespace

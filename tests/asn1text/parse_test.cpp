@@ -107,6 +107,15 @@ TEST_F(Parse, HexDumpsOfContents) {
                 "    9:d=1  hl=2 l=   4 prim: BIT STRING        \n" + utf);
 }
 
+TEST_F(Parse, TagForms) {
+  EXPECT_EQ(dump(ov::test::from_hex("DF2000 1F2100 4100 7F8148 00 BF8164 00"), 0, 0),
+            "    0:d=0  hl=3 l=   0 prim: priv [ 32 ]       \n"
+            "    3:d=0  hl=3 l=   0 prim: <ASN1 33>         \n"
+            "    6:d=0  hl=2 l=   0 prim: appl [ 1 ]        \n"
+            "    8:d=0  hl=4 l=   0 cons: appl [ 200 ]      \n"
+            "   12:d=0  hl=4 l=   0 cons: cont [ 228 ]      \n");
+}
+
 TEST_F(Parse, BadValuesAreShownAndTheDumpGoesOn) {
   const auto der = ov::test::from_hex("0601 80 0A00 1302 4869");
   int ret = 0;
@@ -138,8 +147,11 @@ TEST_F(Parse, Failures) {
     int ret = 1;
     EXPECT_EQ(dump(ov::test::from_hex(c.hex), 0, 0, &ret), c.out) << c.hex;
     EXPECT_EQ(ret, 0) << c.hex;
-    EXPECT_NE(ERR_peek_error(), 0u) << c.hex;
-    ERR_clear_error();
+    // One error, the reason the dump stopped; those of the value decoders are dropped.
+    const unsigned long e = ERR_get_error();
+    EXPECT_EQ(ERR_GET_FUNC(e), ASN1_F_ASN1_PARSE2) << c.hex;
+    EXPECT_NE(ERR_GET_REASON(e), 0) << c.hex;
+    EXPECT_EQ(ERR_get_error(), 0u) << c.hex;
   }
   const auto b = ov::test::mem_bio();
   EXPECT_EQ(ASN1_parse_dump(b.get(), nullptr, 4, 0, 0), 0);
