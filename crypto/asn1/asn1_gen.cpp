@@ -461,7 +461,8 @@ ASN1_TYPE* str2type(const char* str, Format format, int utype) {
     case V_ASN1_OBJECT: {
       if (format != Format::kAscii) return format_error(ASN1_R_OBJECT_NOT_ASCII_FORMAT);
       Owned<ASN1_OBJECT, ASN1_OBJECT_free> o(OBJ_txt2obj(str, 0));
-      if (!o) return value_error(ASN1_R_ILLEGAL_OBJECT, str);
+      // The undefined object has no encoding: it cannot be written as a value.
+      if (!o || o->length <= 0) return value_error(ASN1_R_ILLEGAL_OBJECT, str);
       ASN1_TYPE* t = wrap_value(V_ASN1_OBJECT, o.get());
       if (t != nullptr) (void)o.release();
       return t;

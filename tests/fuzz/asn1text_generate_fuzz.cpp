@@ -46,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned char* der2 = nullptr;
     if (i2d_ASN1_TYPE(back, &der2) != len || std::memcmp(der, der2, len) != 0) abort();
     BIO* out = BIO_new(BIO_s_null());
-    if (ASN1_parse_dump(out, der, len, 1, -1) != 1) abort();
-    if (t->type != V_ASN1_BOOLEAN && t->type != V_ASN1_NULL && t->type != V_ASN1_OBJECT)
+    // A bit list may name bit two billion in a few bytes of text; the dump of such a value is
+    // correct but slow, so only values of sensible size are dumped.
+    if (len <= 1 << 16 && ASN1_parse_dump(out, der, len, 1, -1) != 1) abort();
+    if (len <= 1 << 16 && t->type != V_ASN1_BOOLEAN && t->type != V_ASN1_NULL &&
+        t->type != V_ASN1_OBJECT)
       (void)ASN1_STRING_print_ex(out, t->value.asn1_string, 0x82031f);
     BIO_free(out);
     ORVANE_free(der);
