@@ -31,7 +31,7 @@ bool put(BIO* bp, const char* s, int n) { return BIO_write(bp, s, n) == n; }
 
 bool print_tag(const Dumper& d, const ov::der::Header& h, int depth) {
   if (!put(d.bp, h.constructed ? "cons: " : "prim: ", 6)) return false;
-  if (d.indent != 0 && depth > 0) BIO_indent(d.bp, depth, kMaxIndent);
+  if (d.indent != 0 && depth > 0 && !BIO_indent(d.bp, depth, kMaxIndent)) return false;
   char name[40];
   const char* p = name;
   const auto tag = static_cast<unsigned long>(h.tag);
@@ -63,6 +63,14 @@ bool is_printable(std::span<const uint8_t> c) {
   return true;
 }
 
+// After a value failed to decode: true (with the reason set) when it was for lack of memory,
+// which must fail the dump rather than show the value as bad.
+bool out_of_memory(const Dumper& d) {
+  if (ERR_GET_REASON(ERR_peek_last_error()) != (ERR_R_MALLOC_FAILURE & 0xfff)) return false;
+  *d.reason = ERR_R_MALLOC_FAILURE;
+  return true;
+}
+
 // ":" and the sign and magnitude bytes of a decoded INTEGER or ENUMERATED.
 bool print_integer(BIO* bp, const ASN1_STRING* v) {
   if (!put(bp, ":", 1)) return false;
@@ -91,7 +99,7 @@ bool print_value(const Dumper& d, const ov::der::Header& h, std::span<const uint
                                static_cast<int>(c.size())));
     case V_ASN1_OBJECT: {
       const ov::Owned<ASN1_OBJECT, ASN1_OBJECT_free> o(d2i_ASN1_OBJECT(nullptr, &p, len));
-      if (o == nullptr) return put(bp, ":BAD OBJECT", 11);
+      if (o == nullptr) return !out_of_memory(d) && put(bp, ":BAD OBJECT", 11);
       return put(bp, ":", 1) && i2a_ASN1_OBJECT(bp, o.get()) > 0;
     }
     case V_ASN1_BOOLEAN: {
@@ -105,12 +113,14 @@ bool print_value(const Dumper& d, const ov::der::Header& h, std::span<const uint
     }
     case V_ASN1_INTEGER: {
       const ov::Owned<ASN1_INTEGER, ASN1_INTEGER_free> v(d2i_ASN1_INTEGER(nullptr, &p, len));
-      return v == nullptr ? put(bp, "BAD INTEGER", 11) : print_integer(bp, v.get());
+      if (v == nullptr) return !out_of_memory(d) && put(bp, "BAD INTEGER", 11);
+      return print_integer(bp, v.get());
     }
     case V_ASN1_ENUMERATED: {
       const ov::Owned<ASN1_ENUMERATED, ASN1_ENUMERATED_free> v(
           d2i_ASN1_ENUMERATED(nullptr, &p, len));
-      return v == nullptr ? put(bp, "BAD ENUMERATED", 14) : print_integer(bp, v.get());
+      if (v == nullptr) return !out_of_memory(d) && put(bp, "BAD ENUMERATED", 14);
+      return print_integer(bp, v.get());
     }
     case V_ASN1_BMPSTRING:
       return true;
