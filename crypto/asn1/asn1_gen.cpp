@@ -487,7 +487,9 @@ ASN1_TYPE* str2type(const char* str, Format format, int utype) {
   }
 }
 
-int i2d_type(void* v, unsigned char** out) { return i2d_ASN1_TYPE(static_cast<ASN1_TYPE*>(v), out); }
+int i2d_type(void* v, unsigned char** out) {
+  return i2d_ASN1_TYPE(static_cast<ASN1_TYPE*>(v), out);
+}
 void free_type(void* v) { ASN1_TYPE_free(static_cast<ASN1_TYPE*>(v)); }
 
 // A SEQUENCE or SET of the values generated from the texts of a section (none: empty).

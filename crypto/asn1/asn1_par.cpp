@@ -186,9 +186,9 @@ Level parse_element(const Dumper& d, ov::Reader* in, int depth) {
   }
   const auto hl = static_cast<long>(h.header_len);
   if (BIO_printf(bp, "%5ld:", static_cast<long>(start - d.base)) <= 0) return Level::kFailed;
-  const int w = h.indefinite
-                    ? BIO_printf(bp, "d=%-2d hl=%ld l=inf  ", depth, hl)
-                    : BIO_printf(bp, "d=%-2d hl=%ld l=%4ld ", depth, hl, static_cast<long>(h.length));
+  const auto len = static_cast<long>(h.length);
+  const int w = h.indefinite ? BIO_printf(bp, "d=%-2d hl=%ld l=inf  ", depth, hl)
+                             : BIO_printf(bp, "d=%-2d hl=%ld l=%4ld ", depth, hl, len);
   if (w <= 0 || !print_tag(d, h, depth)) return Level::kFailed;
   if (h.constructed) {
     if (!put(bp, "\n", 1)) return Level::kFailed;

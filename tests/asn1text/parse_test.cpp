@@ -201,7 +201,8 @@ Layout dumpasn1_layout(const std::string& text) {
   std::string l;
   std::smatch m;
   while (std::getline(in, l))
-    if (std::regex_search(l, m, line)) out.emplace_back(std::stol(m[1]), m[2] == "NDEF" ? "inf" : m[2].str());
+    if (std::regex_search(l, m, line))
+      out.emplace_back(std::stol(m[1]), m[2] == "NDEF" ? "inf" : m[2].str());
   return out;
 }
 

@@ -4,7 +4,6 @@
 // the call must then give the result of an undisturbed run, or fail with an error queued (the
 // sanitizer build also checks that nothing leaks on the way out).
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -14,29 +13,11 @@
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 
+#include "tests/support/alloc_failure.h"
+
 namespace {
 
-long g_count = 0;    // allocations since arming
-long g_fail_at = 0;  // 0: never fail
-bool g_failed = false;
-
-bool should_fail() {
-  if (g_fail_at == 0) return false;
-  if (++g_count != g_fail_at) return false;
-  g_failed = true;
-  return true;
-}
-void* test_malloc(size_t n) { return should_fail() ? nullptr : std::malloc(n); }
-void* test_realloc(void* p, size_t n) { return should_fail() ? nullptr : std::realloc(p, n); }
-void test_free(void* p) { std::free(p); }
-
-int failures = 0;
-void check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
+using ov::test::alloc::check;
 
 // run() returns the result as text, or "" for a failure. The undisturbed result comes first.
 // A failure must leave an error unless it may come from a failed write, which the printers
@@ -48,19 +29,18 @@ void fail_each_allocation(const std::string& name, const std::function<std::stri
   for (long k = 1;; ++k) {
     const std::string what = name + " failing allocation " + std::to_string(k);
     ERR_clear_error();
-    g_count = 0;
-    g_failed = false;
-    g_fail_at = k;
+    ov::test::alloc::arm(k);
     const std::string got = run();
-    g_fail_at = 0;
-    if (!g_failed) {
+    const bool failed = ov::test::alloc::g_failed;
+    ov::test::alloc::arm(0);
+    if (!failed) {
       check(got == want, what + ": no failure, but another result");
       return;
     }
     if (got.empty()) {
       check(write_failures || ERR_peek_error() != 0, what + ": failed without an error");
     } else {
-      check(got == want, what + ": survived the failure with another result:\n" + got + "\nwanted:\n" + want);
+      check(got == want, what + ": survived the failure with another result:\n" + got);
     }
   }
 }
@@ -95,7 +75,7 @@ std::string bio_text(BIO* b) {
 }  // namespace
 
 int main() {
-  if (!CRYPTO_set_mem_functions(test_malloc, test_realloc, test_free)) {
+  if (!ov::test::alloc::install()) {
     std::fprintf(stderr, "cannot install the allocator hooks\n");
     return 2;
   }
@@ -139,6 +119,7 @@ int main() {
   }, true);
   NCONF_free(conf);
   ERR_free_strings();
+  const int failures = ov::test::alloc::g_check_failures;
   if (failures == 0) std::printf("all allocation-failure checks passed\n");
   return failures == 0 ? 0 : 1;
 }

@@ -16,7 +16,9 @@ namespace {
 using Reader = int (*)(BIO*, ASN1_STRING*, char*, int);
 using Writer = int (*)(BIO*, const ASN1_STRING*);
 
-int write_string(BIO* b, const ASN1_STRING* s) { return i2a_ASN1_STRING(b, s, V_ASN1_OCTET_STRING); }
+int write_string(BIO* b, const ASN1_STRING* s) {
+  return i2a_ASN1_STRING(b, s, V_ASN1_OCTET_STRING);
+}
 
 void read_back(const uint8_t* data, size_t size, int bufsize, Reader rd, Writer wr) {
   BIO* in = BIO_new_mem_buf(const_cast<uint8_t*>(data), static_cast<int>(size));
