@@ -105,7 +105,7 @@ struct Wrapper {
 };
 
 // What the items of one text have set so far.
-struct Spec {
+struct Description {
   int imp_tag = -1;
   int imp_class = -1;
   int utype = -1;
@@ -170,7 +170,7 @@ bool parse_tagging(const char* v, int vlen, int* ptag, int* pclass) {
 
 // Adds an explicit tag or wrapper; a pending implicit tag becomes the wrapper's tag (only
 // wrappers may take one).
-bool append_wrapper(Spec* s, int tag, int cls, bool constructed, bool pad, bool imp_ok) {
+bool append_wrapper(Description* s, int tag, int cls, bool constructed, bool pad, bool imp_ok) {
   if (s->imp_tag != -1 && !imp_ok) {
     OV_ERR(ASN1, APPEND_EXP, ILLEGAL_IMPLICIT_TAG);
     return false;
@@ -190,7 +190,7 @@ bool append_wrapper(Spec* s, int tag, int cls, bool constructed, bool pad, bool 
   return true;
 }
 
-bool set_format(Spec* s, std::string_view v) {
+bool set_format(Description* s, std::string_view v) {
   if (v == "ASCII") {
     s->format = Format::kAscii;
   } else if (v == "UTF8") {
@@ -222,7 +222,7 @@ bool needs_value(int utype) {
 
 // One item of the list: 1 for a modifier (go on), 0 for the type item (stop), -1 on error.
 int item_cb(const char* elem, int len, void* arg) {
-  auto* s = static_cast<Spec*>(arg);
+  auto* s = static_cast<Description*>(arg);
   if (elem == nullptr) {
     OV_ERR(ASN1, ASN1_CB, UNKNOWN_TAG);
     ERR_add_error_data(1, "tag=");
@@ -250,8 +250,8 @@ int item_cb(const char* elem, int len, void* arg) {
     }
     return 0;
   }
-  int imp_tag = 0;
-  int imp_class = 0;
+  int exp_tag = 0;
+  int exp_class = 0;
   switch (tag) {
     case kImplicit:
       if (s->imp_tag != -1) {
@@ -261,8 +261,8 @@ int item_cb(const char* elem, int len, void* arg) {
       if (!parse_tagging(v, vlen, &s->imp_tag, &s->imp_class)) return -1;
       return 1;
     case kExplicit:
-      if (!parse_tagging(v, vlen, &imp_tag, &imp_class)) return -1;
-      return append_wrapper(s, imp_tag, imp_class, true, false, false) ? 1 : -1;
+      if (!parse_tagging(v, vlen, &exp_tag, &exp_class)) return -1;
+      return append_wrapper(s, exp_tag, exp_class, true, false, false) ? 1 : -1;
     case kSeqWrap:
       return append_wrapper(s, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, true, false, true) ? 1 : -1;
     case kSetWrap:
@@ -542,7 +542,7 @@ ASN1_TYPE* multi(int utype, const char* section, const SectionSource* src, int d
 int header_size(int length, int tag) { return ASN1_object_size(0, length, tag) - length; }
 
 // Re-tags the encoding of base (implicit tag) and writes the wrappers around it.
-ASN1_TYPE* apply_tagging(Spec* s, const ASN1_TYPE* base) {
+ASN1_TYPE* apply_tagging(Description* s, const ASN1_TYPE* base) {
   unsigned char* raw = nullptr;
   const int der_len = i2d_ASN1_TYPE(const_cast<ASN1_TYPE*>(base), &raw);
   const OwnedMem<unsigned char> der(raw);
@@ -601,7 +601,7 @@ ASN1_TYPE* apply_tagging(Spec* s, const ASN1_TYPE* base) {
 ASN1_TYPE* generate_at(const char* text, const SectionSource* src, int depth) {
   if (text == nullptr) return format_error(ASN1_R_MISSING_VALUE);
   if (depth > kMaxSectionDepth) return format_error(ASN1_R_NESTED_TOO_DEEP);
-  Spec s;
+  Description s;
   const int parsed = CONF_parse_list(text, ',', 1, item_cb, &s);
   if (parsed != 0) {
     // Positive: every item was a modifier, and no type followed them.

@@ -25,13 +25,13 @@ struct ConfFree {
 using Conf = std::unique_ptr<CONF, ConfFree>;
 
 // "name:a=x;b=y|other:c=z" as configuration text.
-std::string sections_text(const std::string& spec) {
+std::string sections_text(const std::string& layout) {
   std::string out;
   size_t start = 0;
-  while (start <= spec.size() && !spec.empty()) {
-    size_t bar = spec.find('|', start);
-    if (bar == std::string::npos) bar = spec.size();
-    const std::string sect = spec.substr(start, bar - start);
+  while (start <= layout.size() && !layout.empty()) {
+    size_t bar = layout.find('|', start);
+    if (bar == std::string::npos) bar = layout.size();
+    const std::string sect = layout.substr(start, bar - start);
     const size_t colon = sect.find(':');
     out += "[" + sect.substr(0, colon) + "]\n";
     std::string entries = sect.substr(colon + 1);
