@@ -632,6 +632,104 @@ OV_API int ASN1_TYPE_get_int_octetstring(const ASN1_TYPE *t, long *num, unsigned
 /* END primitives */
 
 /* BEGIN text */
+/* Flags of ASN1_STRING_print_ex. The low four bits are the escape rules. */
+#define PRINT_ESC_2253 0x001      /* backslash before RFC 2253 specials, a leading # or space
+                                   * and a trailing space */
+#define PRINT_ESC_CTRL 0x002      /* control characters as \XX */
+#define PRINT_ESC_MSB 0x004       /* bytes with the top bit set as \XX */
+#define PRINT_ESC_QUOTE 0x008     /* quote the whole value instead of escaping RFC 2253 specials */
+#define PRINT_UTF8_CONVERT 0x010  /* convert to UTF-8 first, then escape the bytes */
+#define PRINT_IGNORE_TYPE 0x020   /* one byte per character whatever the type */
+#define PRINT_SHOW_TYPE 0x040     /* "TYPE:" before the value */
+#define PRINT_DUMP_ALL 0x080      /* always a hex dump */
+#define PRINT_DUMP_UNKNOWN 0x100  /* a hex dump for types without a character width */
+#define PRINT_DUMP_DER 0x200      /* a hex dump shows the whole DER encoding */
+#define PRINT_ESC_MASK (PRINT_ESC_2253 | PRINT_ESC_CTRL | PRINT_ESC_MSB | PRINT_ESC_QUOTE)
+
+/* One named bit of a BIT STRING; a table ends with an entry whose lname is null. */
+typedef struct named_bit_st {
+  int bitnum;
+  const char *lname;
+  const char *sname;
+} NAMED_BIT;
+
+/* Escaped printing. The result is the number of characters written (with a null bio, that
+ * would be written), or -1. */
+OV_API int ASN1_STRING_print_ex(BIO *out, const ASN1_STRING *str, unsigned long flags);
+OV_API int ASN1_STRING_print_ex_fp(FILE *fp, const ASN1_STRING *str, unsigned long flags);
+/* A new UTF-8 buffer (release with ORVANE_free) and its length, or -1. */
+OV_API int ASN1_STRING_to_UTF8(unsigned char **out, const ASN1_STRING *in);
+/* Raw print: bytes other than LF, CR and 0x20 to 0x7e become "."; 1, or 0. */
+OV_API int ASN1_STRING_print(BIO *bp, const ASN1_STRING *v);
+/* The type name of a universal tag (negative INTEGER and ENUMERATED by their plain names). */
+OV_API const char *ASN1_tag2str(int tag);
+
+/* "Oct 11 12:00:00 2007 GMT"; "Bad time value" and 0 for a malformed value. */
+OV_API int ASN1_UTCTIME_print(BIO *bp, const ASN1_UTCTIME *tm);
+OV_API int ASN1_GENERALIZEDTIME_print(BIO *bp, const ASN1_GENERALIZEDTIME *tm);
+OV_API int ASN1_TIME_print(BIO *bp, const ASN1_TIME *tm);
+
+/* Hexadecimal text, a backslash and a line feed after every 35 bytes. i2a returns the
+ * characters written, -1 on a write failure, 0 for null; a2i reads the text back through buf
+ * (size bytes) one line at a time and returns 1, or 0. */
+OV_API int i2a_ASN1_INTEGER(BIO *bp, const ASN1_INTEGER *a);
+OV_API int i2a_ASN1_ENUMERATED(BIO *bp, const ASN1_ENUMERATED *a);
+OV_API int i2a_ASN1_STRING(BIO *bp, const ASN1_STRING *a, int type);
+OV_API int a2i_ASN1_INTEGER(BIO *bp, ASN1_INTEGER *bs, char *buf, int size);
+OV_API int a2i_ASN1_ENUMERATED(BIO *bp, ASN1_ENUMERATED *bs, char *buf, int size);
+OV_API int a2i_ASN1_STRING(BIO *bp, ASN1_STRING *bs, char *buf, int size);
+
+/* Named bits. */
+OV_API int ASN1_BIT_STRING_name_print(BIO *out, const ASN1_BIT_STRING *bs, const NAMED_BIT *tbl,
+                                      int indent);
+OV_API int ASN1_BIT_STRING_num_asc(const char *name, const NAMED_BIT *tbl);
+OV_API int ASN1_BIT_STRING_set_asc(ASN1_BIT_STRING *bs, const char *name, int value,
+                                   const NAMED_BIT *tbl);
+
+/* Structural dump of DER (one line per element); dump > 0 shows at most that many bytes of
+ * unprintable contents as a hex dump, -1 all of them. 1, or 0 on bad input or a write failure. */
+OV_API int ASN1_parse(BIO *bp, const unsigned char *pp, long len, int indent);
+OV_API int ASN1_parse_dump(BIO *bp, const unsigned char *pp, long len, int indent, int dump);
+
+/* A value built from a generation text such as "EXPLICIT:0,IA5STRING:text"; SEQUENCE and SET
+ * read the generation texts of a section of conf (which may be null). */
+OV_API ASN1_TYPE *ASN1_generate_nconf(const char *str, const CONF *nconf);
+
+/* Error codes of the text forms. */
+#define ASN1_F_A2I_ASN1_INTEGER 300
+#define ASN1_F_A2I_ASN1_ENUMERATED 301
+#define ASN1_F_A2I_ASN1_STRING 302
+#define ASN1_F_ASN1_GENERATE_V3 303
+#define ASN1_F_ASN1_CB 304
+#define ASN1_F_PARSE_TAGGING 305
+#define ASN1_F_APPEND_EXP 306
+#define ASN1_F_BITSTR_CB 307
+#define ASN1_F_ASN1_PARSE2 308
+#define ASN1_F_DO_DUMP 309
+#define ASN1_R_SHORT_LINE 300
+#define ASN1_R_ODD_NUMBER_OF_CHARS 301
+#define ASN1_R_NON_HEX_CHARACTERS 302
+#define ASN1_R_UNKNOWN_TAG 303
+#define ASN1_R_MISSING_VALUE 304
+#define ASN1_R_ILLEGAL_NESTED_TAGGING 305
+#define ASN1_R_UNKOWN_FORMAT 306
+#define ASN1_R_INVALID_NUMBER 307
+#define ASN1_R_INVALID_MODIFIER 308
+#define ASN1_R_ILLEGAL_IMPLICIT_TAG 309
+#define ASN1_R_DEPTH_EXCEEDED 310
+#define ASN1_R_SEQUENCE_OR_SET_NEEDS_CONFIG 311
+#define ASN1_R_ILLEGAL_NULL_VALUE 312
+#define ASN1_R_NOT_ASCII_FORMAT 313
+#define ASN1_R_ILLEGAL_BOOLEAN 314
+#define ASN1_R_INTEGER_NOT_ASCII_FORMAT 315
+#define ASN1_R_ILLEGAL_INTEGER 316
+#define ASN1_R_OBJECT_NOT_ASCII_FORMAT 317
+#define ASN1_R_ILLEGAL_OBJECT 318
+#define ASN1_R_TIME_NOT_ASCII_FORMAT 319
+#define ASN1_R_ILLEGAL_HEX 320
+#define ASN1_R_LIST_ERROR 321
+#define ASN1_R_ILLEGAL_BITSTRING_FORMAT 322
+#define ASN1_R_UNSUPPORTED_TYPE 323
 /* END text */
 
 #ifdef __cplusplus
