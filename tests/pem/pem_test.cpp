@@ -364,6 +364,14 @@ int phrase_cb(char* buf, int size, int rwflag, void* u) {
   return p->result == -2 ? static_cast<int>(p->text.size()) : p->result;
 }
 
+// The OCTET STRING codecs with the generic codecs' signatures.
+void* d2i_octets(void** x, const unsigned char** p, long len) {
+  return d2i_ASN1_OCTET_STRING(reinterpret_cast<ASN1_OCTET_STRING**>(x), p, len);
+}
+int i2d_octets(void* x, unsigned char** out) {
+  return i2d_ASN1_OCTET_STRING(static_cast<ASN1_OCTET_STRING*>(x), out);
+}
+
 // The DER of an OCTET STRING, the object the generic codecs carry in these tests.
 ASN1_OCTET_STRING* octets(const Bytes& b) {
   ASN1_OCTET_STRING* s = ASN1_OCTET_STRING_new();
@@ -385,7 +393,7 @@ std::string write_octets(const Bytes& content, const EVP_CIPHER* enc, const char
                          pem_password_cb* cb = nullptr, void* u = nullptr) {
   ASN1_OCTET_STRING* s = octets(content);
   BIO* b = BIO_new(BIO_s_mem());
-  const int ok = PEM_ASN1_write_bio(reinterpret_cast<i2d_of_void*>(i2d_ASN1_OCTET_STRING),
+  const int ok = PEM_ASN1_write_bio(i2d_octets,
                                     "OCTETS", b, s, enc,
                                     reinterpret_cast<unsigned char*>(const_cast<char*>(pass)),
                                     pass == nullptr ? 0 : static_cast<int>(std::strlen(pass)), cb,
@@ -400,7 +408,7 @@ std::string write_octets(const Bytes& content, const EVP_CIPHER* enc, const char
 std::string read_octets(const std::string& text, pem_password_cb* cb, void* u) {
   BIO* b = BIO_new_mem_buf(const_cast<char*>(text.data()), static_cast<int>(text.size()));
   auto* s = static_cast<ASN1_OCTET_STRING*>(PEM_ASN1_read_bio(
-      reinterpret_cast<d2i_of_void*>(d2i_ASN1_OCTET_STRING), "OCTETS", b, nullptr, cb, u));
+      d2i_octets, "OCTETS", b, nullptr, cb, u));
   BIO_free(b);
   if (s == nullptr) return "fail";
   std::string out(reinterpret_cast<const char*>(ASN1_STRING_data(s)),
@@ -691,21 +699,21 @@ TEST_F(PemTest, GenericCodecs) {
   // The stdio forms.
   FILE* f = std::tmpfile();
   ASN1_OCTET_STRING* s = octets(content);
-  ASSERT_EQ(PEM_ASN1_write(reinterpret_cast<i2d_of_void*>(i2d_ASN1_OCTET_STRING), "OCTETS", f, s,
+  ASSERT_EQ(PEM_ASN1_write(i2d_octets, "OCTETS", f, s,
                            EVP_aes_128_cbc(), reinterpret_cast<unsigned char*>(
                                const_cast<char*>("file pass")), 9, nullptr, nullptr), 1);
   ASN1_OCTET_STRING_free(s);
   std::rewind(f);
   void* x = nullptr;
   auto* back = static_cast<ASN1_OCTET_STRING*>(
-      PEM_ASN1_read(reinterpret_cast<d2i_of_void*>(d2i_ASN1_OCTET_STRING), "OCTETS", f, &x,
+      PEM_ASN1_read(d2i_octets, "OCTETS", f, &x,
                     nullptr, const_cast<char*>("file pass")));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back, x);
   EXPECT_EQ(ASN1_STRING_length(back), 70);
   ASN1_OCTET_STRING_free(back);
   std::fclose(f);
-  EXPECT_EQ(PEM_ASN1_read(reinterpret_cast<d2i_of_void*>(d2i_ASN1_OCTET_STRING), "OCTETS",
+  EXPECT_EQ(PEM_ASN1_read(d2i_octets, "OCTETS",
                           nullptr, nullptr, nullptr, nullptr), nullptr);
   expect_error(ERR_LIB_PEM, PEM_F_PEM_ASN1_READ, ERR_R_BUF_LIB);
 }
