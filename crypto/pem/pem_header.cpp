@@ -113,6 +113,7 @@ bool encrypt_body(int func, const EVP_CIPHER* enc, const char* objstr, const uns
                   EVP_EncryptUpdate(&ctx, data, &head, data, *len) != 0 &&
                   EVP_EncryptFinal_ex(&ctx, data + head, &tail) != 0;
   EVP_CIPHER_CTX_cleanup(&ctx);
+  ORVANE_cleanse(&ctx, sizeof(ctx));
   if (!ok) {
     ERR_put_error(ERR_LIB_PEM, func, ERR_R_EVP_LIB, __FILE__, __LINE__);
     return false;
@@ -247,6 +248,7 @@ extern "C" OV_API int PEM_do_header(EVP_CIPHER_INFO* cipher, unsigned char* data
       EVP_DecryptUpdate(&ctx, data, &head, data, static_cast<int>(len)) != 0 &&
       EVP_DecryptFinal_ex(&ctx, data + head, &tail) != 0;
   EVP_CIPHER_CTX_cleanup(&ctx);
+  ORVANE_cleanse(&ctx, sizeof(ctx));
   ERR_pop_to_mark();
   if (!ok) {
     if (data != nullptr) ORVANE_cleanse(data, static_cast<size_t>(len));

@@ -685,6 +685,33 @@ TEST_F(PemTest, CerttoolFilesAndSkipping) {
   BIO_free(b);
 }
 
+// Go's x509.EncryptPEMBlock in every legacy cipher it writes (its IVs are lower-case hex).
+TEST_F(PemTest, ReadsGoEncryptedBlocks) {
+  const std::string kder = ov::test::read_file(ov::test::data_path("pem/key.der"));
+  for (const char* file : {"go_des.pem", "go_des3.pem", "go_aes128.pem", "go_aes192.pem",
+                           "go_aes256.pem"}) {
+    SCOPED_TRACE(file);
+    const std::string text = ov::test::read_file(ov::test::data_path(std::string("pem/") + file));
+    for (const char* pass : {"go pass", "go pasS"}) {
+      BIO* b = BIO_new_mem_buf(const_cast<char*>(text.data()), static_cast<int>(text.size()));
+      unsigned char* data = nullptr;
+      long len = 0;
+      const int ok = PEM_bytes_read_bio(&data, &len, nullptr, "RSA PRIVATE KEY", b, nullptr,
+                                        const_cast<char*>(pass));
+      BIO_free(b);
+      if (pass[6] == 's') {
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<size_t>(len)), kder);
+        CRYPTO_free(data);
+      } else {
+        EXPECT_EQ(ok, 0);
+        expect_error(ERR_LIB_PEM, PEM_F_PEM_DO_HEADER, PEM_R_BAD_DECRYPT);
+        EXPECT_EQ(ERR_peek_error(), 0u);
+      }
+    }
+  }
+}
+
 TEST_F(PemTest, GenericCodecs) {
   const Bytes content = iota(70);
   const std::string text = write_octets(content, nullptr, nullptr);

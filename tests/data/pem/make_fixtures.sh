@@ -22,3 +22,5 @@ from Cryptodome.IO import PEM
 der = open("key.der", "rb").read()
 open("key_des3.pem", "w").write(PEM.encode(der, "RSA PRIVATE KEY", passphrase=b"fixture pass") + "\n")
 P
+# The same key under each legacy cipher Go's crypto/x509 writes, pass phrase "go pass".
+GO111MODULE=off go run gen_go_fixtures.go
