@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   const auto* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
   const size_t hlen = nul == nullptr ? size : static_cast<size_t>(nul - data);
   // The header in a block of its own size, so that a read past it is caught.
