@@ -415,6 +415,14 @@ OV_API int EVP_DecodeBlock(unsigned char *t, const unsigned char *f, int n);
 #define EVP_R_INVALID_IV_LENGTH 144
 /* END kdf-pbe-base64 */
 
+/* BEGIN pem */
+/* The cipher and IV of an encrypted PEM body; a null cipher means not encrypted. */
+typedef struct evp_cipher_info_st {
+  const EVP_CIPHER *cipher;
+  unsigned char iv[EVP_MAX_IV_LENGTH];
+} EVP_CIPHER_INFO;
+/* END pem */
+
 /* BEGIN pkey */
 /* END pkey */
 

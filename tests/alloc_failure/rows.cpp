@@ -20,6 +20,7 @@
 #include <orvane/lhash.h>
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
+#include <orvane/pem.h>
 #include <orvane/pkcs12.h>
 #include <orvane/stack.h>
 #include <orvane/ui.h>
@@ -420,6 +421,39 @@ bool ui_build(std::string* out) {
 
 }  // namespace
 
+// PEM: a block made by pycryptodome (DES-EDE3-CBC under "row pass") is read and decoded, then
+// written again under AES-128-CBC and read back; the fingerprint is both contents.
+bool pem_encrypted(std::string* out) {
+  static const char kText[] =
+      "-----BEGIN OCTETS-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: DES-EDE3-CBC,86FCEFE78B540146\n\n"
+      "wpwb5L3kIWom8LQKd7MDPg==\n-----END OCTETS-----\n";
+  d2i_of_void* d2i = [](void** x, const unsigned char** p, long len) -> void* {
+    return d2i_ASN1_OCTET_STRING(reinterpret_cast<ASN1_OCTET_STRING**>(x), p, len);
+  };
+  i2d_of_void* i2d = [](void* x, unsigned char** p) {
+    return i2d_ASN1_OCTET_STRING(static_cast<ASN1_OCTET_STRING*>(x), p);
+  };
+  char pass[] = "row pass";
+  BioPtr in(BIO_new_mem_buf(const_cast<char*>(kText), -1));
+  if (!in) return false;
+  auto* s = static_cast<ASN1_OCTET_STRING*>(
+      PEM_ASN1_read_bio(d2i, "OCTETS", in.get(), nullptr, nullptr, pass));
+  if (s == nullptr) return false;
+  const std::string first = hex(ASN1_STRING_data(s), static_cast<size_t>(ASN1_STRING_length(s)));
+  BioPtr mem(BIO_new(BIO_s_mem()));
+  const bool wrote = mem && PEM_ASN1_write_bio(i2d, "OCTETS", mem.get(), s, EVP_aes_128_cbc(),
+                                               reinterpret_cast<unsigned char*>(pass), 8,
+                                               nullptr, nullptr) == 1;
+  ASN1_OCTET_STRING_free(s);
+  if (!wrote) return false;
+  s = static_cast<ASN1_OCTET_STRING*>(
+      PEM_ASN1_read_bio(d2i, "OCTETS", mem.get(), nullptr, nullptr, pass));
+  if (s == nullptr) return false;
+  *out = first + "|" + hex(ASN1_STRING_data(s), static_cast<size_t>(ASN1_STRING_length(s)));
+  ASN1_OCTET_STRING_free(s);
+  return true;
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = {
       {"conf_load", conf_load, "quoted \\ text base-x and     more|42"},
@@ -466,6 +500,7 @@ std::vector<Row> all_rows() {
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
       {"engine_add_find_remove", engine_list, "found"},
       {"ui_build_prompt", ui_build, "built"},
+      {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),

@@ -22,6 +22,7 @@
 #include <orvane/evp.h>
 #include <orvane/hmac.h>
 #include <orvane/objects.h>
+#include <orvane/pem.h>
 
 #include "tests/asn1/test_structs.h"
 
@@ -159,6 +160,21 @@ long decode_nest(const std::string& der, long len) {
   return v != nullptr ? 1 : 0;
 }
 
+// PEM_read_bio of a text: the decoded length, or -1 when it fails.
+long pem_read_len(const std::string& text) {
+  BIO* b = BIO_new_mem_buf(const_cast<char*>(text.data()), static_cast<int>(text.size()));
+  char *name = nullptr, *header = nullptr;
+  unsigned char* data = nullptr;
+  long len = 0;
+  const int ok = PEM_read_bio(b, &name, &header, &data, &len);
+  BIO_free(b);
+  if (ok != 1) return -1;
+  CRYPTO_free(name);
+  CRYPTO_free(header);
+  CRYPTO_free(data);
+  return len;
+}
+
 std::vector<Limit> all_limits() {
   const std::string big_value = "big = " + std::string(64 * 1024 - 16, 'x') + "\n";
   return {
@@ -191,6 +207,43 @@ std::vector<Limit> all_limits() {
          return ret;
        },
        1},
+      // PEM: a body whose text could not be counted in the int result is refused before it is
+      // read; long inputs are read in time linear in their size.
+      {"pem_write_length_past_int_count",
+       [] {
+         BIO* b = BIO_new(BIO_s_mem());
+         unsigned char d[4] = {};
+         const long ret = PEM_write_bio(b, "X", nullptr, d, static_cast<long>(INT_MAX));
+         EXPECT_EQ(BIO_ctrl_pending(b), 0u);
+         BIO_free(b);
+         return ret;
+       },
+       0, ERR_LIB_PEM, ERR_R_BUF_LIB},
+      {"pem_write_negative_length",
+       [] {
+         BIO* b = BIO_new(BIO_s_mem());
+         unsigned char d[4] = {};
+         const long ret = PEM_write_bio(b, "X", nullptr, d, -1);
+         BIO_free(b);
+         return ret;
+       },
+       0, ERR_LIB_PEM, ERR_R_PASSED_NULL_PARAMETER},
+      {"pem_read_200000_body_lines",
+       [] {
+         std::string text = "-----BEGIN X-----\n\n";
+         for (int i = 0; i < 200000; ++i) text += std::string(64, 'A') + "\n";
+         text += "-----END X-----\n";
+         return pem_read_len(text);
+       },
+       200000L * 48},
+      {"pem_read_200000_header_lines",
+       [] {
+         std::string text = "-----BEGIN X-----\n";
+         for (int i = 0; i < 200000; ++i) text += "Comment: x\n";
+         text += "-----END X-----\n";
+         return pem_read_len(text);
+       },
+       -1, ERR_LIB_PEM, PEM_R_BAD_BASE64_DECODE},
       // Base64: lengths whose output cannot be counted produce nothing.
       {"encode_update_int_max",
        [] {
