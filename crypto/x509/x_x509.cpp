@@ -6,8 +6,10 @@
 
 #include <orvane/asn1t.h>
 #include <orvane/crypto.h>
+#include <orvane/err.h>
 #include <orvane/x509.h>
 
+#include "crypto/internal/err_put.h"
 #include "crypto/internal/ex_data.h"
 #include "crypto/internal/mem.h"
 
@@ -138,7 +140,10 @@ extern "C" OV_API int i2d_X509_AUX(X509* a, unsigned char** out) {
   unsigned char* p = start;
   if (start == nullptr) {
     start = static_cast<unsigned char*>(OV_MALLOC(n + m));
-    if (start == nullptr) return -1;
+    if (start == nullptr) {
+      OV_ERR_R(X509, I2D_X509_AUX, ERR_R_MALLOC_FAILURE);
+      return -1;
+    }
     p = start;
   }
   if (i2d_X509(a, &p) != n || (m > 0 && i2d_X509_CERT_AUX(a->aux, &p) != m)) {
