@@ -21,11 +21,13 @@ ASN1_IMPLEMENT_FUNCTIONS(X509_REVOKED)
 
 namespace {
 
-int X509_REVOKED_cmp(const X509_REVOKED* const* a, const X509_REVOKED* const* b) {
-  return ASN1_STRING_cmp((*a)->serialNumber, (*b)->serialNumber);
+// Has the exact type the stack calls, so the entries are cast here rather than the function.
+int X509_REVOKED_cmp(const void* const* a, const void* const* b) {
+  return ASN1_STRING_cmp(static_cast<const X509_REVOKED*>(*a)->serialNumber,
+                         static_cast<const X509_REVOKED*>(*b)->serialNumber);
 }
 
-PTR_STACK_cmp* revoked_cmp() { return reinterpret_cast<PTR_STACK_cmp*>(X509_REVOKED_cmp); }
+PTR_STACK_cmp* revoked_cmp() { return X509_REVOKED_cmp; }
 
 int crl_info_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM*) {
   if (event != ASN1_EV_DECODE_AFTER) return 1;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PTR_STACK* exts = X509_REQ_get_extensions(r);
   if (exts != nullptr) {
     if (i2d_X509_EXTENSIONS(exts, nullptr) <= 0) abort();
-    sk_X509_EXTENSION_pop_free(exts, X509_EXTENSION_free);
+    sk_pop_free(exts, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
   }
   X509_REQ_free(r);
   ERR_clear_error();

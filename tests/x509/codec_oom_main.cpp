@@ -108,7 +108,7 @@ std::vector<unsigned char> req_step(const std::vector<unsigned char>& der) {
   std::vector<unsigned char> out;
   PTR_STACK* exts = X509_REQ_get_extensions(r);
   if (exts != nullptr && X509_REQ_add_extensions(r, exts)) out = encode(r, i2d_X509_REQ);
-  sk_pop_free(exts, reinterpret_cast<void (*)(void*)>(X509_EXTENSION_free));
+  sk_pop_free(exts, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
   X509_REQ_free(r);
   return out;
 }

@@ -260,7 +260,7 @@ TEST_F(X509Records, RequestsAttributesAndExtensions) {
   const auto crit = certtool_criticality(info, "Extensions:");
   EXPECT_EQ(X509v3_get_ext_count(exts), crit.first + crit.second);
   EXPECT_EQ(count_critical(exts, 1), crit.first);
-  sk_X509_EXTENSION_pop_free(exts, X509_EXTENSION_free);
+  free_ext_list(exts);
   X509_REQ_free(r);
 
   const auto gd = file_bytes("x509/go_req.der");
@@ -294,7 +294,7 @@ TEST_F(X509Records, RequestsAttributesAndExtensions) {
   EXPECT_EQ(to_hex(der_of(X509v3_get_ext(again, 1), i2d_X509_EXTENSION)),
             to_hex(der_of(X509v3_get_ext(exts, 1), i2d_X509_EXTENSION)));
   EXPECT_TRUE(X509_EXTENSION_get_critical(X509v3_get_ext(again, 1)));
-  sk_X509_EXTENSION_pop_free(again, X509_EXTENSION_free);
+  free_ext_list(again);
   X509_REQ_free(back);
 
   // Only the listed attribute types are read as extensions.
@@ -314,7 +314,7 @@ TEST_F(X509Records, RequestsAttributesAndExtensions) {
   EXPECT_EQ(X509_REQ_get_attr_count(back), 1);
   X509_REQ_free(back);
   X509_REQ_free(fresh);
-  sk_X509_EXTENSION_pop_free(exts, X509_EXTENSION_free);
+  free_ext_list(exts);
   X509_REQ_free(r);
 }
 
@@ -505,8 +505,8 @@ TEST_F(X509Records, ExtensionRecordsAndLists) {
   PTR_STACK* back = from_der(der, d2i_X509_EXTENSIONS);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(X509v3_get_ext_count(back), 2);
-  sk_X509_EXTENSION_pop_free(back, X509_EXTENSION_free);
-  sk_X509_EXTENSION_pop_free(list, X509_EXTENSION_free);
+  free_ext_list(back);
+  free_ext_list(list);
   X509_EXTENSION_free(e);
   ASN1_OCTET_STRING_free(data);
 }
@@ -570,7 +570,7 @@ TEST_F(X509Records, AttributeRecords) {
   X509_ATTRIBUTE_free(X509at_delete_attr(list, 0));
   EXPECT_EQ(X509at_get_attr_by_OBJ(list, OBJ_nid2obj(NID_pkcs9_unstructuredName), -1), 0);
   EXPECT_EQ(X509at_get_attr(list, 1), nullptr);
-  sk_pop_free(list, reinterpret_cast<void (*)(void*)>(X509_ATTRIBUTE_free));
+  free_attr_list(list);
   X509_ATTRIBUTE_free(a);
 
   // X509_ATTRIBUTE_create takes over its value.

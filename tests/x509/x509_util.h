@@ -33,6 +33,14 @@ T* from_der(const std::vector<uint8_t>& der, T* (*d2i)(T**, const unsigned char*
   return d2i(nullptr, &p, static_cast<long>(der.size()));
 }
 
+// Releases a list with its elements through a function of the exact type sk_pop_free calls.
+inline void free_ext_list(PTR_STACK* l) {
+  sk_pop_free(l, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
+}
+inline void free_attr_list(PTR_STACK* l) {
+  sk_pop_free(l, [](void* a) { X509_ATTRIBUTE_free(static_cast<X509_ATTRIBUTE*>(a)); });
+}
+
 struct NameRow {
   const char* field;
   int type;
