@@ -11,4 +11,5 @@ run() {
 }
 run test_err 'ErrThreads.*'
 run test_rand 'RandThreads.*'
+run test_x509 'X509Threads.*'
 echo "helgrind: no races reported"
