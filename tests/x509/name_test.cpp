@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <orvane/asn1t.h>
 #include <orvane/bio.h>
 #include <orvane/buffer.h>
 #include <orvane/err.h>
@@ -295,6 +296,52 @@ TEST_F(X509Name, DecodeErrors) {
   for (unsigned long e; (e = ERR_get_error()) != 0;)
     seen |= ERR_GET_LIB(e) == ERR_LIB_ASN1 && ERR_GET_FUNC(e) == ASN1_F_X509_NAME_EX_D2I;
   EXPECT_TRUE(seen);
+}
+
+// A name as an optional field: absent, it leaves the header for the next field.
+struct TOPTNAME {
+  X509_NAME* name;
+  ASN1_INTEGER* n;
+};
+ASN1_SEQUENCE(TOPTNAME) = {
+    ASN1_OPT(TOPTNAME, name, X509_NAME),
+    ASN1_SIMPLE(TOPTNAME, n, ASN1_INTEGER),
+} ASN1_SEQUENCE_END(TOPTNAME)
+ASN1_ITEM_LOCAL(TOPTNAME)
+
+TEST_F(X509Name, OptionalField) {
+  for (const char* hex : {"3003020105", "300a300531033001" "00020105"}) {
+    SCOPED_TRACE(hex);
+    const auto der = from_hex(hex);
+    const unsigned char* p = der.data();
+    auto* v = reinterpret_cast<TOPTNAME*>(
+        ASN1_item_d2i(nullptr, &p, static_cast<long>(der.size()), TOPTNAME_it()));
+    if (der.size() == 5) {
+      ASSERT_NE(v, nullptr);
+      EXPECT_EQ(v->name, nullptr);
+      EXPECT_EQ(ASN1_INTEGER_get(v->n), 5);
+      unsigned char* out = nullptr;
+      const int n = ASN1_item_i2d(reinterpret_cast<ASN1_VALUE*>(v), &out, TOPTNAME_it());
+      EXPECT_EQ(to_hex(std::vector<uint8_t>(out, out + n)), hex);
+      CRYPTO_free(out);
+    } else {
+      EXPECT_EQ(v, nullptr);  // a name whose RDN holds a broken entry
+      ERR_clear_error();
+    }
+    ASN1_item_free(reinterpret_cast<ASN1_VALUE*>(v), TOPTNAME_it());
+  }
+  X509_NAME* cn = make_name({{"CN", V_ASN1_UTF8STRING, "x", 0}});
+  const auto name = der_of(cn, i2d_X509_NAME);
+  X509_NAME_free(cn);
+  auto der = from_hex("30" + to_hex(std::vector<uint8_t>{static_cast<uint8_t>(name.size() + 3)}) +
+                      to_hex(name) + "020107");
+  const unsigned char* p = der.data();
+  auto* v = reinterpret_cast<TOPTNAME*>(
+      ASN1_item_d2i(nullptr, &p, static_cast<long>(der.size()), TOPTNAME_it()));
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(oneline(v->name), "/CN=x");
+  EXPECT_EQ(ASN1_INTEGER_get(v->n), 7);
+  ASN1_item_free(reinterpret_cast<ASN1_VALUE*>(v), TOPTNAME_it());
 }
 
 }  // namespace

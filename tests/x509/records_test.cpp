@@ -318,6 +318,61 @@ TEST_F(X509Records, RequestsAttributesAndExtensions) {
   X509_REQ_free(r);
 }
 
+// Offsets and total lengths of the elements inside the constructed element at pos (short and
+// long definite lengths only, as in these fixtures).
+std::vector<std::pair<size_t, size_t>> children(const std::vector<uint8_t>& d, size_t pos) {
+  auto header = [&](size_t at, size_t* hlen) {
+    size_t n = d[at + 1];
+    *hlen = 2;
+    if (n & 0x80) {
+      const size_t k = n & 0x7f;
+      n = 0;
+      for (size_t i = 0; i < k; ++i) n = (n << 8) | d[at + 2 + i];
+      *hlen += k;
+    }
+    return n;
+  };
+  size_t h = 0;
+  const size_t end = pos + header(pos, &h) + h;
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t at = pos + h; at < end;) {
+    size_t hh = 0;
+    const size_t n = header(at, &hh);
+    out.emplace_back(at, hh + n);
+    at += hh + n;
+  }
+  return out;
+}
+
+// The request information keeps the bytes it was read from, even where they are not DER (here:
+// an attribute SET in the wrong order), until a setter marks it modified.
+TEST_F(X509Records, RequestInfoKeepsReceivedBytesUntilModified) {
+  const auto der = file_bytes("x509/certtool_req.der");
+  const auto info = children(der, 0).at(0);
+  const auto attrs = children(der, info.first).at(3);
+  ASSERT_EQ(der[attrs.first], 0xa0);
+  const auto parts = children(der, attrs.first);
+  ASSERT_EQ(parts.size(), 2u);
+  std::vector<uint8_t> swapped(der.begin(), der.begin() + parts[0].first);
+  swapped.insert(swapped.end(), der.begin() + parts[1].first,
+                 der.begin() + parts[1].first + parts[1].second);
+  swapped.insert(swapped.end(), der.begin() + parts[0].first,
+                 der.begin() + parts[0].first + parts[0].second);
+  swapped.insert(swapped.end(), der.begin() + parts[1].first + parts[1].second, der.end());
+  ASSERT_EQ(swapped.size(), der.size());
+  ASSERT_NE(swapped, der);
+
+  X509_REQ* r = from_der(swapped, d2i_X509_REQ);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(to_hex(der_of(r, i2d_X509_REQ)), to_hex(swapped));
+  X509_REQ* copy = X509_REQ_dup(r);
+  EXPECT_EQ(to_hex(der_of(copy, i2d_X509_REQ)), to_hex(swapped));
+  X509_REQ_free(copy);
+  ASSERT_TRUE(X509_REQ_set_version(r, 0));  // the same value, but the record is now modified
+  EXPECT_EQ(to_hex(der_of(r, i2d_X509_REQ)), to_hex(der));
+  X509_REQ_free(r);
+}
+
 // A new certificate built with the setters; certtool reads it back.
 TEST_F(X509Records, BuiltCertificateReadsBackInCerttool) {
   X509* g = from_der(file_bytes("x509/go_cert.der"), d2i_X509);
