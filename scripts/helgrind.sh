@@ -17,4 +17,5 @@ run test_rand 'RandThreads.*'
 run test_crypto 'ExDataLockedTest.*'
 run test_engine 'EngineConcurrency.*'
 run test_threads '*'
+run test_x509 'X509Threads.*'
 echo "helgrind: no races reported"

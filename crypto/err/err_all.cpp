@@ -42,6 +42,7 @@ extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_BUF_strings();
   ERR_load_OBJ_strings();
   ERR_load_PEM_strings();
+  ERR_load_X509_strings();
   ERR_load_ASN1_strings();
   ERR_load_CONF_strings();
   ERR_load_CRYPTO_strings();

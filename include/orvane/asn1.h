@@ -485,6 +485,10 @@ OV_API void ERR_load_ASN1_strings(void);
 #define ASN1_R_ADDING_OBJECT 171
 #define ASN1_R_ERROR_LOADING_SECTION 172
 #define ASN1_F_OID_MODULE_INIT 174
+/* The distinguished-name codec (crypto/x509) reports under these. */
+#define ASN1_F_X509_NAME_EX_NEW 180
+#define ASN1_F_X509_NAME_EX_D2I 181
+#define ASN1_F_X509_NAME_ENCODE 182
 /* END codec */
 
 /* BEGIN primitives */

@@ -118,6 +118,25 @@ typedef struct rsa_meth_st RSA_METHOD_TABLE;
 /* END pkey */
 
 /* BEGIN x509 */
+typedef struct x509_st X509;
+typedef struct x509_cinf_st X509_CINF;
+typedef struct X509_val_st X509_VAL;
+typedef struct X509_pubkey_st X509_PUBKEY;
+typedef struct X509_name_st X509_NAME;
+typedef struct X509_name_entry_st X509_NAME_ENTRY;
+typedef struct X509_extension_st X509_EXTENSION;
+typedef struct x509_attributes_st X509_ATTRIBUTE;
+typedef struct X509_crl_st X509_CRL;
+typedef struct X509_crl_info_st X509_CRL_INFO;
+typedef struct x509_revoked_st X509_REVOKED;
+typedef struct X509_req_st X509_REQ;
+typedef struct X509_req_info_st X509_REQ_INFO;
+typedef struct x509_cert_aux_st X509_CERT_AUX;
+typedef struct x509_cert_pair_st X509_CERT_PAIR;
+typedef struct Netscape_spki_st NETSCAPE_SPKI;
+typedef struct Netscape_spkac_st NETSCAPE_SPKAC;
+typedef struct AUTHORITY_KEYID_st AUTHORITY_KEYID;
+typedef struct X509_POLICY_CACHE_st X509_POLICY_CACHE;
 /* END x509 */
 
 /* BEGIN ssl */

@@ -7,6 +7,7 @@
 #include <orvane/ovconf.h>
 #include <orvane/types.h>
 #include <orvane/asn1.h>
+#include <orvane/safestack.h>
 #include <stddef.h>
 
 #ifdef __cplusplus
@@ -77,6 +78,508 @@ OV_API void X509_SIG_free(X509_SIG *a);
 OV_API X509_SIG *d2i_X509_SIG(X509_SIG **a, const unsigned char **in, long len);
 OV_API int i2d_X509_SIG(X509_SIG *a, unsigned char **out);
 /* END rsa-pieces */
+/* BEGIN datamodel */
+/* Validity { notBefore Time, notAfter Time }. */
+struct X509_val_st {
+  ASN1_TIME *notBefore;
+  ASN1_TIME *notAfter;
+};
+
+/* SubjectPublicKeyInfo. pkey caches the decoded key; it is released with the record. */
+struct X509_pubkey_st {
+  X509_ALGOR *algor;
+  ASN1_BIT_STRING *public_key;
+  struct evp_pkey_st *pkey;
+};
+
+/* One AttributeTypeAndValue; set is the index of the RDN it belongs to. */
+struct X509_name_entry_st {
+  ASN1_OBJECT *object;
+  ASN1_STRING *value;
+  int set;
+};
+
+/* A distinguished name: the entries of every RDN in encoding order, the DER form (kept from
+ * decoding, or rebuilt when modified is set) and a hash field. */
+struct X509_name_st {
+  PTR_STACK *entries; /* of X509_NAME_ENTRY */
+  int modified;
+  BUF_MEM *bytes;
+  unsigned long hash;
+};
+
+/* Extension { extnID, critical BOOLEAN DEFAULT FALSE, extnValue OCTET STRING }. critical is -1
+ * when absent. */
+struct X509_extension_st {
+  ASN1_OBJECT *object;
+  ASN1_BOOLEAN critical;
+  ASN1_OCTET_STRING *value;
+};
+
+/* Attribute { type, values SET OF ANY }; single marks the legacy form with one bare value. */
+struct x509_attributes_st {
+  ASN1_OBJECT *object;
+  int single;
+  union {
+    char *ptr;
+    PTR_STACK *set; /* of ASN1_TYPE */
+    ASN1_TYPE *single;
+  } value;
+};
+
+struct x509_cinf_st {
+  ASN1_INTEGER *version; /* absent means v1 (0) */
+  ASN1_INTEGER *serialNumber;
+  X509_ALGOR *signature;
+  X509_NAME *issuer;
+  X509_VAL *validity;
+  X509_NAME *subject;
+  X509_PUBKEY *key;
+  ASN1_BIT_STRING *issuerUID;
+  ASN1_BIT_STRING *subjectUID;
+  PTR_STACK *extensions; /* of X509_EXTENSION */
+};
+
+/* Trust settings carried after a certificate in the trusted-certificate forms. */
+struct x509_cert_aux_st {
+  PTR_STACK *trust;  /* of ASN1_OBJECT: uses trusted */
+  PTR_STACK *reject; /* of ASN1_OBJECT: uses rejected */
+  ASN1_UTF8STRING *alias;
+  ASN1_OCTET_STRING *keyid;
+  PTR_STACK *other; /* of X509_ALGOR */
+};
+
+/* A certificate: the three encoded fields, then the state kept beside them. The extension
+ * values (pathlen to sha1_hash) are filled once, on demand, by the extension code. */
+struct x509_st {
+  X509_CINF *cert_info;
+  X509_ALGOR *sig_alg;
+  ASN1_BIT_STRING *signature;
+  int valid;
+  int references;
+  char *name; /* subject as one-line text */
+  CRYPTO_EX_SLOTS ex_data;
+  long ex_pathlen;
+  long ex_pcpathlen;
+  unsigned long ex_flags;
+  unsigned long ex_kusage;
+  unsigned long ex_xkusage;
+  unsigned long ex_nscert;
+  ASN1_OCTET_STRING *skid;
+  AUTHORITY_KEYID *akid;
+  X509_POLICY_CACHE *policy_cache;
+  unsigned char sha1_hash[20]; /* SHA-1 of the whole encoding */
+  X509_CERT_AUX *aux;
+};
+
+/* CertificatePair { forward [0] Certificate OPTIONAL, reverse [1] Certificate OPTIONAL }. */
+struct x509_cert_pair_st {
+  X509 *forward;
+  X509 *reverse;
+};
+
+/* One revoked certificate; sequence is its position after X509_CRL_sort. */
+struct x509_revoked_st {
+  ASN1_INTEGER *serialNumber;
+  ASN1_TIME *revocationDate;
+  PTR_STACK *extensions; /* of X509_EXTENSION */
+  int sequence;
+};
+
+/* TBSCertList; re-emits its received encoding until modified. */
+struct X509_crl_info_st {
+  ASN1_INTEGER *version;
+  X509_ALGOR *sig_alg;
+  X509_NAME *issuer;
+  ASN1_TIME *lastUpdate;
+  ASN1_TIME *nextUpdate;
+  PTR_STACK *revoked;    /* of X509_REVOKED, compared by serial number */
+  PTR_STACK *extensions; /* of X509_EXTENSION */
+  ASN1_CACHED_ENCODING enc;
+};
+
+struct X509_crl_st {
+  X509_CRL_INFO *crl;
+  X509_ALGOR *sig_alg;
+  ASN1_BIT_STRING *signature;
+  int references;
+};
+
+/* CertificationRequestInfo; re-emits its received encoding until modified. */
+struct X509_req_info_st {
+  ASN1_CACHED_ENCODING enc;
+  ASN1_INTEGER *version;
+  X509_NAME *subject;
+  X509_PUBKEY *pubkey;
+  PTR_STACK *attributes; /* of X509_ATTRIBUTE */
+};
+
+struct X509_req_st {
+  X509_REQ_INFO *req_info;
+  X509_ALGOR *sig_alg;
+  ASN1_BIT_STRING *signature;
+  int references;
+};
+
+/* PublicKeyAndChallenge and SignedPublicKeyAndChallenge (Netscape SPKAC). */
+struct Netscape_spkac_st {
+  X509_PUBKEY *pubkey;
+  ASN1_IA5STRING *challenge;
+};
+struct Netscape_spki_st {
+  NETSCAPE_SPKAC *spkac;
+  X509_ALGOR *sig_algor;
+  ASN1_BIT_STRING *signature;
+};
+
+/* Typed stacks. */
+#define sk_X509_new_null() SKM_sk_new_null(X509)
+#define sk_X509_num(st) SKM_sk_num(X509, (st))
+#define sk_X509_value(st, i) SKM_sk_value(X509, (st), (i))
+#define sk_X509_push(st, val) SKM_sk_push(X509, (st), (val))
+#define sk_X509_free(st) SKM_sk_free(X509, (st))
+#define sk_X509_pop_free(st, free_func) SKM_sk_pop_free(X509, (st), (free_func))
+#define sk_X509_NAME_ENTRY_num(st) SKM_sk_num(X509_NAME_ENTRY, (st))
+#define sk_X509_NAME_ENTRY_value(st, i) SKM_sk_value(X509_NAME_ENTRY, (st), (i))
+#define sk_X509_EXTENSION_new_null() SKM_sk_new_null(X509_EXTENSION)
+#define sk_X509_EXTENSION_num(st) SKM_sk_num(X509_EXTENSION, (st))
+#define sk_X509_EXTENSION_value(st, i) SKM_sk_value(X509_EXTENSION, (st), (i))
+#define sk_X509_EXTENSION_push(st, val) SKM_sk_push(X509_EXTENSION, (st), (val))
+#define sk_X509_EXTENSION_pop_free(st, free_func) SKM_sk_pop_free(X509_EXTENSION, (st), (free_func))
+#define sk_X509_ATTRIBUTE_num(st) SKM_sk_num(X509_ATTRIBUTE, (st))
+#define sk_X509_ATTRIBUTE_value(st, i) SKM_sk_value(X509_ATTRIBUTE, (st), (i))
+#define sk_X509_REVOKED_num(st) SKM_sk_num(X509_REVOKED, (st))
+#define sk_X509_REVOKED_value(st, i) SKM_sk_value(X509_REVOKED, (st), (i))
+#define sk_X509_REVOKED_find(st, val) SKM_sk_find(X509_REVOKED, (st), (val))
+
+/* Field access written as macros. */
+#define X509_get_version(x) ASN1_INTEGER_get((x)->cert_info->version)
+#define X509_get_notBefore(x) ((x)->cert_info->validity->notBefore)
+#define X509_get_notAfter(x) ((x)->cert_info->validity->notAfter)
+#define X509_REQ_get_version(x) ASN1_INTEGER_get((x)->req_info->version)
+#define X509_REQ_get_subject_name(x) ((x)->req_info->subject)
+#define X509_CRL_get_version(x) ASN1_INTEGER_get((x)->crl->version)
+#define X509_CRL_get_lastUpdate(x) ((x)->crl->lastUpdate)
+#define X509_CRL_get_nextUpdate(x) ((x)->crl->nextUpdate)
+#define X509_CRL_get_issuer(x) ((x)->crl->issuer)
+#define X509_CRL_get_REVOKED(x) ((x)->crl->revoked)
+#define X509_name_cmp(a, b) X509_NAME_cmp((a), (b))
+
+/* Records: item, new, free, d2i, i2d (and dup where it exists). */
+OV_API const ASN1_ITEM *X509_VAL_it(void);
+OV_API X509_VAL *X509_VAL_new(void);
+OV_API void X509_VAL_free(X509_VAL *a);
+OV_API X509_VAL *d2i_X509_VAL(X509_VAL **a, const unsigned char **in, long len);
+OV_API int i2d_X509_VAL(X509_VAL *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_PUBKEY_it(void);
+OV_API X509_PUBKEY *X509_PUBKEY_new(void);
+OV_API void X509_PUBKEY_free(X509_PUBKEY *a);
+OV_API X509_PUBKEY *d2i_X509_PUBKEY(X509_PUBKEY **a, const unsigned char **in, long len);
+OV_API int i2d_X509_PUBKEY(X509_PUBKEY *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_NAME_ENTRY_it(void);
+OV_API X509_NAME_ENTRY *X509_NAME_ENTRY_new(void);
+OV_API void X509_NAME_ENTRY_free(X509_NAME_ENTRY *a);
+OV_API X509_NAME_ENTRY *d2i_X509_NAME_ENTRY(X509_NAME_ENTRY **a, const unsigned char **in,
+                                            long len);
+OV_API int i2d_X509_NAME_ENTRY(X509_NAME_ENTRY *a, unsigned char **out);
+OV_API X509_NAME_ENTRY *X509_NAME_ENTRY_dup(X509_NAME_ENTRY *a);
+OV_API const ASN1_ITEM *X509_NAME_it(void);
+OV_API X509_NAME *X509_NAME_new(void);
+OV_API void X509_NAME_free(X509_NAME *a);
+OV_API X509_NAME *d2i_X509_NAME(X509_NAME **a, const unsigned char **in, long len);
+OV_API int i2d_X509_NAME(X509_NAME *a, unsigned char **out);
+OV_API X509_NAME *X509_NAME_dup(X509_NAME *a);
+OV_API const ASN1_ITEM *X509_EXTENSION_it(void);
+OV_API X509_EXTENSION *X509_EXTENSION_new(void);
+OV_API void X509_EXTENSION_free(X509_EXTENSION *a);
+OV_API X509_EXTENSION *d2i_X509_EXTENSION(X509_EXTENSION **a, const unsigned char **in,
+                                          long len);
+OV_API int i2d_X509_EXTENSION(X509_EXTENSION *a, unsigned char **out);
+OV_API X509_EXTENSION *X509_EXTENSION_dup(X509_EXTENSION *a);
+/* A SEQUENCE OF Extension on its own (the value of the extension-request attribute). */
+OV_API const ASN1_ITEM *X509_EXTENSIONS_it(void);
+OV_API PTR_STACK *d2i_X509_EXTENSIONS(PTR_STACK **a, const unsigned char **in, long len);
+OV_API int i2d_X509_EXTENSIONS(PTR_STACK *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_ATTRIBUTE_it(void);
+OV_API X509_ATTRIBUTE *X509_ATTRIBUTE_new(void);
+OV_API void X509_ATTRIBUTE_free(X509_ATTRIBUTE *a);
+OV_API X509_ATTRIBUTE *d2i_X509_ATTRIBUTE(X509_ATTRIBUTE **a, const unsigned char **in,
+                                          long len);
+OV_API int i2d_X509_ATTRIBUTE(X509_ATTRIBUTE *a, unsigned char **out);
+OV_API X509_ATTRIBUTE *X509_ATTRIBUTE_dup(X509_ATTRIBUTE *a);
+OV_API const ASN1_ITEM *X509_CINF_it(void);
+OV_API X509_CINF *X509_CINF_new(void);
+OV_API void X509_CINF_free(X509_CINF *a);
+OV_API X509_CINF *d2i_X509_CINF(X509_CINF **a, const unsigned char **in, long len);
+OV_API int i2d_X509_CINF(X509_CINF *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_it(void);
+OV_API X509 *X509_new(void);
+OV_API void X509_free(X509 *a);
+OV_API X509 *d2i_X509(X509 **a, const unsigned char **in, long len);
+OV_API int i2d_X509(X509 *a, unsigned char **out);
+OV_API X509 *X509_dup(X509 *a);
+OV_API const ASN1_ITEM *X509_CERT_AUX_it(void);
+OV_API X509_CERT_AUX *X509_CERT_AUX_new(void);
+OV_API void X509_CERT_AUX_free(X509_CERT_AUX *a);
+OV_API X509_CERT_AUX *d2i_X509_CERT_AUX(X509_CERT_AUX **a, const unsigned char **in, long len);
+OV_API int i2d_X509_CERT_AUX(X509_CERT_AUX *a, unsigned char **out);
+OV_API X509 *d2i_X509_AUX(X509 **a, const unsigned char **in, long len);
+OV_API int i2d_X509_AUX(X509 *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_CERT_PAIR_it(void);
+OV_API X509_CERT_PAIR *X509_CERT_PAIR_new(void);
+OV_API void X509_CERT_PAIR_free(X509_CERT_PAIR *a);
+OV_API X509_CERT_PAIR *d2i_X509_CERT_PAIR(X509_CERT_PAIR **a, const unsigned char **in,
+                                          long len);
+OV_API int i2d_X509_CERT_PAIR(X509_CERT_PAIR *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_REVOKED_it(void);
+OV_API X509_REVOKED *X509_REVOKED_new(void);
+OV_API void X509_REVOKED_free(X509_REVOKED *a);
+OV_API X509_REVOKED *d2i_X509_REVOKED(X509_REVOKED **a, const unsigned char **in, long len);
+OV_API int i2d_X509_REVOKED(X509_REVOKED *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_CRL_INFO_it(void);
+OV_API X509_CRL_INFO *X509_CRL_INFO_new(void);
+OV_API void X509_CRL_INFO_free(X509_CRL_INFO *a);
+OV_API X509_CRL_INFO *d2i_X509_CRL_INFO(X509_CRL_INFO **a, const unsigned char **in, long len);
+OV_API int i2d_X509_CRL_INFO(X509_CRL_INFO *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_CRL_it(void);
+OV_API X509_CRL *X509_CRL_new(void);
+OV_API void X509_CRL_free(X509_CRL *a);
+OV_API X509_CRL *d2i_X509_CRL(X509_CRL **a, const unsigned char **in, long len);
+OV_API int i2d_X509_CRL(X509_CRL *a, unsigned char **out);
+OV_API X509_CRL *X509_CRL_dup(X509_CRL *a);
+OV_API const ASN1_ITEM *X509_REQ_INFO_it(void);
+OV_API X509_REQ_INFO *X509_REQ_INFO_new(void);
+OV_API void X509_REQ_INFO_free(X509_REQ_INFO *a);
+OV_API X509_REQ_INFO *d2i_X509_REQ_INFO(X509_REQ_INFO **a, const unsigned char **in, long len);
+OV_API int i2d_X509_REQ_INFO(X509_REQ_INFO *a, unsigned char **out);
+OV_API const ASN1_ITEM *X509_REQ_it(void);
+OV_API X509_REQ *X509_REQ_new(void);
+OV_API void X509_REQ_free(X509_REQ *a);
+OV_API X509_REQ *d2i_X509_REQ(X509_REQ **a, const unsigned char **in, long len);
+OV_API int i2d_X509_REQ(X509_REQ *a, unsigned char **out);
+OV_API X509_REQ *X509_REQ_dup(X509_REQ *a);
+OV_API const ASN1_ITEM *NETSCAPE_SPKAC_it(void);
+OV_API NETSCAPE_SPKAC *NETSCAPE_SPKAC_new(void);
+OV_API void NETSCAPE_SPKAC_free(NETSCAPE_SPKAC *a);
+OV_API NETSCAPE_SPKAC *d2i_NETSCAPE_SPKAC(NETSCAPE_SPKAC **a, const unsigned char **in,
+                                          long len);
+OV_API int i2d_NETSCAPE_SPKAC(NETSCAPE_SPKAC *a, unsigned char **out);
+OV_API const ASN1_ITEM *NETSCAPE_SPKI_it(void);
+OV_API NETSCAPE_SPKI *NETSCAPE_SPKI_new(void);
+OV_API void NETSCAPE_SPKI_free(NETSCAPE_SPKI *a);
+OV_API NETSCAPE_SPKI *d2i_NETSCAPE_SPKI(NETSCAPE_SPKI **a, const unsigned char **in, long len);
+OV_API int i2d_NETSCAPE_SPKI(NETSCAPE_SPKI *a, unsigned char **out);
+
+/* Application data of certificates (class CRYPTO_EX_INDEX_X509). */
+OV_API int X509_get_ex_new_index(long argl, void *argp, CRYPTO_EX_new *new_func,
+                                 CRYPTO_EX_dup *dup_func, CRYPTO_EX_free *free_func);
+OV_API int X509_set_ex_data(X509 *r, int idx, void *arg);
+OV_API void *X509_get_ex_data(X509 *r, int idx);
+
+/* Auxiliary trust data. */
+OV_API int X509_alias_set1(X509 *x, const unsigned char *name, int len);
+OV_API int X509_keyid_set1(X509 *x, const unsigned char *id, int len);
+OV_API unsigned char *X509_alias_get0(X509 *x, int *len);
+OV_API unsigned char *X509_keyid_get0(X509 *x, int *len);
+OV_API int X509_add1_trust_object(X509 *x, ASN1_OBJECT *obj);
+OV_API int X509_add1_reject_object(X509 *x, ASN1_OBJECT *obj);
+OV_API void X509_trust_clear(X509 *x);
+OV_API void X509_reject_clear(X509 *x);
+
+/* Names. */
+OV_API int X509_NAME_set(X509_NAME **xn, X509_NAME *name);
+OV_API int X509_NAME_entry_count(X509_NAME *name);
+OV_API X509_NAME_ENTRY *X509_NAME_get_entry(X509_NAME *name, int loc);
+OV_API int X509_NAME_get_index_by_NID(X509_NAME *name, int nid, int lastpos);
+OV_API int X509_NAME_get_index_by_OBJ(X509_NAME *name, ASN1_OBJECT *obj, int lastpos);
+OV_API int X509_NAME_get_text_by_NID(X509_NAME *name, int nid, char *buf, int len);
+OV_API int X509_NAME_get_text_by_OBJ(X509_NAME *name, ASN1_OBJECT *obj, char *buf, int len);
+OV_API X509_NAME_ENTRY *X509_NAME_delete_entry(X509_NAME *name, int loc);
+OV_API int X509_NAME_add_entry(X509_NAME *name, X509_NAME_ENTRY *ne, int loc, int set);
+OV_API int X509_NAME_add_entry_by_OBJ(X509_NAME *name, ASN1_OBJECT *obj, int type,
+                                      unsigned char *bytes, int len, int loc, int set);
+OV_API int X509_NAME_add_entry_by_NID(X509_NAME *name, int nid, int type, unsigned char *bytes,
+                                      int len, int loc, int set);
+OV_API int X509_NAME_add_entry_by_txt(X509_NAME *name, const char *field, int type,
+                                      const unsigned char *bytes, int len, int loc, int set);
+OV_API X509_NAME_ENTRY *X509_NAME_ENTRY_create_by_txt(X509_NAME_ENTRY **ne, const char *field,
+                                                      int type, const unsigned char *bytes,
+                                                      int len);
+OV_API X509_NAME_ENTRY *X509_NAME_ENTRY_create_by_NID(X509_NAME_ENTRY **ne, int nid, int type,
+                                                      unsigned char *bytes, int len);
+OV_API X509_NAME_ENTRY *X509_NAME_ENTRY_create_by_OBJ(X509_NAME_ENTRY **ne, ASN1_OBJECT *obj,
+                                                      int type, const unsigned char *bytes,
+                                                      int len);
+OV_API int X509_NAME_ENTRY_set_object(X509_NAME_ENTRY *ne, ASN1_OBJECT *obj);
+OV_API int X509_NAME_ENTRY_set_data(X509_NAME_ENTRY *ne, int type, const unsigned char *bytes,
+                                    int len);
+OV_API ASN1_OBJECT *X509_NAME_ENTRY_get_object(X509_NAME_ENTRY *ne);
+OV_API ASN1_STRING *X509_NAME_ENTRY_get_data(X509_NAME_ENTRY *ne);
+OV_API char *X509_NAME_oneline(X509_NAME *a, char *buf, int size);
+OV_API int X509_NAME_print(BIO *bp, X509_NAME *name, int obase);
+OV_API int X509_NAME_cmp(const X509_NAME *a, const X509_NAME *b);
+OV_API unsigned long X509_NAME_hash(X509_NAME *x);
+
+/* Certificates. */
+OV_API X509_NAME *X509_get_issuer_name(X509 *a);
+OV_API X509_NAME *X509_get_subject_name(X509 *a);
+OV_API ASN1_INTEGER *X509_get_serialNumber(X509 *x);
+OV_API int X509_set_version(X509 *x, long version);
+OV_API int X509_set_serialNumber(X509 *x, ASN1_INTEGER *serial);
+OV_API int X509_set_issuer_name(X509 *x, X509_NAME *name);
+OV_API int X509_set_subject_name(X509 *x, X509_NAME *name);
+OV_API int X509_set_notBefore(X509 *x, ASN1_TIME *tm);
+OV_API int X509_set_notAfter(X509 *x, ASN1_TIME *tm);
+OV_API ASN1_BIT_STRING *X509_get0_pubkey_bitstr(const X509 *x);
+OV_API int X509_cmp(const X509 *a, const X509 *b);
+OV_API int X509_issuer_and_serial_cmp(const X509 *a, const X509 *b);
+OV_API unsigned long X509_issuer_and_serial_hash(X509 *a);
+OV_API int X509_issuer_name_cmp(const X509 *a, const X509 *b);
+OV_API int X509_subject_name_cmp(const X509 *a, const X509 *b);
+OV_API int X509_CRL_cmp(const X509_CRL *a, const X509_CRL *b);
+OV_API unsigned long X509_issuer_name_hash(X509 *a);
+OV_API unsigned long X509_subject_name_hash(X509 *x);
+OV_API X509 *X509_find_by_issuer_and_serial(PTR_STACK *sk, X509_NAME *name,
+                                            ASN1_INTEGER *serial);
+OV_API X509 *X509_find_by_subject(PTR_STACK *sk, X509_NAME *name);
+
+/* Extension lists. lastpos -1 searches from the start; loc -1 appends. */
+OV_API int X509v3_get_ext_count(const PTR_STACK *x);
+OV_API int X509v3_get_ext_by_NID(const PTR_STACK *x, int nid, int lastpos);
+OV_API int X509v3_get_ext_by_OBJ(const PTR_STACK *x, ASN1_OBJECT *obj, int lastpos);
+OV_API int X509v3_get_ext_by_critical(const PTR_STACK *x, int crit, int lastpos);
+OV_API X509_EXTENSION *X509v3_get_ext(const PTR_STACK *x, int loc);
+OV_API X509_EXTENSION *X509v3_delete_ext(PTR_STACK *x, int loc);
+OV_API PTR_STACK *X509v3_add_ext(PTR_STACK **x, X509_EXTENSION *ex, int loc);
+OV_API int X509_get_ext_count(X509 *x);
+OV_API int X509_get_ext_by_NID(X509 *x, int nid, int lastpos);
+OV_API int X509_get_ext_by_OBJ(X509 *x, ASN1_OBJECT *obj, int lastpos);
+OV_API int X509_get_ext_by_critical(X509 *x, int crit, int lastpos);
+OV_API X509_EXTENSION *X509_get_ext(X509 *x, int loc);
+OV_API X509_EXTENSION *X509_delete_ext(X509 *x, int loc);
+OV_API int X509_add_ext(X509 *x, X509_EXTENSION *ex, int loc);
+OV_API int X509_CRL_get_ext_count(X509_CRL *x);
+OV_API int X509_CRL_get_ext_by_NID(X509_CRL *x, int nid, int lastpos);
+OV_API int X509_CRL_get_ext_by_OBJ(X509_CRL *x, ASN1_OBJECT *obj, int lastpos);
+OV_API int X509_CRL_get_ext_by_critical(X509_CRL *x, int crit, int lastpos);
+OV_API X509_EXTENSION *X509_CRL_get_ext(X509_CRL *x, int loc);
+OV_API X509_EXTENSION *X509_CRL_delete_ext(X509_CRL *x, int loc);
+OV_API int X509_CRL_add_ext(X509_CRL *x, X509_EXTENSION *ex, int loc);
+OV_API int X509_REVOKED_get_ext_count(X509_REVOKED *x);
+OV_API int X509_REVOKED_get_ext_by_NID(X509_REVOKED *x, int nid, int lastpos);
+OV_API int X509_REVOKED_get_ext_by_OBJ(X509_REVOKED *x, ASN1_OBJECT *obj, int lastpos);
+OV_API int X509_REVOKED_get_ext_by_critical(X509_REVOKED *x, int crit, int lastpos);
+OV_API X509_EXTENSION *X509_REVOKED_get_ext(X509_REVOKED *x, int loc);
+OV_API X509_EXTENSION *X509_REVOKED_delete_ext(X509_REVOKED *x, int loc);
+OV_API int X509_REVOKED_add_ext(X509_REVOKED *x, X509_EXTENSION *ex, int loc);
+
+/* Extension records. */
+OV_API X509_EXTENSION *X509_EXTENSION_create_by_NID(X509_EXTENSION **ex, int nid, int crit,
+                                                    ASN1_OCTET_STRING *data);
+OV_API X509_EXTENSION *X509_EXTENSION_create_by_OBJ(X509_EXTENSION **ex, ASN1_OBJECT *obj,
+                                                    int crit, ASN1_OCTET_STRING *data);
+OV_API int X509_EXTENSION_set_object(X509_EXTENSION *ex, ASN1_OBJECT *obj);
+OV_API int X509_EXTENSION_set_critical(X509_EXTENSION *ex, int crit);
+OV_API int X509_EXTENSION_set_data(X509_EXTENSION *ex, ASN1_OCTET_STRING *data);
+OV_API ASN1_OBJECT *X509_EXTENSION_get_object(X509_EXTENSION *ex);
+OV_API ASN1_OCTET_STRING *X509_EXTENSION_get_data(X509_EXTENSION *ne);
+OV_API int X509_EXTENSION_get_critical(X509_EXTENSION *ex);
+
+/* Attributes and attribute lists. */
+OV_API X509_ATTRIBUTE *X509_ATTRIBUTE_create(int nid, int atrtype, void *value);
+OV_API X509_ATTRIBUTE *X509_ATTRIBUTE_create_by_NID(X509_ATTRIBUTE **attr, int nid,
+                                                    int atrtype, const void *data, int len);
+OV_API X509_ATTRIBUTE *X509_ATTRIBUTE_create_by_OBJ(X509_ATTRIBUTE **attr,
+                                                    const ASN1_OBJECT *obj, int atrtype,
+                                                    const void *data, int len);
+OV_API X509_ATTRIBUTE *X509_ATTRIBUTE_create_by_txt(X509_ATTRIBUTE **attr, const char *atrname,
+                                                    int type, const unsigned char *bytes,
+                                                    int len);
+OV_API int X509_ATTRIBUTE_set1_object(X509_ATTRIBUTE *attr, const ASN1_OBJECT *obj);
+OV_API int X509_ATTRIBUTE_set1_data(X509_ATTRIBUTE *attr, int attrtype, const void *data,
+                                    int len);
+OV_API void *X509_ATTRIBUTE_get0_data(X509_ATTRIBUTE *attr, int idx, int atrtype, void *data);
+OV_API int X509_ATTRIBUTE_count(X509_ATTRIBUTE *attr);
+OV_API ASN1_OBJECT *X509_ATTRIBUTE_get0_object(X509_ATTRIBUTE *attr);
+OV_API ASN1_TYPE *X509_ATTRIBUTE_get0_type(X509_ATTRIBUTE *attr, int idx);
+OV_API int X509at_get_attr_count(const PTR_STACK *x);
+OV_API int X509at_get_attr_by_NID(const PTR_STACK *x, int nid, int lastpos);
+OV_API int X509at_get_attr_by_OBJ(const PTR_STACK *sk, ASN1_OBJECT *obj, int lastpos);
+OV_API X509_ATTRIBUTE *X509at_get_attr(const PTR_STACK *x, int loc);
+OV_API X509_ATTRIBUTE *X509at_delete_attr(PTR_STACK *x, int loc);
+OV_API PTR_STACK *X509at_add1_attr(PTR_STACK **x, X509_ATTRIBUTE *attr);
+OV_API PTR_STACK *X509at_add1_attr_by_OBJ(PTR_STACK **x, const ASN1_OBJECT *obj, int type,
+                                          const unsigned char *bytes, int len);
+OV_API PTR_STACK *X509at_add1_attr_by_NID(PTR_STACK **x, int nid, int type,
+                                          const unsigned char *bytes, int len);
+OV_API PTR_STACK *X509at_add1_attr_by_txt(PTR_STACK **x, const char *attrname, int type,
+                                          const unsigned char *bytes, int len);
+
+/* Requests. */
+OV_API int X509_REQ_set_version(X509_REQ *x, long version);
+OV_API int X509_REQ_set_subject_name(X509_REQ *req, X509_NAME *name);
+OV_API int X509_REQ_extension_nid(int nid);
+OV_API int *X509_REQ_get_extension_nids(void);
+OV_API void X509_REQ_set_extension_nids(int *nids);
+OV_API PTR_STACK *X509_REQ_get_extensions(X509_REQ *req);
+OV_API int X509_REQ_add_extensions_nid(X509_REQ *req, PTR_STACK *exts, int nid);
+OV_API int X509_REQ_add_extensions(X509_REQ *req, PTR_STACK *exts);
+OV_API int X509_REQ_get_attr_count(const X509_REQ *req);
+OV_API int X509_REQ_get_attr_by_NID(const X509_REQ *req, int nid, int lastpos);
+OV_API int X509_REQ_get_attr_by_OBJ(const X509_REQ *req, ASN1_OBJECT *obj, int lastpos);
+OV_API X509_ATTRIBUTE *X509_REQ_get_attr(const X509_REQ *req, int loc);
+OV_API X509_ATTRIBUTE *X509_REQ_delete_attr(X509_REQ *req, int loc);
+OV_API int X509_REQ_add1_attr(X509_REQ *req, X509_ATTRIBUTE *attr);
+OV_API int X509_REQ_add1_attr_by_OBJ(X509_REQ *req, const ASN1_OBJECT *obj, int type,
+                                     const unsigned char *bytes, int len);
+OV_API int X509_REQ_add1_attr_by_NID(X509_REQ *req, int nid, int type,
+                                     const unsigned char *bytes, int len);
+OV_API int X509_REQ_add1_attr_by_txt(X509_REQ *req, const char *attrname, int type,
+                                     const unsigned char *bytes, int len);
+
+/* CRLs and revoked entries. */
+OV_API int X509_CRL_set_version(X509_CRL *x, long version);
+OV_API int X509_CRL_set_issuer_name(X509_CRL *x, X509_NAME *name);
+OV_API int X509_CRL_set_lastUpdate(X509_CRL *x, ASN1_TIME *tm);
+OV_API int X509_CRL_set_nextUpdate(X509_CRL *x, ASN1_TIME *tm);
+OV_API int X509_CRL_sort(X509_CRL *crl);
+OV_API int X509_CRL_add0_revoked(X509_CRL *crl, X509_REVOKED *rev);
+OV_API int X509_REVOKED_set_serialNumber(X509_REVOKED *x, ASN1_INTEGER *serial);
+OV_API int X509_REVOKED_set_revocationDate(X509_REVOKED *r, ASN1_TIME *tm);
+
+/* Signed public key and challenge: base64 text form. */
+OV_API NETSCAPE_SPKI *NETSCAPE_SPKI_b64_decode(const char *str, int len);
+OV_API char *NETSCAPE_SPKI_b64_encode(NETSCAPE_SPKI *spki);
+
+OV_API void ERR_load_X509_strings(void);
+
+/* Error codes of the X.509 library (11). */
+#define X509_F_X509_NAME_ADD_ENTRY 100
+#define X509_F_X509_NAME_ADD_ENTRY_BY_TXT 101
+#define X509_F_X509_NAME_ENTRY_CREATE_BY_NID 102
+#define X509_F_X509_NAME_ENTRY_CREATE_BY_TXT 103
+#define X509_F_X509_NAME_ENTRY_SET_OBJECT 104
+#define X509_F_X509_NAME_ONELINE 105
+#define X509_F_X509_NAME_PRINT 106
+#define X509_F_X509_CRL_ADD0_REVOKED 107
+#define X509_F_X509_EXTENSION_CREATE_BY_NID 108
+#define X509_F_X509_EXTENSION_CREATE_BY_OBJ 109
+#define X509_F_X509V3_ADD_EXT 110
+#define X509_F_X509_ATTRIBUTE_CREATE_BY_NID 111
+#define X509_F_X509_ATTRIBUTE_CREATE_BY_OBJ 112
+#define X509_F_X509_ATTRIBUTE_CREATE_BY_TXT 113
+#define X509_F_X509_ATTRIBUTE_SET1_DATA 114
+#define X509_F_X509_ATTRIBUTE_GET0_DATA 115
+#define X509_F_X509AT_ADD1_ATTR 116
+#define X509_F_NETSCAPE_SPKI_B64_DECODE 117
+#define X509_F_NETSCAPE_SPKI_B64_ENCODE 118
+#define X509_F_X509_REQ_ADD_EXTENSIONS_NID 119
+#define X509_F_I2D_X509_AUX 120
+#define X509_R_INVALID_FIELD_NAME 100
+#define X509_R_BASE64_DECODE_ERROR 101
+#define X509_R_WRONG_TYPE 102
+#define X509_R_UNKNOWN_NID 103
+/* END datamodel */
 
 #ifdef __cplusplus
 }

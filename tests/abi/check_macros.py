@@ -26,7 +26,8 @@ OBJECT_TYPES = [
     ("BIO_", "BIO *"), ("BN_", "BIGNUM *"), ("bn_", "BIGNUM *"), ("EVP_MD_CTX_", "EVP_MD_CTX *"),
     ("EVP_MD_", "const EVP_MD *"), ("EVP_CIPHER_CTX_", "EVP_CIPHER_CTX *"),
     ("EVP_CIPHER_", "const EVP_CIPHER *"), ("HMAC_", "HMAC_CTX *"), ("UI_", "UI *"),
-    ("NCONF_", "CONF *"), ("sk_", "PTR_STACK *"), ("SKM_", "PTR_STACK *"), ("M_sk_", "PTR_STACK *"),
+    ("NCONF_", "CONF *"), ("X509_", "X509 *"), ("X509_REQ_", "X509_REQ *"),
+    ("X509_CRL_", "X509_CRL *"), ("sk_", "PTR_STACK *"), ("SKM_", "PTR_STACK *"), ("M_sk_", "PTR_STACK *"),
 ]
 
 # Arguments by parameter name, for names whose meaning does not depend on the family.
@@ -39,7 +40,7 @@ BY_NAME = {
     "i": "(const unsigned char *)0", "o": "(unsigned char *)0",
     "k1": "(DES_key_schedule *)0", "k2": "(DES_key_schedule *)0", "iv": "(void *)0",
     "l": "0", "n": "0", "w": "0", "f": "0", "r": "0", "bits": "0", "words": "0", "amount": "0",
-    "g": "\"group\"",
+    "g": "\"group\"", "x": "OBJ",
 }
 
 # Per-macro arguments where the generic choice does not fit.
