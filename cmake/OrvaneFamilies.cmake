@@ -11,7 +11,7 @@ ov_shared_headers(crypto/internal)
 # Runtime core: the platform layer, allocation/locking/version (crypto/*.cpp), errors, containers.
 ov_family(platform SHARED_HEADERS)
 ov_family(crypto   DIR crypto USES platform err bio buffer lhash stack)
-ov_family(err      USES crypto bio buffer lhash asn1 bn conf dso engine evp objects pkcs12 rand ui)
+ov_family(err      USES crypto bio buffer lhash asn1 bn dsa dh conf dso engine evp objects pkcs12 rand ui)
 ov_family(stack    USES crypto)
 ov_family(lhash    USES crypto bio)
 ov_family(buffer   USES crypto err)
@@ -32,13 +32,15 @@ ov_family(cast     USES crypto)
 ov_family(idea     USES crypto)
 ov_family(rc2      USES crypto)
 ov_family(rc4      USES crypto)
-ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac
+ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa
                         md2 md4 md5 sha ripemd aes des bf cast idea rc2 rc4)
 ov_family(hmac     USES crypto evp)
 ov_family(rand     USES crypto platform err engine sha)
 
 # Big numbers.
 ov_family(bn       USES crypto err bio)
+ov_family(dsa      USES crypto err bn asn1 dh engine sha rand)
+ov_family(dh       USES crypto err bn asn1 engine)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)
@@ -50,7 +52,7 @@ ov_family(pkcs12   USES crypto err asn1 evp)
 
 # Configuration, engines, prompting and shared-object loading.
 ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine)
-ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha engines)
+ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha dsa dh engines)
 ov_family(ui       USES crypto platform err bio buffer stack)
 ov_family(dso      USES crypto platform err bio buffer stack)
 ov_family(engines  DIR engines USES crypto platform err bio buffer dso engine)

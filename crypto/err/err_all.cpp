@@ -37,9 +37,11 @@ void ERR_load_UI_strings(void);
 extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_ERR_strings();
   ERR_load_BN_strings();
+  ERR_load_DH_strings();
   ERR_load_EVP_strings();
   ERR_load_BUF_strings();
   ERR_load_OBJ_strings();
+  ERR_load_DSA_strings();
   ERR_load_ASN1_strings();
   ERR_load_CONF_strings();
   ERR_load_CRYPTO_strings();

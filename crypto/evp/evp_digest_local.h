@@ -71,8 +71,8 @@ int md_final(EVP_MD_CTX* ctx, unsigned char* md) {
 }
 
 // One descriptor over the state record S and its routines (Init(S*), Update(S*, data, len),
-// Final(out, S*)). The sign and verify slots stay empty: the signature routines take them once
-// they are part of the library.
+// Final(out, S*)). The sign and verify slots start empty; with_signer fills them for the
+// digests that name a signature algorithm whose routines are part of the library.
 template <typename S, auto Init, auto Update, auto Final>
 constexpr EVP_MD make_digest(int type, int pkey_type, int md_size, int block_size,
                              const KeyTypes& keys) {
@@ -91,6 +91,17 @@ constexpr EVP_MD make_digest(int type, int pkey_type, int md_size, int block_siz
                .block_size = block_size,
                .ctx_size = sizeof(S)};
   for (int i = 0; i < 5; ++i) md.required_pkey_type[i] = keys.nid[i];
+  return md;
+}
+
+// The descriptor with its signing and verification slots set.
+using SignFn = int (*)(int, const unsigned char*, unsigned int, unsigned char*, unsigned int*,
+                       void*);
+using VerifyFn = int (*)(int, const unsigned char*, unsigned int, const unsigned char*,
+                         unsigned int, void*);
+constexpr EVP_MD with_signer(EVP_MD md, SignFn sign, VerifyFn verify) {
+  md.sign = sign;
+  md.verify = verify;
   return md;
 }
 
