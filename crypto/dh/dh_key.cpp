@@ -45,8 +45,13 @@ int generate_key(DH* dh) {
   BN_MONT_CTX* mont = mont_p(dh, ctx.get());
   if ((dh->flags & DH_FLAG_CACHE_MONT_P) && mont == nullptr) return bn_lib();
   // A new private value has exactly `length` bits (bits(p) - 1 by default), its top bit set.
+  // A length beyond p (a decoded DHparams may carry any) is refused rather than drawn.
   if (new_priv) {
     const int l = dh->length != 0 ? dh->length : BN_num_bits(dh->p) - 1;
+    if (l < 1 || l > BN_num_bits(dh->p)) {
+      OV_ERR(DH, GENERATE_KEY, INVALID_LENGTH);
+      return 0;
+    }
     if (!BN_rand(priv, l, 0, 0)) return bn_lib();
   }
   BIGNUM x = flagged_private(dh, priv);

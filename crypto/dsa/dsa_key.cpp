@@ -14,6 +14,10 @@ extern "C" OV_API int DSA_generate_key(DSA* dsa) {
     OV_ERR(DSA, DSA_GENERATE_KEY, MISSING_PARAMETERS);
     return 0;
   }
+  if (BN_is_negative(dsa->q) || BN_num_bits(dsa->q) < 2) {
+    OV_ERR(DSA, DSA_GENERATE_KEY, BAD_Q_VALUE);
+    return 0;
+  }
   auto bn_lib = [] {
     OV_ERR_R(DSA, DSA_GENERATE_KEY, ERR_R_BN_LIB);
     return 0;

@@ -39,6 +39,11 @@ int dsa_sign_setup(DSA* dsa, BN_CTX* ctx_in, BIGNUM** kinvp, BIGNUM** rp) {
     OV_ERR(DSA, DSA_SIGN_SETUP, MISSING_PARAMETERS);
     return 0;
   }
+  // k is drawn from [1, q): a q below 2 leaves nothing to draw.
+  if (BN_is_negative(dsa->q) || BN_num_bits(dsa->q) < 2) {
+    OV_ERR(DSA, DSA_SIGN_SETUP, BAD_Q_VALUE);
+    return 0;
+  }
   auto bn_lib = [] {
     OV_ERR_R(DSA, DSA_SIGN_SETUP, ERR_R_BN_LIB);
     return 0;
@@ -94,7 +99,13 @@ DSA_SIG* dsa_do_sign(const unsigned char* dgst, int dlen, DSA* dsa) {
     dsa->r = nullptr;
   }
   Bn kinv_owner(kinv), r_owner(r);
-  for (;;) {
+  // A zero r or s is no signature: draw another nonce. Sound parameters give one with
+  // probability about 2^-159; parameters that give nothing else are refused after a few tries.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 8) {
+      OV_ERR(DSA, DSA_DO_SIGN, INVALID_PARAMETERS);
+      return nullptr;
+    }
     if (kinv_owner == nullptr || r_owner == nullptr) {
       BIGNUM* nk = nullptr;
       BIGNUM* nr = nullptr;
@@ -108,7 +119,6 @@ DSA_SIG* dsa_do_sign(const unsigned char* dgst, int dlen, DSA* dsa) {
       return bn_lib();
     if (BN_cmp(s.get(), dsa->q) > 0 && !BN_sub(s.get(), s.get(), dsa->q)) return bn_lib();
     if (!BN_mod_mul(s.get(), s.get(), kinv_owner.get(), dsa->q, ctx.get())) return bn_lib();
-    // r or s of zero is no signature: draw another nonce.
     if (!BN_is_zero(r_owner.get()) && !BN_is_zero(s.get())) break;
     kinv_owner.reset();
     r_owner.reset();

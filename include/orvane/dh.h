@@ -112,6 +112,7 @@ OV_API void ERR_load_DH_strings(void);
 #define DH_R_INVALID_PUBKEY 102
 #define DH_R_MODULUS_TOO_LARGE 103
 #define DH_R_MISSING_PARAMETERS 104
+#define DH_R_INVALID_LENGTH 105
 
 #ifdef __cplusplus
 }

@@ -129,6 +129,7 @@ OV_API void ERR_load_DSA_strings(void);
 #define DSA_R_BAD_Q_VALUE 102
 #define DSA_R_MODULUS_TOO_LARGE 103
 #define DSA_R_BAD_SIGNATURE_ENCODING 104
+#define DSA_R_INVALID_PARAMETERS 105
 
 #ifdef __cplusplus
 }
