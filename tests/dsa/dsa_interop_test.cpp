@@ -1,6 +1,6 @@
 // tests/dsa/dsa_interop_test.cpp: DSA and DH with independent implementations: pycryptodome
-// (Cryptodome.PublicKey.DSA, Signature.DSS over 20-byte digests) signs for us to verify and
-// verifies what we sign; certtool (GnuTLS) makes DSA keys and DH parameters whose DER we read,
+// (Cryptodome.PublicKey.DSA, Signature.DSS over 20-byte digests) and Go's crypto/dsa sign for
+// us to verify and verify what we sign; certtool (GnuTLS) makes DSA keys and DH parameters whose DER we read,
 // use and re-encode byte for byte.
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
@@ -106,6 +106,38 @@ for m in (b"", b"abc", b"x" * 1000):
                         &res),
             0)
       << res;
+  EXPECT_EQ(res, "ok\n");
+}
+
+// Go's crypto/dsa (tests/data/dsa/go_dsa_oracle.go) makes a key and signs three digests; we
+// verify them and sign the same digests, and Go verifies ours.
+TEST(DsaInterop, GoCryptoDsa) {
+  OV_REQUIRE_TOOL("go");
+  const std::string prog = data_path("dsa/go_dsa_oracle.go");
+  const std::string go = "GO111MODULE=off GOCACHE=" + ::testing::TempDir() + "gocache go run ";
+  std::string out;
+  ASSERT_EQ(run_command(go + prog + " gen 2>&1", &out), 0) << out;
+  std::istringstream in(out);
+  std::string p, q, g, y, x;
+  in >> p >> q >> g >> y >> x;
+  DsaPtr key(dsa_from_hex(p, q, g, y, x));
+  std::string mine = p + " " + q + " " + g + " " + y + "\n";
+  int n = 0;
+  for (std::string md_hex, sig_hex; in >> md_hex >> sig_hex; ++n) {
+    SCOPED_TRACE(md_hex);
+    auto md = from_hex(md_hex);
+    auto sig = from_hex(sig_hex);
+    EXPECT_EQ(DSA_verify(0, md.data(), 20, sig.data(), static_cast<int>(sig.size()), key.get()), 1);
+    std::vector<unsigned char> ours(static_cast<size_t>(DSA_size(key.get())));
+    unsigned int len = 0;
+    ASSERT_EQ(DSA_sign(0, md.data(), 20, ours.data(), &len, key.get()), 1);
+    ours.resize(len);
+    mine += md_hex + " " + to_hex(ours) + "\n";
+  }
+  EXPECT_EQ(n, 3);
+  const std::string input = write_temp("dsa_go_verify.txt", mine);
+  std::string res;
+  EXPECT_EQ(run_command(go + prog + " verify < " + input + " 2>&1", &res), 0) << res;
   EXPECT_EQ(res, "ok\n");
 }
 
