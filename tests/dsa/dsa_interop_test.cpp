@@ -1,7 +1,7 @@
 // tests/dsa/dsa_interop_test.cpp: DSA and DH with independent implementations: pycryptodome
 // (Cryptodome.PublicKey.DSA, Signature.DSS over 20-byte digests) and Go's crypto/dsa sign for
-// us to verify and verify what we sign; certtool (GnuTLS) makes DSA keys and DH parameters whose DER we read,
-// use and re-encode byte for byte.
+// us to verify and verify what we sign; certtool (GnuTLS) makes DSA keys and DH parameters
+// whose DER we read, use and re-encode byte for byte.
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <orvane/dh.h>
