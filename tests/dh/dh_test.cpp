@@ -87,12 +87,17 @@ TEST_F(DhTest, AgreementMatchesPythonAndDropsLeadingZeros) {
   DhPtr b = dh_with(get_rfc2409_prime_768(nullptr), "2");
   ASSERT_EQ(DH_generate_key(a.get()), 1);
   EXPECT_EQ(BN_num_bits(a->priv_key), 767);
+  // Shorter private values from here on, so that the search below stays quick.
+  BN_clear_free(a->priv_key);
+  a->priv_key = nullptr;
+  a->length = b->length = 160;
+  ASSERT_EQ(DH_generate_key(a.get()), 1);
   const int size = DH_size(a.get());
   ASSERT_EQ(size, 96);
   std::vector<unsigned char> za(static_cast<size_t>(size)), zb(static_cast<size_t>(size));
   bool short_seen = false;
   std::string script = "p=0x" + bn_hex_text(a->p) + "\n";
-  for (int i = 0; i < 2000 && !short_seen; ++i) {
+  for (int i = 0; i < 6000 && !short_seen; ++i) {
     BN_clear_free(b->priv_key);
     b->priv_key = nullptr;
     ASSERT_EQ(DH_generate_key(b.get()), 1);
