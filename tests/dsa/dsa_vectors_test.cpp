@@ -153,9 +153,12 @@ TEST(DsaVectors, Wycheproof) {
     if (result == "valid") {
       EXPECT_EQ(r, 1);
       ++valid;
-    } else {
+    } else if (result == "invalid") {
       EXPECT_NE(r, 1);
-      ++(result == "invalid" ? invalid : acceptable);
+      ++invalid;
+    } else {
+      EXPECT_EQ(r, -1);  // not DER: refused
+      ++acceptable;
     }
   }
   EXPECT_EQ(valid, 11);
