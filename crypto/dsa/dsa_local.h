@@ -6,6 +6,8 @@
 #include <orvane/bn.h>
 #include <orvane/dsa.h>
 
+#include "crypto/internal/dsa_key.h"
+
 namespace ov::dsa {
 
 // The cached Montgomery context of p when the key asks for one (null otherwise, or when it
@@ -15,10 +17,6 @@ BN_MONT_CTX* mont_p(DSA* dsa, BN_CTX* ctx);
 // r = a^e mod p through the method's exponentiation, or the library's.
 [[nodiscard]] bool mod_exp(DSA* dsa, BIGNUM* r, BIGNUM* a, const BIGNUM* e, BN_CTX* ctx,
                            BN_MONT_CTX* mont);
-
-// The public key g^x mod p of the key's private key, into pub (x marked constant-time unless
-// the key says otherwise).
-[[nodiscard]] bool public_from_private(DSA* dsa, BIGNUM* pub, BN_CTX* ctx);
 
 // FIPS 186-2 parameter generation (Appendix 2.2), used when the method has no override.
 int builtin_paramgen(DSA* dsa, int bits, const unsigned char* seed_in, int seed_len,
