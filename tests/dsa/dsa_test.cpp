@@ -401,6 +401,16 @@ TEST_F(DsaTest, SoftwareEngineOffersTheMethods) {
   d.reset();
   h.reset();
   ENGINE_free(e);
+  // An engine without DSA or DH methods cannot make keys.
+  ENGINE* bare = ENGINE_new();
+  ASSERT_NE(bare, nullptr);
+  ASSERT_EQ(ENGINE_set_id(bare, "no-dsa-dh"), 1);
+  ASSERT_EQ(ENGINE_set_name(bare, "no methods"), 1);
+  EXPECT_EQ(DSA_new_method(bare), nullptr);
+  expect_error(ERR_LIB_DSA, DSA_F_DSA_NEW_METHOD, ERR_R_ENGINE_LIB);
+  EXPECT_EQ(DH_new_method(bare), nullptr);
+  expect_error(ERR_LIB_DH, DH_F_DH_NEW_METHOD, ERR_R_ENGINE_LIB);
+  ENGINE_free(bare);
 }
 
 TEST_F(DsaTest, ErrorTextsAreLoaded) {
