@@ -11,8 +11,8 @@ ov_shared_headers(crypto/internal)
 # Runtime core: the platform layer, allocation/locking/version (crypto/*.cpp), errors, containers.
 ov_family(platform SHARED_HEADERS)
 ov_family(crypto   DIR crypto USES platform err bio buffer lhash stack)
-ov_family(err      USES crypto bio buffer lhash asn1 bn conf dso engine evp objects pem pkcs12 rand
-                        rsa ui x509)
+ov_family(err      USES crypto bio buffer lhash asn1 bn conf dh dsa dso engine evp objects pem pkcs12
+                        rand rsa ui x509)
 ov_family(stack    USES crypto)
 ov_family(lhash    USES crypto bio)
 ov_family(buffer   USES crypto err)
@@ -33,7 +33,7 @@ ov_family(cast     USES crypto)
 ov_family(idea     USES crypto)
 ov_family(rc2      USES crypto)
 ov_family(rc4      USES crypto)
-ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac
+ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa
                         md2 md4 md5 sha ripemd aes des bf cast idea rc2 rc4 rsa)
 ov_family(hmac     USES crypto evp err)
 ov_family(rand     USES crypto platform err engine sha)
@@ -42,6 +42,8 @@ ov_family(rand     USES crypto platform err engine sha)
 ov_family(bn       USES crypto err bio rand)
 # Public-key algorithms.
 ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine)
+ov_family(dsa      USES crypto err bn asn1 dh engine sha rand)
+ov_family(dh       USES crypto err bn asn1 engine)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)
@@ -54,7 +56,7 @@ ov_family(pem      USES crypto err bio buffer evp objects rand)
 
 # Configuration, engines, prompting and shared-object loading.
 ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine)
-ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha engines rsa)
+ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha dsa dh engines rsa)
 ov_family(ui       USES crypto platform err bio buffer stack)
 ov_family(dso      USES crypto platform err bio buffer stack)
 ov_family(engines  DIR engines USES crypto platform err bio buffer dso engine)

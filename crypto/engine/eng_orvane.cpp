@@ -1,8 +1,11 @@
 // crypto/engine/eng_orvane.cpp: the software test engine "orvane", which offers the library's
-// own implementations through the ENGINE interfaces: RSA, the random generator, RC4 and RC4-40
-// ciphers and a SHA-1 digest of its own, so that the tables can be exercised with a real
-// provider. The ciphers announce their key setup on standard error.
+// own implementations through the ENGINE interfaces: the default RSA, DSA and Diffie-Hellman
+// methods, the random generator, RC4 and RC4-40 ciphers and a SHA-1 digest of its own, so that
+// the tables can be exercised with a real provider. The ciphers announce their key setup on
+// standard error.
 // SPDX-License-Identifier: Apache-2.0
+#include <orvane/dh.h>
+#include <orvane/dsa.h>
 #include <orvane/evp.h>
 #include <orvane/rand.h>
 #include <orvane/rc4.h>
@@ -135,8 +138,10 @@ int test_ciphers(ENGINE* /*e*/, const EVP_CIPHER** cipher, const int** nids, int
 
 int fill_orvane(ENGINE* e) {
   return ENGINE_set_id(e, "orvane") && ENGINE_set_name(e, "Software engine support") &&
-         ENGINE_set_RSA(e, RSA_get_default_method()) && ENGINE_set_RAND(e, RAND_Zornith()) && ENGINE_set_ciphers(e, test_ciphers) &&
-         ENGINE_set_digests(e, test_digests);
+         ENGINE_set_RSA(e, RSA_get_default_method()) &&
+         ENGINE_set_DSA(e, DSA_get_default_method()) &&
+         ENGINE_set_DH(e, DH_get_default_method()) && ENGINE_set_RAND(e, RAND_Zornith()) &&
+         ENGINE_set_ciphers(e, test_ciphers) && ENGINE_set_digests(e, test_digests);
 }
 
 }  // namespace

@@ -38,11 +38,13 @@ extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_ERR_strings();
   ERR_load_BN_strings();
   ERR_load_RSA_strings();
+  ERR_load_DH_strings();
   ERR_load_EVP_strings();
   ERR_load_BUF_strings();
   ERR_load_OBJ_strings();
   ERR_load_PEM_strings();
   ERR_load_X509_strings();
+  ERR_load_DSA_strings();
   ERR_load_ASN1_strings();
   ERR_load_CONF_strings();
   ERR_load_CRYPTO_strings();

@@ -1,7 +1,8 @@
 // crypto/evp/m_sha1.cpp: the EVP descriptors of SHA-1 (also under its DSA and ECDSA names) and of
 // SHA-224/256/384/512. EVP_dss, EVP_dss1 and EVP_ecdsa compute SHA-1; only their NIDs and
-// signing functions differ from EVP_sha1.
+// signing functions differ from EVP_sha1 (EVP_dss and EVP_dss1 sign with DSA_sign).
 // SPDX-License-Identifier: Apache-2.0
+#include <orvane/dsa.h>
 #include <orvane/sha.h>
 
 #include "crypto/evp/evp_digest_local.h"
@@ -19,8 +20,27 @@ constexpr EVP_MD sha1_as(int type, int pkey_type, const evp::KeyTypes& keys) {
 }
 
 constexpr EVP_MD kSha1 = sha1_as(evp::kNidSha1, evp::kNidSha1WithRsa, evp::kRsaKeys);
-constexpr EVP_MD kDss = sha1_as(evp::kNidDsaWithSha, evp::kNidDsaWithSha, evp::kDsaKeys);
-constexpr EVP_MD kDss1 = sha1_as(evp::kNidDsa, evp::kNidDsaWithSha1, evp::kDsaKeys);
+// The signature slots of the DSA digests: the key is a DSA record.
+int dss_sign(int type, const unsigned char* m, unsigned int m_length, unsigned char* sigret,
+             unsigned int* siglen, void* key) {
+  return DSA_sign(type, m, static_cast<int>(m_length), sigret, siglen, static_cast<DSA*>(key));
+}
+int dss_verify(int type, const unsigned char* m, unsigned int m_length,
+               const unsigned char* sigbuf, unsigned int siglen, void* key) {
+  return DSA_verify(type, m, static_cast<int>(m_length), sigbuf, static_cast<int>(siglen),
+                    static_cast<DSA*>(key));
+}
+
+// DSA signs with these digests through its own routines.
+constexpr evp::KeyTypes kDsaSigners = [] {
+  evp::KeyTypes k = evp::kDsaKeys;
+  k.sign = dss_sign;
+  k.verify = dss_verify;
+  return k;
+}();
+
+constexpr EVP_MD kDss = sha1_as(evp::kNidDsaWithSha, evp::kNidDsaWithSha, kDsaSigners);
+constexpr EVP_MD kDss1 = sha1_as(evp::kNidDsa, evp::kNidDsaWithSha1, kDsaSigners);
 constexpr EVP_MD kEcdsa = sha1_as(evp::kNidEcdsaWithSha1, evp::kNidEcdsaWithSha1, evp::kEcKeys);
 
 // SHA-224 and SHA-384 share update and final with SHA-256 and SHA-512.

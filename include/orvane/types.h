@@ -60,6 +60,17 @@ typedef struct bn_blinding_st BN_BLINDING;
 typedef struct bn_gencb_st BN_GENCB;
 /* END bn */
 
+/* BEGIN dsa */
+typedef struct dsa_st DSA;
+typedef struct DSA_SIG_st DSA_SIG;
+typedef struct dsa_method DSA_METHOD_TABLE;
+/* END dsa */
+
+/* BEGIN dh */
+typedef struct dh_st DH;
+typedef struct dh_method DH_METHOD_TABLE;
+/* END dh */
+
 /* BEGIN objects */
 typedef struct asn1_object_st ASN1_OBJECT;
 typedef struct obj_name_st OBJ_NAME;

@@ -1,0 +1,99 @@
+// crypto/internal/key_record.h: the life cycle that the public-key records (DSA, DH) share:
+// choosing the method through the ENGINE tables, running the method's init and finish,
+// application data, and switching methods. Rec has the fields meth, engine, flags, references
+// and ex_data; Meth has init, finish and flags.
+#pragma once
+
+#include <orvane/engine.h>
+
+#include "crypto/internal/ex_data.h"
+#include "crypto/internal/mem.h"
+
+namespace ov::key_record {
+
+// Engine queries of one algorithm: the default engine and the method an engine offers.
+template <typename Meth>
+struct EngineHooks {
+  ENGINE* (*get_default)();
+  const Meth* (*get)(const ENGINE*);
+};
+
+enum class NewResult { kOk, kNoMemory, kEngineFailed, kInitFailed };
+
+// Allocates and sets up a record: the given engine's method (initialising the engine), or the
+// default engine's, or dflt; flags from the method, one reference, the method's init and the
+// application data last. prepare (optional) sets the record's own defaults before init. Null
+// with the reason in *why on failure (nothing is left behind).
+template <typename Rec, typename Meth>
+Rec* make(ENGINE* engine, const Meth* dflt, EngineHooks<Meth> hooks, int ex_class,
+          NewResult* why, void (*prepare)(Rec*) = nullptr) {
+  auto* ret = static_cast<Rec*>(OV_MALLOC(sizeof(Rec)));
+  if (ret == nullptr) {
+    *why = NewResult::kNoMemory;
+    return nullptr;
+  }
+  *ret = Rec{};
+  ret->meth = dflt;
+  if (engine != nullptr) {
+    if (!ENGINE_init(engine)) {
+      *why = NewResult::kEngineFailed;
+      OV_FREE(ret);
+      return nullptr;
+    }
+    ret->engine = engine;
+  } else {
+    ret->engine = hooks.get_default();
+  }
+  if (ret->engine != nullptr) {
+    ret->meth = hooks.get(ret->engine);
+    if (ret->meth == nullptr) {
+      *why = NewResult::kEngineFailed;
+      ENGINE_finish(ret->engine);
+      OV_FREE(ret);
+      return nullptr;
+    }
+  }
+  ret->references = 1;
+  ret->flags = ret->meth->flags;
+  if (prepare != nullptr) prepare(ret);
+  bool ok = ret->meth->init == nullptr || ret->meth->init(ret);
+  if (ok && !ov::ex_data::attach(ex_class, ret)) {
+    if (ret->meth->finish != nullptr) ret->meth->finish(ret);
+    ok = false;
+  }
+  if (!ok) {
+    *why = NewResult::kInitFailed;
+    if (ret->engine != nullptr) ENGINE_finish(ret->engine);
+    OV_FREE(ret);
+    return nullptr;
+  }
+  *why = NewResult::kOk;
+  return ret;
+}
+
+// Drops a reference under the record's lock; at zero runs the application data's free
+// callbacks, the method's finish and releases the engine, and returns true: the caller then
+// wipes and frees the fields and the record.
+template <typename Rec>
+[[nodiscard]] bool release(Rec* r, int lock, int ex_class) {
+  if (CRYPTO_add(&r->references, -1, lock) > 0) return false;
+  ov::ex_data::detach(ex_class, r);
+  if (r->meth->finish != nullptr) r->meth->finish(r);
+  if (r->engine != nullptr) ENGINE_finish(r->engine);
+  return true;
+}
+
+// Finishes the old method, releases the engine and starts the new method.
+template <typename Rec, typename Meth>
+int set_method(Rec* r, const Meth* meth) {
+  if (r->meth->finish != nullptr) r->meth->finish(r);
+  if (r->engine != nullptr) {
+    ENGINE_finish(r->engine);
+    r->engine = nullptr;
+  }
+  r->meth = meth;
+  if (meth->init != nullptr) meth->init(r);
+  return 1;
+}
+
+}  // namespace ov::key_record
