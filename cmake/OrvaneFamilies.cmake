@@ -11,7 +11,7 @@ ov_shared_headers(crypto/internal)
 # Runtime core: the platform layer, allocation/locking/version (crypto/*.cpp), errors, containers.
 ov_family(platform SHARED_HEADERS)
 ov_family(crypto   DIR crypto USES platform err bio buffer lhash stack)
-ov_family(err      USES crypto bio buffer lhash asn1 bn conf dso engine evp objects pkcs12 rand ui)
+ov_family(err      USES crypto bio buffer lhash asn1 bn conf dso ec engine evp objects pkcs12 rand ui)
 ov_family(stack    USES crypto)
 ov_family(lhash    USES crypto bio)
 ov_family(buffer   USES crypto err)
@@ -39,6 +39,7 @@ ov_family(rand     USES crypto platform err engine sha)
 
 # Big numbers.
 ov_family(bn       USES crypto err bio)
+ov_family(ec       USES crypto err bn)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)

@@ -60,6 +60,12 @@ typedef struct bn_blinding_st BN_BLINDING;
 typedef struct bn_gencb_st BN_GENCB;
 /* END bn */
 
+/* BEGIN ec */
+typedef struct ec_method_st EC_METHOD;
+typedef struct ec_group_st EC_GROUP;
+typedef struct ec_point_st EC_POINT;
+/* END ec */
+
 /* BEGIN objects */
 typedef struct asn1_object_st ASN1_OBJECT;
 typedef struct obj_name_st OBJ_NAME;

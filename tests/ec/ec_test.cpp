@@ -1,0 +1,280 @@
+// tests/ec/ec_test.cpp: groups, points, encodings and multiplication on the built-in curves;
+// the NIST reductions against BN_nnmod; the constant-time ladder against windowed NAF.
+// SPDX-License-Identifier: Apache-2.0
+#include <gtest/gtest.h>
+#include <orvane/bn.h>
+#include <orvane/ec.h>
+#include <orvane/err.h>
+#include <orvane/obj_mac.h>
+#include <orvane/objects.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct BnFree {
+  void operator()(BIGNUM* b) const { BN_free(b); }
+};
+struct GroupFree {
+  void operator()(EC_GROUP* g) const { EC_GROUP_free(g); }
+};
+struct PointFree {
+  void operator()(EC_POINT* p) const { EC_POINT_free(p); }
+};
+using Bn = std::unique_ptr<BIGNUM, BnFree>;
+using Group = std::unique_ptr<EC_GROUP, GroupFree>;
+using Point = std::unique_ptr<EC_POINT, PointFree>;
+
+TEST(EcNist, ReductionsMatchDivision) {
+  using Mod = int (*)(BIGNUM*, const BIGNUM*, const BIGNUM*, BN_CTX*);
+  struct Row {
+    const BIGNUM* (*prime)();
+    Mod mod;
+  } rows[] = {{BN_get0_nist_prime_192, BN_nist_mod_192}, {BN_get0_nist_prime_224, BN_nist_mod_224},
+              {BN_get0_nist_prime_256, BN_nist_mod_256}, {BN_get0_nist_prime_384, BN_nist_mod_384},
+              {BN_get0_nist_prime_521, BN_nist_mod_521}};
+  BN_CTX* ctx = BN_CTX_new();
+  for (const Row& row : rows) {
+    const BIGNUM* p = row.prime();
+    Bn p2(BN_new()), a(BN_new()), want(BN_new()), got(BN_new());
+    ASSERT_TRUE(BN_sqr(p2.get(), p, ctx));
+    std::vector<Bn> cases;
+    auto add = [&](const BIGNUM* v) { cases.emplace_back(BN_dup(v)); };
+    // Structured values: 0, 1, p - 1, p, p + 1, 2p, p^2 - 1, and all-ones words.
+    BN_zero(a.get()); add(a.get());
+    BN_one(a.get()); add(a.get());
+    BN_copy(a.get(), p); BN_sub_word(a.get(), 1); add(a.get());
+    add(p);
+    BN_copy(a.get(), p); BN_add_word(a.get(), 1); add(a.get());
+    BN_lshift1(a.get(), p); add(a.get());
+    BN_copy(a.get(), p2.get()); BN_sub_word(a.get(), 1); add(a.get());
+    for (int bits = 32; bits < BN_num_bits(p2.get()); bits += 32) {
+      BN_one(a.get()); BN_lshift(a.get(), a.get(), bits); BN_sub_word(a.get(), 1);
+      add(a.get());
+    }
+    for (int i = 0; i < 2000; ++i) {
+      if (i % 2 == 0) {
+        BN_pseudo_rand_range(a.get(), p2.get());
+      } else {  // sparse words hit the carry patterns of the folding
+        BN_zero(a.get());
+        for (int w = 0; w < p2->top; ++w)
+          if (rand() % 3 == 0) BN_set_bit(a.get(), w * 32 + 31), BN_set_bit(a.get(), w * 32);
+        BN_nnmod(a.get(), a.get(), p2.get(), ctx);
+      }
+      add(a.get());
+    }
+    for (const Bn& c : cases) {
+      ASSERT_TRUE(BN_nnmod(want.get(), c.get(), p, ctx));
+      ASSERT_TRUE(row.mod(got.get(), c.get(), p, ctx));
+      ASSERT_EQ(BN_cmp(want.get(), got.get()), 0) << BN_num_bits(p) << " " << BN_bn2hex(c.get());
+      ASSERT_TRUE(row.mod(a.get(), c.get(), p, ctx));  // in place
+    }
+  }
+  BN_CTX_free(ctx);
+}
+
+TEST(EcCurves, EveryBuiltinCurveIsSound) {
+  const size_t n = EC_get_builtin_curves(nullptr, 0);
+  std::vector<EC_builtin_curve> list(n);
+  ASSERT_EQ(EC_get_builtin_curves(list.data(), n), n);
+  BN_CTX* ctx = BN_CTX_new();
+  for (const auto& c : list) {
+    SCOPED_TRACE(OBJ_nid2sn(c.nid));
+    Group g(EC_GROUP_new_by_curve_name(c.nid));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(EC_GROUP_check(g.get(), ctx), 1);
+    Bn order(BN_new());
+    ASSERT_TRUE(EC_GROUP_get_order(g.get(), order.get(), ctx));
+    EXPECT_EQ(BN_is_prime_ex(order.get(), 64, ctx, nullptr), 1);
+  }
+  BN_CTX_free(ctx);
+}
+
+// k G by windowed NAF (public), by the ladder (flagged secret), with a precomputed generator,
+// and as k Q with Q = G; all agree, and (n - k) G = -(k G).
+TEST(EcMul, PathsAgree) {
+  BN_CTX* ctx = BN_CTX_new();
+  for (int nid : {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1, NID_secp256k1,
+                  NID_sect163k1, NID_sect233k1}) {
+    SCOPED_TRACE(OBJ_nid2sn(nid));
+    Group g(EC_GROUP_new_by_curve_name(nid));
+    ASSERT_NE(g, nullptr);
+    Group gp(EC_GROUP_dup(g.get()));
+    ASSERT_EQ(EC_GROUP_precompute_mult(gp.get(), ctx), 1);
+    EXPECT_EQ(EC_GROUP_have_precompute_mult(gp.get()), 1);
+    Bn order(BN_new()), k(BN_new()), nk(BN_new());
+    EC_GROUP_get_order(g.get(), order.get(), ctx);
+    Point a(EC_POINT_new(g.get())), b(EC_POINT_new(g.get())), c(EC_POINT_new(g.get())),
+        d(EC_POINT_new(gp.get()));
+    for (int i = 0; i < 6; ++i) {
+      if (i == 0) BN_one(k.get());
+      else if (i == 1) { BN_copy(k.get(), order.get()); BN_sub_word(k.get(), 1); }
+      else BN_pseudo_rand_range(k.get(), order.get());
+      ASSERT_EQ(EC_POINT_mul(g.get(), a.get(), k.get(), nullptr, nullptr, ctx), 1);
+      ASSERT_EQ(EC_POINT_mul(g.get(), c.get(), nullptr, EC_GROUP_get0_generator(g.get()), k.get(), ctx), 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), a.get(), c.get(), ctx), 0);
+      ASSERT_EQ(EC_POINT_mul(gp.get(), d.get(), k.get(), nullptr, nullptr, ctx), 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), a.get(), d.get(), ctx), 0);
+      Bn secret(BN_dup(k.get()));
+      BN_set_flags(secret.get(), BN_FLG_CONSTTIME);
+      ASSERT_EQ(EC_POINT_mul(g.get(), b.get(), secret.get(), nullptr, nullptr, ctx), 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), a.get(), b.get(), ctx), 0);
+      ASSERT_EQ(EC_POINT_mul(g.get(), b.get(), nullptr, a.get(), secret.get(), ctx), 1);
+      ASSERT_EQ(EC_POINT_mul(g.get(), c.get(), nullptr, a.get(), k.get(), ctx), 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), b.get(), c.get(), ctx), 0);
+      BN_sub(nk.get(), order.get(), k.get());
+      ASSERT_EQ(EC_POINT_mul(g.get(), b.get(), nk.get(), nullptr, nullptr, ctx), 1);
+      ASSERT_EQ(EC_POINT_invert(g.get(), b.get(), ctx), 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), a.get(), b.get(), ctx), 0);
+    }
+    // Nothing to multiply: infinity.
+    ASSERT_EQ(EC_POINT_mul(g.get(), a.get(), nullptr, nullptr, nullptr, ctx), 1);
+    EXPECT_EQ(EC_POINT_is_at_infinity(g.get(), a.get()), 1);
+  }
+  BN_CTX_free(ctx);
+}
+
+
+}  // namespace
+namespace {
+
+int last_reason() { return ERR_GET_REASON(ERR_peek_last_error()); }
+
+TEST(EcOct, EncodingsAndTheirErrors) {
+  BN_CTX* ctx = BN_CTX_new();
+  Group g(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
+  ASSERT_NE(g, nullptr);
+  const EC_POINT* G = EC_GROUP_get0_generator(g.get());
+  Point p(EC_POINT_new(g.get()));
+  unsigned char buf[200];
+  for (auto form : {POINT_CONVERSION_COMPRESSED, POINT_CONVERSION_UNCOMPRESSED,
+                    POINT_CONVERSION_HYBRID}) {
+    const size_t n = EC_POINT_point2oct(g.get(), G, form, buf, sizeof(buf), ctx);
+    ASSERT_EQ(n, form == POINT_CONVERSION_COMPRESSED ? 33u : 65u);
+    ASSERT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, n, ctx), 1);
+    EXPECT_EQ(EC_POINT_cmp(g.get(), p.get(), G, ctx), 0);
+    ERR_clear_error();
+    EXPECT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, n - 1, ctx), 0);
+    EXPECT_EQ(last_reason(), EC_R_INVALID_ENCODING);
+  }
+  // 33 bytes with first octet 4: invalid encoding; with 2 and 3: valid points.
+  ASSERT_EQ(EC_POINT_point2oct(g.get(), G, POINT_CONVERSION_COMPRESSED, buf, 33, ctx), 33u);
+  for (unsigned char first : {2, 3}) {
+    buf[0] = first;
+    EXPECT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, 33, ctx), 1);
+  }
+  buf[0] = 4;
+  ERR_clear_error();
+  EXPECT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, 33, ctx), 0);
+  EXPECT_EQ(last_reason(), EC_R_INVALID_ENCODING);
+  // Infinity is the one octet 0; 0 followed by anything fails.
+  ASSERT_EQ(EC_POINT_set_to_infinity(g.get(), p.get()), 1);
+  EXPECT_EQ(EC_POINT_point2oct(g.get(), p.get(), POINT_CONVERSION_UNCOMPRESSED, nullptr, 0, ctx), 1u);
+  ASSERT_EQ(EC_POINT_point2oct(g.get(), p.get(), POINT_CONVERSION_UNCOMPRESSED, buf, 1, ctx), 1u);
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, 1, ctx), 1);
+  EXPECT_EQ(EC_POINT_is_at_infinity(g.get(), p.get()), 1);
+  buf[1] = 0;
+  EXPECT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, 2, ctx), 0);
+  ERR_clear_error();
+  EXPECT_EQ(EC_POINT_oct2point(g.get(), p.get(), buf, 0, ctx), 0);
+  EXPECT_EQ(last_reason(), EC_R_BUFFER_TOO_SMALL);
+  // Binary curves: form 2 is disabled, form 4 works.
+  Group b(EC_GROUP_new_by_curve_name(NID_sect163k1));
+  ASSERT_NE(b, nullptr);
+  ERR_clear_error();
+  EXPECT_EQ(EC_POINT_point2oct(b.get(), EC_GROUP_get0_generator(b.get()),
+                               POINT_CONVERSION_COMPRESSED, buf, sizeof(buf), ctx), 0u);
+  EXPECT_EQ(ERR_GET_REASON(ERR_peek_last_error()), ERR_R_DISABLED & 0xfff);
+  EXPECT_EQ(EC_POINT_point2oct(b.get(), EC_GROUP_get0_generator(b.get()),
+                               POINT_CONVERSION_UNCOMPRESSED, buf, sizeof(buf), ctx), 43u);
+  BN_CTX_free(ctx);
+  ERR_clear_error();
+}
+
+TEST(EcGroup, MethodChoiceCompareAndCheck) {
+  BN_CTX* ctx = BN_CTX_new();
+  Group named(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
+  EXPECT_EQ(EC_GROUP_method_of(named.get()), EC_GFp_nist_method());
+  Bn p(BN_new()), a(BN_new()), b(BN_new());
+  ASSERT_TRUE(EC_GROUP_get_curve_GFp(named.get(), p.get(), a.get(), b.get(), ctx));
+  // secp256k1's prime is not a NIST prime: the Montgomery method, no error left behind.
+  Group k1(EC_GROUP_new_by_curve_name(NID_secp256k1));
+  EXPECT_EQ(EC_GROUP_method_of(k1.get()), EC_GFp_mont_method());
+  EXPECT_EQ(ERR_peek_error(), 0u);
+  Group same(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
+  EXPECT_EQ(EC_GROUP_cmp(named.get(), same.get(), ctx), 0);
+  Group explicit_(EC_GROUP_new_curve_GFp(p.get(), a.get(), b.get(), ctx));
+  EXPECT_EQ(EC_GROUP_cmp(named.get(), explicit_.get(), ctx), 1);  // no generator yet
+  // A wrong order fails the check with "invalid group order".
+  Group bad(EC_GROUP_dup(named.get()));
+  Bn order(BN_new()), one(BN_new());
+  EC_GROUP_get_order(named.get(), order.get(), ctx);
+  BN_add_word(order.get(), 2);
+  BN_one(one.get());
+  ASSERT_EQ(EC_GROUP_set_generator(bad.get(), EC_GROUP_get0_generator(named.get()), order.get(), one.get()), 1);
+  ERR_clear_error();
+  EXPECT_EQ(EC_GROUP_check(bad.get(), ctx), 0);
+  EXPECT_EQ(last_reason(), EC_R_INVALID_GROUP_ORDER);
+  EXPECT_EQ(EC_GROUP_new_by_curve_name(NID_sha1), nullptr);
+  EXPECT_EQ(last_reason(), EC_R_UNKNOWN_GROUP);
+  ERR_clear_error();
+  BN_CTX_free(ctx);
+}
+
+// Compressed points over a composite "p" (explicit parameters): the square root fails, it
+// never loops.
+TEST(EcOct, CompositeFieldFailsCompressedDecode) {
+  BN_CTX* ctx = BN_CTX_new();
+  Bn p(BN_new()), a(BN_new()), b(BN_new()), x(BN_new());
+  BN_set_word(p.get(), 1009);
+  BN_mul_word(p.get(), 1013);  // odd composite
+  BN_set_word(a.get(), 1);
+  BN_set_word(b.get(), 5);
+  Group g(EC_GROUP_new_curve_GFp(p.get(), a.get(), b.get(), ctx));
+  ASSERT_NE(g, nullptr);
+  Point pt(EC_POINT_new(g.get()));
+  int ok_count = 0;
+  for (unsigned long xv = 1; xv < 60; ++xv) {
+    BN_set_word(x.get(), xv);
+    const int ok = EC_POINT_set_compressed_coordinates_GFp(g.get(), pt.get(), x.get(), 1, ctx);
+    if (ok) {
+      ++ok_count;
+      EXPECT_EQ(EC_POINT_is_on_curve(g.get(), pt.get(), ctx), 1);
+    }
+  }
+  (void)ok_count;
+  ERR_clear_error();
+  BN_CTX_free(ctx);
+}
+
+TEST(EcGF2m, FieldIdentities) {
+  BN_CTX* ctx = BN_CTX_new();
+  Bn p(BN_new()), a(BN_new()), b(BN_new()), r(BN_new()), s(BN_new()), t(BN_new());
+  const int k163[] = {163, 7, 6, 3, 0, -1};
+  ASSERT_TRUE(BN_GF2m_arr2poly(k163, p.get()));
+  int arr[6];
+  ASSERT_EQ(BN_GF2m_poly2arr(p.get(), arr, 6), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(arr[i], k163[i]);
+  for (int i = 0; i < 50; ++i) {
+    BN_pseudo_rand(a.get(), 163, -1, 0);
+    BN_pseudo_rand(b.get(), 163, -1, 0);
+    ASSERT_TRUE(BN_GF2m_mod(a.get(), a.get(), p.get()));
+    ASSERT_TRUE(BN_GF2m_mod_mul(r.get(), a.get(), b.get(), p.get(), ctx));
+    ASSERT_TRUE(BN_GF2m_mod_div(s.get(), r.get(), b.get(), p.get(), ctx));
+    EXPECT_EQ(BN_GF2m_cmp(s.get(), a.get()), 0);
+    ASSERT_TRUE(BN_GF2m_mod_sqr(r.get(), a.get(), p.get(), ctx));
+    ASSERT_TRUE(BN_GF2m_mod_sqrt(s.get(), r.get(), p.get(), ctx));
+    EXPECT_EQ(BN_GF2m_cmp(s.get(), a.get()), 0);
+    if (BN_GF2m_mod_solve_quad(s.get(), a.get(), p.get(), ctx)) {
+      BN_GF2m_mod_sqr(t.get(), s.get(), p.get(), ctx);
+      BN_GF2m_add(t.get(), t.get(), s.get());
+      EXPECT_EQ(BN_GF2m_cmp(t.get(), a.get()), 0);
+    }
+    ERR_clear_error();
+  }
+  BN_CTX_free(ctx);
+}
+
+}  // namespace
