@@ -7,9 +7,15 @@
 #include <orvane/err.h>
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
+#include <orvane/sha.h>
 
+#include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
+
+#include "tests/support/vectors.h"
 
 namespace {
 
@@ -74,19 +80,111 @@ TEST(EcNist, ReductionsMatchDivision) {
   BN_CTX_free(ctx);
 }
 
-TEST(EcCurves, EveryBuiltinCurveIsSound) {
+Bn hex_bn(const std::string& h) {
+  BIGNUM* b = nullptr;
+  EXPECT_GT(BN_hex2bn(&b, h.c_str()), 0) << h;
+  return Bn(b);
+}
+
+// b from a seed by the verifiably-random derivation of X9.62: W0 is the low v bits of
+// SHA-1(seed), then SHA-1(seed + i) for i = 1 .. s, over `bits` bits.
+Bn derive_from_seed(const std::vector<uint8_t>& seed, int bits) {
+  const int s = (bits - 1) / 160, v = bits - 160 * s;
+  Bn w(BN_new()), z(BN_bin2bn(seed.data(), static_cast<int>(seed.size()), nullptr)), t(BN_new());
+  unsigned char md[20];
+  SHA1(seed.data(), seed.size(), md);
+  BN_bin2bn(md, 20, w.get());
+  BN_mask_bits(w.get(), v);
+  for (int i = 1; i <= s; ++i) {
+    BN_copy(t.get(), z.get());
+    BN_add_word(t.get(), static_cast<BN_ULONG>(i));
+    BN_mask_bits(t.get(), static_cast<int>(seed.size() * 8));
+    std::vector<uint8_t> in(seed.size());
+    BN_bn2bin(t.get(), in.data() + seed.size() - BN_num_bytes(t.get()));
+    SHA1(in.data(), in.size(), md);
+    BN_lshift(w.get(), w.get(), 160);
+    BN_bin2bn(md, 20, t.get());
+    BN_add(w.get(), w.get(), t.get());
+  }
+  return w;
+}
+
+// Every built-in curve against the parameters of the data file (OpenJDK and the standards,
+// checked with pari-gp), and sound by itself: generator on the curve with order times generator
+// at infinity, prime order, cofactor within the Hasse bound, seed reproducing b.
+TEST(EcCurvesVectors, EveryBuiltinCurve) {
+  const auto cases = ov::test::load_vectors("ec/curves.txt");
   const size_t n = EC_get_builtin_curves(nullptr, 0);
+  ASSERT_EQ(n, 67u);
+  ASSERT_EQ(cases.size(), n);
   std::vector<EC_builtin_curve> list(n);
   ASSERT_EQ(EC_get_builtin_curves(list.data(), n), n);
   BN_CTX* ctx = BN_CTX_new();
-  for (const auto& c : list) {
-    SCOPED_TRACE(OBJ_nid2sn(c.nid));
-    Group g(EC_GROUP_new_by_curve_name(c.nid));
+  for (size_t i = 0; i < n; ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.group);
+    ASSERT_EQ(OBJ_sn2nid(c.group.c_str()), list[i].nid);
+    ASSERT_NE(list[i].comment, nullptr);
+    Group g(EC_GROUP_new_by_curve_name(list[i].nid));
     ASSERT_NE(g, nullptr);
+    const bool prime = c.get("Field") == "P";
+    EXPECT_EQ(EC_METHOD_get_field_type(EC_GROUP_method_of(g.get())),
+              prime ? NID_X9_62_prime_field : NID_X9_62_characteristic_two_field);
+    Bn p(BN_new()), a(BN_new()), b(BN_new()), x(BN_new()), y(BN_new()), order(BN_new()),
+        h(BN_new());
+    ASSERT_TRUE(prime ? EC_GROUP_get_curve_GFp(g.get(), p.get(), a.get(), b.get(), ctx)
+                      : EC_GROUP_get_curve_GF2m(g.get(), p.get(), a.get(), b.get(), ctx));
+    const EC_POINT* G = EC_GROUP_get0_generator(g.get());
+    ASSERT_TRUE(prime ? EC_POINT_get_affine_coordinates_GFp(g.get(), G, x.get(), y.get(), ctx)
+                      : EC_POINT_get_affine_coordinates_GF2m(g.get(), G, x.get(), y.get(), ctx));
+    EC_GROUP_get_order(g.get(), order.get(), ctx);
+    EC_GROUP_get_cofactor(g.get(), h.get(), ctx);
+    EXPECT_EQ(BN_cmp(p.get(), hex_bn(c.get("P")).get()), 0);
+    EXPECT_EQ(BN_cmp(a.get(), hex_bn(c.get("A")).get()), 0);
+    EXPECT_EQ(BN_cmp(b.get(), hex_bn(c.get("B")).get()), 0);
+    EXPECT_EQ(BN_cmp(x.get(), hex_bn(c.get("X")).get()), 0);
+    EXPECT_EQ(BN_cmp(y.get(), hex_bn(c.get("Y")).get()), 0);
+    EXPECT_EQ(BN_cmp(order.get(), hex_bn(c.get("Order")).get()), 0);
+    EXPECT_EQ(BN_get_word(h.get()), std::stoul(c.get("Cofactor")));
     EXPECT_EQ(EC_GROUP_check(g.get(), ctx), 1);
-    Bn order(BN_new());
-    ASSERT_TRUE(EC_GROUP_get_order(g.get(), order.get(), ctx));
-    EXPECT_EQ(BN_is_prime_ex(order.get(), 64, ctx, nullptr), 1);
+    if (c.group.rfind("Oakley", 0) != 0)  // the Oakley groups have composite order
+      EXPECT_EQ(BN_is_prime_ex(order.get(), 64, ctx, nullptr), 1);
+    // |q + 1 - h n| <= 2 sqrt(q), as (q + 1 - h n)^2 <= 4q.
+    Bn q(BN_new()), t(BN_new()), t2(BN_new());
+    if (prime) BN_copy(q.get(), p.get());
+    else BN_lshift(q.get(), BN_value_one(), EC_GROUP_get_degree(g.get()));
+    BN_mul(t.get(), order.get(), h.get(), ctx);
+    BN_sub(t.get(), t.get(), q.get());
+    BN_sub_word(t.get(), 1);
+    BN_sqr(t2.get(), t.get(), ctx);
+    BN_lshift(t.get(), q.get(), 2);
+    EXPECT_LE(BN_cmp(t2.get(), t.get()), 0);
+    if (!c.has("Seed")) {
+      EXPECT_EQ(EC_GROUP_get0_seed(g.get()), nullptr);
+      continue;
+    }
+    const auto seed = c.bytes("Seed");
+    ASSERT_EQ(EC_GROUP_get_seed_len(g.get()), seed.size());
+    EXPECT_EQ(std::memcmp(EC_GROUP_get0_seed(g.get()), seed.data(), seed.size()), 0);
+    // The NIST binary curves were derived by the FIPS 186-2 procedure, not this one.
+    static const std::set<std::string> kNistBinary = {"sect163r2", "sect233r1", "sect283r1",
+                                                      "sect409r1", "sect571r1",
+                                                      "wap-wsg-idm-ecid-wtls11"};
+    if (kNistBinary.count(c.group)) continue;
+    if (prime) {
+      const int bits = BN_num_bits(p.get());
+      Bn cc = derive_from_seed(seed, bits);
+      BN_clear_bit(cc.get(), bits - 1);
+      // b^2 c = a^3 (mod p)
+      BN_mod_sqr(t.get(), b.get(), p.get(), ctx);
+      BN_mod_mul(t.get(), t.get(), cc.get(), p.get(), ctx);
+      BN_mod_sqr(t2.get(), a.get(), p.get(), ctx);
+      BN_mod_mul(t2.get(), t2.get(), a.get(), p.get(), ctx);
+      EXPECT_EQ(BN_cmp(t.get(), t2.get()), 0) << "seed";
+    } else {
+      Bn cc = derive_from_seed(seed, EC_GROUP_get_degree(g.get()));
+      EXPECT_EQ(BN_cmp(cc.get(), b.get()), 0) << "seed";
+    }
   }
   BN_CTX_free(ctx);
 }
