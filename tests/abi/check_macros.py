@@ -56,7 +56,9 @@ OVERRIDES = {
     "des_ede2_cbc_encrypt": ["(des_cblock *)0", "(des_cblock *)0", "0L", "*(des_key_schedule *)0",
                              "*(des_key_schedule *)0", "(des_cblock *)0", "0"],
     "ASN1_ARRAY_COUNT": ["array"], "ASN1_ITEM_PTR": ["ASN1_ITEM_REF(ASN1_INTEGER)"],
-    "ASN1_ITEM_REF": ["ASN1_INTEGER"],
+    "ASN1_ITEM_REF": ["ASN1_INTEGER"], "BN_prime_checks_for_size": ["512"],
+    "BN_to_montgomery": ["(BIGNUM *)0", "(const BIGNUM *)0", "(BN_MONT_CTX *)0", "(BN_CTX *)0"],
+    "BN_GENCB_set": ["(BN_GENCB *)0", "0", "(void *)0"], "BN_GENCB_set_old": ["(BN_GENCB *)0", "0", "(void *)0"],
 }
 
 
