@@ -376,3 +376,89 @@ TEST(EcGF2m, FieldIdentities) {
 }
 
 }  // namespace
+namespace {
+
+int nid_of_nist(const std::string& name) {
+  static const std::pair<const char*, int> kNames[] = {
+      {"P-192", NID_X9_62_prime192v1}, {"P-224", NID_secp224r1}, {"P-256", NID_X9_62_prime256v1},
+      {"P-384", NID_secp384r1},        {"P-521", NID_secp521r1}, {"K-163", NID_sect163k1},
+      {"K-233", NID_sect233k1},        {"K-283", NID_sect283k1}, {"K-409", NID_sect409k1},
+      {"K-571", NID_sect571k1},        {"B-163", NID_sect163r2}, {"B-233", NID_sect233r1},
+      {"B-283", NID_sect283r1},        {"B-409", NID_sect409r1}, {"B-571", NID_sect571r1}};
+  for (const auto& [n, nid] : kNames)
+    if (name == n) return nid;
+  return 0;
+}
+
+// The uncompressed encoding of (x, y) with each coordinate padded to the field length.
+std::vector<uint8_t> uncompressed(const EC_GROUP* g, const std::string& x, const std::string& y) {
+  const size_t f = static_cast<size_t>((EC_GROUP_get_degree(g) + 7) / 8);
+  auto pad = [&](std::string h) {
+    if (h.size() % 2) h = "0" + h;
+    auto b = ov::test::from_hex(h);
+    if (b.size() < f) b.insert(b.begin(), f - b.size(), 0);
+    return b;
+  };
+  std::vector<uint8_t> out = {4};
+  const auto bx = pad(x), by = pad(y);
+  out.insert(out.end(), bx.begin(), bx.end());
+  out.insert(out.end(), by.begin(), by.end());
+  return out;
+}
+
+// d G on the NIST P, K and B curves, by the public and by the constant-time path.
+TEST(EcCavsVectors, KeyPairs) {
+  BN_CTX* ctx = BN_CTX_new();
+  std::string last;
+  Group g;
+  int count = 0;
+  for (const auto& c : ov::test::load_vectors("ec/cavs_keypair.txt")) {
+    SCOPED_TRACE(c.where());
+    if (c.group != last) {
+      g.reset(EC_GROUP_new_by_curve_name(nid_of_nist(c.group)));
+      last = c.group;
+    }
+    ASSERT_NE(g, nullptr);
+    Bn d = hex_bn(c.get("d"));
+    Point want(EC_POINT_new(g.get())), got(EC_POINT_new(g.get()));
+    const auto enc = uncompressed(g.get(), c.get("Qx"), c.get("Qy"));
+    ASSERT_EQ(EC_POINT_oct2point(g.get(), want.get(), enc.data(), enc.size(), ctx), 1);
+    ASSERT_EQ(EC_POINT_mul(g.get(), got.get(), d.get(), nullptr, nullptr, ctx), 1);
+    EXPECT_EQ(EC_POINT_cmp(g.get(), got.get(), want.get(), ctx), 0);
+    BN_set_flags(d.get(), BN_FLG_CONSTTIME);
+    ASSERT_EQ(EC_POINT_mul(g.get(), got.get(), d.get(), nullptr, nullptr, ctx), 1);
+    EXPECT_EQ(EC_POINT_cmp(g.get(), got.get(), want.get(), ctx), 0);
+    ++count;
+  }
+  EXPECT_EQ(count, 150);
+  BN_CTX_free(ctx);
+}
+
+// Public-key validation: the decoder's checks (field range, curve equation) plus the subgroup
+// check documented in ec.h give exactly the verdicts of the file.
+TEST(EcCavsVectors, PublicKeyValidation) {
+  BN_CTX* ctx = BN_CTX_new();
+  int count = 0;
+  for (const auto& c : ov::test::load_vectors("ec/cavs_pkv.txt")) {
+    SCOPED_TRACE(c.where());
+    Group g(EC_GROUP_new_by_curve_name(nid_of_nist(c.group)));
+    ASSERT_NE(g, nullptr);
+    Point q(EC_POINT_new(g.get())), r(EC_POINT_new(g.get()));
+    Bn order(BN_new());
+    EC_GROUP_get_order(g.get(), order.get(), ctx);
+    const auto enc = uncompressed(g.get(), c.get("Qx"), c.get("Qy"));
+    const size_t f = static_cast<size_t>((EC_GROUP_get_degree(g.get()) + 7) / 8);
+    bool valid = enc.size() == 2 * f + 1 &&
+                 EC_POINT_oct2point(g.get(), q.get(), enc.data(), enc.size(), ctx) == 1 &&
+                 EC_POINT_is_on_curve(g.get(), q.get(), ctx) == 1 &&
+                 EC_POINT_mul(g.get(), r.get(), nullptr, q.get(), order.get(), ctx) == 1 &&
+                 EC_POINT_is_at_infinity(g.get(), r.get()) == 1;
+    ERR_clear_error();
+    EXPECT_EQ(valid, c.get("Result").rfind("P", 0) == 0) << c.get("Result");
+    ++count;
+  }
+  EXPECT_GT(count, 100);
+  BN_CTX_free(ctx);
+}
+
+}  // namespace
