@@ -462,3 +462,115 @@ TEST(EcCavsVectors, PublicKeyValidation) {
 }
 
 }  // namespace
+namespace {
+
+// The GF(2^m) functions, polynomial and exponent-array forms, against the Python reference on
+// every reduction polynomial of the built-in curves.
+TEST(EcGF2mVectors, MatchTheReference) {
+  BN_CTX* ctx = BN_CTX_new();
+  int count = 0;
+  for (const auto& c : ov::test::load_vectors("ec/gf2m.txt")) {
+    SCOPED_TRACE(c.where());
+    Bn p = hex_bn(c.group), a = hex_bn(c.get("A")), b = hex_bn(c.get("B")), e = hex_bn(c.get("E"));
+    int arr[6];
+    ASSERT_GT(BN_GF2m_poly2arr(p.get(), arr, 6), 0);
+    Bn r(BN_new()), am(BN_new());
+    auto same = [&](const char* key) {
+      return BN_cmp(r.get(), hex_bn(c.get(key)).get()) == 0;
+    };
+    ASSERT_TRUE(BN_GF2m_mod(am.get(), a.get(), p.get()));
+    EXPECT_TRUE(BN_cmp(am.get(), hex_bn(c.get("Mod")).get()) == 0);
+    for (int form = 0; form < 2; ++form) {
+      SCOPED_TRACE(form == 0 ? "polynomial" : "array");
+      ASSERT_TRUE(form ? BN_GF2m_mod_arr(r.get(), a.get(), arr) : BN_GF2m_mod(r.get(), a.get(), p.get()));
+      EXPECT_TRUE(same("Mod"));
+      ASSERT_TRUE(form ? BN_GF2m_mod_mul_arr(r.get(), am.get(), b.get(), arr, ctx)
+                       : BN_GF2m_mod_mul(r.get(), am.get(), b.get(), p.get(), ctx));
+      EXPECT_TRUE(same("Mul"));
+      ASSERT_TRUE(form ? BN_GF2m_mod_sqr_arr(r.get(), am.get(), arr, ctx)
+                       : BN_GF2m_mod_sqr(r.get(), am.get(), p.get(), ctx));
+      EXPECT_TRUE(same("Sqr"));
+      ASSERT_TRUE(form ? BN_GF2m_mod_inv_arr(r.get(), b.get(), arr, ctx)
+                       : BN_GF2m_mod_inv(r.get(), b.get(), p.get(), ctx));
+      EXPECT_TRUE(same("Inv"));
+      ASSERT_TRUE(form ? BN_GF2m_mod_div_arr(r.get(), am.get(), b.get(), arr, ctx)
+                       : BN_GF2m_mod_div(r.get(), am.get(), b.get(), p.get(), ctx));
+      EXPECT_TRUE(same("Div"));
+      ASSERT_TRUE(form ? BN_GF2m_mod_exp_arr(r.get(), am.get(), e.get(), arr, ctx)
+                       : BN_GF2m_mod_exp(r.get(), am.get(), e.get(), p.get(), ctx));
+      EXPECT_TRUE(same("Exp"));
+      ASSERT_TRUE(form ? BN_GF2m_mod_sqrt_arr(r.get(), am.get(), arr, ctx)
+                       : BN_GF2m_mod_sqrt(r.get(), am.get(), p.get(), ctx));
+      EXPECT_TRUE(same("Sqrt"));
+      ERR_clear_error();
+      const int solved = form ? BN_GF2m_mod_solve_quad_arr(r.get(), am.get(), arr, ctx)
+                              : BN_GF2m_mod_solve_quad(r.get(), am.get(), p.get(), ctx);
+      if (c.get("Quad") == "none") {
+        EXPECT_EQ(solved, 0);
+        EXPECT_EQ(ERR_GET_REASON(ERR_peek_last_error()), BN_R_NO_SOLUTION);
+      } else {
+        ASSERT_EQ(solved, 1);
+        Bn other = hex_bn(c.get("Quad"));
+        Bn other1(BN_dup(other.get()));
+        BN_GF2m_add(other1.get(), other1.get(), BN_value_one());
+        EXPECT_TRUE(BN_cmp(r.get(), other.get()) == 0 || BN_cmp(r.get(), other1.get()) == 0);
+      }
+      ERR_clear_error();
+    }
+    ++count;
+  }
+  EXPECT_EQ(count, 84);
+  // A polynomial without its constant term, or with too many terms, is refused.
+  Bn bad(BN_new()), r(BN_new());
+  BN_set_bit(bad.get(), 163);
+  BN_set_bit(bad.get(), 7);
+  EXPECT_EQ(BN_GF2m_mod(r.get(), bad.get(), bad.get()), 0);
+  EXPECT_EQ(ERR_GET_REASON(ERR_peek_last_error()), BN_R_INVALID_LENGTH);
+  ERR_clear_error();
+  BN_CTX_free(ctx);
+}
+
+}  // namespace
+namespace {
+
+// k G on all 67 curves against pari-gp, through every multiplication path: windowed NAF, the
+// generator-only and point forms (the binary ladder), precomputed generator multiples and the
+// constant-time ladder.
+TEST(EcMulVectors, EveryCurveEveryPath) {
+  BN_CTX* ctx = BN_CTX_new();
+  std::string last;
+  Group g, gp;
+  int count = 0;
+  for (const auto& c : ov::test::load_vectors("ec/mul.txt")) {
+    SCOPED_TRACE(c.where());
+    if (c.group != last) {
+      g.reset(EC_GROUP_new_by_curve_name(OBJ_sn2nid(c.group.c_str())));
+      ASSERT_NE(g, nullptr);
+      gp.reset(EC_GROUP_dup(g.get()));
+      ASSERT_EQ(EC_GROUP_precompute_mult(gp.get(), ctx), 1);
+      last = c.group;
+    }
+    const bool prime =
+        EC_METHOD_get_field_type(EC_GROUP_method_of(g.get())) == NID_X9_62_prime_field;
+    Bn k = hex_bn(c.get("K")), x = hex_bn(c.get("X")), y = hex_bn(c.get("Y"));
+    Point want(EC_POINT_new(g.get())), got(EC_POINT_new(g.get()));
+    ASSERT_EQ(prime ? EC_POINT_set_affine_coordinates_GFp(g.get(), want.get(), x.get(), y.get(), ctx)
+                    : EC_POINT_set_affine_coordinates_GF2m(g.get(), want.get(), x.get(), y.get(), ctx),
+              1);
+    for (int path = 0; path < 4; ++path) {
+      SCOPED_TRACE(path);
+      Bn kk(BN_dup(k.get()));
+      if (path == 3) BN_set_flags(kk.get(), BN_FLG_CONSTTIME);
+      const EC_GROUP* on = path == 2 ? gp.get() : g.get();
+      const int ok = path == 1 ? EC_POINT_mul(on, got.get(), nullptr, EC_GROUP_get0_generator(on), kk.get(), ctx)
+                               : EC_POINT_mul(on, got.get(), kk.get(), nullptr, nullptr, ctx);
+      ASSERT_EQ(ok, 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), got.get(), want.get(), ctx), 0);
+    }
+    ++count;
+  }
+  EXPECT_EQ(count, 201);
+  BN_CTX_free(ctx);
+}
+
+}  // namespace
