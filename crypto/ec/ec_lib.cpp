@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "crypto/ec/ec_local.h"
+#include "crypto/internal/ec.h"
 #include "crypto/internal/err_put.h"
 
 using ov::ec::Scratch;
@@ -670,4 +671,42 @@ extern "C" OV_API int EC_GROUP_have_precompute_mult(const EC_GROUP* g) {
   if (g->meth->mul == nullptr) return ov::ec::wnaf_have_precompute_mult(g);
   if (g->meth->have_precompute_mult != nullptr) return g->meth->have_precompute_mult(g);
   return 0;
+}
+
+// The entry points of crypto/internal/ec.h.
+
+int ov::ec::check_peer_point(const EC_GROUP* g, const EC_POINT* p, BN_CTX* ctx_in) {
+  if (EC_POINT_is_at_infinity(g, p)) {
+    OV_ERR(EC, EC_POINT_IS_ON_CURVE, POINT_AT_INFINITY);
+    return 0;
+  }
+  if (EC_POINT_is_on_curve(g, p, ctx_in) != 1) {
+    OV_ERR(EC, EC_POINT_IS_ON_CURVE, POINT_IS_NOT_ON_CURVE);
+    return 0;
+  }
+  Scratch s(ctx_in);
+  BIGNUM* order;
+  if (!s.ok() || !s.get(order)) return 0;
+  if (!EC_GROUP_get_order(g, order, s.ctx())) {
+    OV_ERR(EC, EC_POINT_IS_ON_CURVE, UNDEFINED_ORDER);
+    return 0;
+  }
+  EC_POINT* t = EC_POINT_new(g);
+  if (t == nullptr) return 0;
+  int ok = EC_POINT_mul(g, t, nullptr, p, order, s.ctx());
+  if (ok && !EC_POINT_is_at_infinity(g, t)) {
+    OV_ERR(EC, EC_POINT_IS_ON_CURVE, POINT_IS_NOT_ON_CURVE);
+    ok = 0;
+  }
+  EC_POINT_free(t);
+  return ok;
+}
+
+int ov::ec::mul_secret_ct(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k, const EC_POINT* p,
+                          BN_CTX* ctx) {
+  if (r->meth != g->meth || (p != nullptr && p->meth != g->meth)) {
+    OV_ERR(EC, EC_POINT_MUL_CT, INCOMPATIBLE_OBJECTS);
+    return 0;
+  }
+  return mul_ct(g, r, k, p, ctx);
 }

@@ -6,6 +6,7 @@
 #include <orvane/bn.h>
 #include <orvane/crypto.h>
 #include <orvane/ec.h>
+#include <orvane/obj_mac.h>
 
 #include <cstddef>
 
@@ -160,6 +161,38 @@ int gfp_make_affine(const EC_GROUP*, EC_POINT*, BN_CTX*);
 int gfp_points_make_affine(const EC_GROUP*, size_t, EC_POINT*[], BN_CTX*);
 int gfp_field_mul(const EC_GROUP*, BIGNUM*, const BIGNUM*, const BIGNUM*, BN_CTX*);
 int gfp_field_sqr(const EC_GROUP*, BIGNUM*, const BIGNUM*, BN_CTX*);
+
+// The slots in which the prime-field methods differ; the rest are the simple method's.
+struct GfpVariant {
+  int (*group_init)(EC_GROUP*);
+  void (*group_finish)(EC_GROUP*);
+  void (*group_clear_finish)(EC_GROUP*);
+  int (*group_copy)(EC_GROUP*, const EC_GROUP*);
+  int (*group_set_curve)(EC_GROUP*, const BIGNUM*, const BIGNUM*, const BIGNUM*, BN_CTX*);
+  int (*field_mul)(const EC_GROUP*, BIGNUM*, const BIGNUM*, const BIGNUM*, BN_CTX*);
+  int (*field_sqr)(const EC_GROUP*, BIGNUM*, const BIGNUM*, BN_CTX*);
+  int (*field_encode)(const EC_GROUP*, BIGNUM*, const BIGNUM*, BN_CTX*);
+  int (*field_decode)(const EC_GROUP*, BIGNUM*, const BIGNUM*, BN_CTX*);
+  int (*field_set_to_one)(const EC_GROUP*, BIGNUM*, BN_CTX*);
+};
+
+// A prime-field method table: the Jacobian point slots of the simple method with v's group
+// and field slots.
+constexpr EC_METHOD gfp_method(const GfpVariant& v) {
+  return {NID_X9_62_prime_field,
+          v.group_init, v.group_finish, v.group_clear_finish, v.group_copy,
+          v.group_set_curve, gfp_group_get_curve, gfp_group_get_degree,
+          gfp_group_check_discriminant,
+          gfp_point_init, gfp_point_finish, gfp_point_clear_finish, gfp_point_copy,
+          gfp_point_set_to_infinity, gfp_set_Jprojective, gfp_get_Jprojective,
+          gfp_set_affine, gfp_get_affine, gfp_set_compressed,
+          gfp_point2oct, gfp_oct2point,
+          gfp_add, gfp_dbl, gfp_invert, gfp_is_at_infinity, gfp_is_on_curve, gfp_cmp,
+          gfp_make_affine, gfp_points_make_affine,
+          nullptr, nullptr, nullptr,
+          v.field_mul, v.field_sqr, nullptr,
+          v.field_encode, v.field_decode, v.field_set_to_one};
+}
 
 // The generic windowed-NAF multiplication and generator precomputation.
 int wnaf_mul(const EC_GROUP*, EC_POINT* r, const BIGNUM* scalar, size_t num,

@@ -128,20 +128,11 @@ int mont_field_set_to_one(const EC_GROUP* g, BIGNUM* r, BN_CTX*) {
   return BN_copy(r, static_cast<const BIGNUM*>(g->field_data2)) != nullptr;
 }
 
-const EC_METHOD kGFpMont = {
-    NID_X9_62_prime_field,
-    mont_group_init, mont_group_finish, mont_group_clear_finish, mont_group_copy,
-    mont_group_set_curve, gfp_group_get_curve, gfp_group_get_degree,
-    gfp_group_check_discriminant,
-    gfp_point_init, gfp_point_finish, gfp_point_clear_finish, gfp_point_copy,
-    gfp_point_set_to_infinity, gfp_set_Jprojective, gfp_get_Jprojective,
-    gfp_set_affine, gfp_get_affine, gfp_set_compressed,
-    gfp_point2oct, gfp_oct2point,
-    gfp_add, gfp_dbl, gfp_invert, gfp_is_at_infinity, gfp_is_on_curve, gfp_cmp,
-    gfp_make_affine, gfp_points_make_affine,
-    nullptr, nullptr, nullptr,
-    mont_field_mul, mont_field_sqr, nullptr,
-    mont_field_encode, mont_field_decode, mont_field_set_to_one};
+constexpr EC_METHOD kGFpMont = gfp_method({mont_group_init, mont_group_finish,
+                                           mont_group_clear_finish, mont_group_copy,
+                                           mont_group_set_curve, mont_field_mul, mont_field_sqr,
+                                           mont_field_encode, mont_field_decode,
+                                           mont_field_set_to_one});
 
 }  // namespace
 

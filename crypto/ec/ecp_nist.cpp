@@ -57,20 +57,10 @@ int nist_field_sqr(const EC_GROUP* g, BIGNUM* r, const BIGNUM* a, BN_CTX* ctx_in
   return g->field_mod_func(r, r, &g->field, s.ctx());
 }
 
-const EC_METHOD kGFpNist = {
-    NID_X9_62_prime_field,
-    gfp_group_init, gfp_group_finish, gfp_group_clear_finish, nist_group_copy,
-    nist_group_set_curve, gfp_group_get_curve, gfp_group_get_degree,
-    gfp_group_check_discriminant,
-    gfp_point_init, gfp_point_finish, gfp_point_clear_finish, gfp_point_copy,
-    gfp_point_set_to_infinity, gfp_set_Jprojective, gfp_get_Jprojective,
-    gfp_set_affine, gfp_get_affine, gfp_set_compressed,
-    gfp_point2oct, gfp_oct2point,
-    gfp_add, gfp_dbl, gfp_invert, gfp_is_at_infinity, gfp_is_on_curve, gfp_cmp,
-    gfp_make_affine, gfp_points_make_affine,
-    nullptr, nullptr, nullptr,
-    nist_field_mul, nist_field_sqr,
-    nullptr, nullptr, nullptr, nullptr};
+constexpr EC_METHOD kGFpNist = gfp_method({gfp_group_init, gfp_group_finish,
+                                           gfp_group_clear_finish, nist_group_copy,
+                                           nist_group_set_curve, nist_field_mul, nist_field_sqr,
+                                           nullptr, nullptr, nullptr});
 
 }  // namespace
 

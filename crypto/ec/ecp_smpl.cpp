@@ -13,20 +13,6 @@ namespace ov::ec {
 
 namespace {
 
-const EC_METHOD kGFpSimple = {
-    NID_X9_62_prime_field,
-    gfp_group_init, gfp_group_finish, gfp_group_clear_finish, gfp_group_copy,
-    gfp_group_set_curve, gfp_group_get_curve, gfp_group_get_degree,
-    gfp_group_check_discriminant,
-    gfp_point_init, gfp_point_finish, gfp_point_clear_finish, gfp_point_copy,
-    gfp_point_set_to_infinity, gfp_set_Jprojective, gfp_get_Jprojective,
-    gfp_set_affine, gfp_get_affine, gfp_set_compressed,
-    gfp_point2oct, gfp_oct2point,
-    gfp_add, gfp_dbl, gfp_invert, gfp_is_at_infinity, gfp_is_on_curve, gfp_cmp,
-    gfp_make_affine, gfp_points_make_affine,
-    nullptr, nullptr, nullptr,
-    gfp_field_mul, gfp_field_sqr,
-    nullptr, nullptr, nullptr, nullptr};
 
 // Field helpers through the group's slots.
 int fmul(const EC_GROUP* g, BIGNUM* r, const BIGNUM* a, const BIGNUM* b, BN_CTX* ctx) {
@@ -457,6 +443,15 @@ int gfp_field_mul(const EC_GROUP* g, BIGNUM* r, const BIGNUM* a, const BIGNUM* b
 int gfp_field_sqr(const EC_GROUP* g, BIGNUM* r, const BIGNUM* a, BN_CTX* ctx) {
   return BN_mod_sqr(r, a, &g->field, ctx);
 }
+
+namespace {
+
+constexpr EC_METHOD kGFpSimple = gfp_method({gfp_group_init, gfp_group_finish,
+                                             gfp_group_clear_finish, gfp_group_copy,
+                                             gfp_group_set_curve, gfp_field_mul, gfp_field_sqr,
+                                             nullptr, nullptr, nullptr});
+
+}  // namespace
 
 }  // namespace ov::ec
 

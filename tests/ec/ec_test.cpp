@@ -574,3 +574,32 @@ TEST(EcMulVectors, EveryCurveEveryPath) {
 }
 
 }  // namespace
+namespace {
+
+// On a curve with cofactor 4, decoding accepts points outside the generator's subgroup (they are
+// on the curve); order * P = infinity, the check documented in ec.h, tells them apart.
+TEST(EcOct, CofactorPointsPassDecodingButNotTheSubgroupCheck) {
+  BN_CTX* ctx = BN_CTX_new();
+  Group g(EC_GROUP_new_by_curve_name(NID_secp112r2));
+  ASSERT_NE(g, nullptr);
+  Bn order(BN_new()), x(BN_new());
+  EC_GROUP_get_order(g.get(), order.get(), ctx);
+  Point p(EC_POINT_new(g.get())), t(EC_POINT_new(g.get()));
+  int outside = 0;
+  for (BN_ULONG xv = 1; xv < 64 && outside < 3; ++xv) {
+    BN_set_word(x.get(), xv);
+    if (!EC_POINT_set_compressed_coordinates_GFp(g.get(), p.get(), x.get(), 0, ctx)) {
+      ERR_clear_error();
+      continue;
+    }
+    unsigned char buf[64];
+    const size_t n = EC_POINT_point2oct(g.get(), p.get(), POINT_CONVERSION_UNCOMPRESSED, buf, sizeof(buf), ctx);
+    ASSERT_EQ(EC_POINT_oct2point(g.get(), t.get(), buf, n, ctx), 1);
+    ASSERT_EQ(EC_POINT_mul(g.get(), t.get(), nullptr, p.get(), order.get(), ctx), 1);
+    if (!EC_POINT_is_at_infinity(g.get(), t.get())) ++outside;
+  }
+  EXPECT_GT(outside, 0);
+  BN_CTX_free(ctx);
+}
+
+}  // namespace
