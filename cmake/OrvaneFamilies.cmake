@@ -38,7 +38,7 @@ ov_family(hmac     USES crypto evp)
 ov_family(rand     USES crypto platform err engine sha)
 
 # Big numbers.
-ov_family(bn       USES crypto err bio rand)
+ov_family(bn       USES crypto platform err bio rand)
 ov_family(ec       USES crypto err bn)
 
 # Object identifiers and ASN.1.

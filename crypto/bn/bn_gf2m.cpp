@@ -9,6 +9,7 @@
 
 #include "crypto/bn/bn_local.h"
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/gf2m_words.h"
 
 namespace {
 
@@ -190,6 +191,20 @@ extern "C" OV_API int BN_GF2m_mod_mul_arr(BIGNUM* r, const BIGNUM* a, const BIGN
   BnFrame f(h.get());
   BIGNUM* s = f.get();
   if (s == nullptr) return 0;
+  const int n = a->top > b->top ? a->top : b->top;
+  if (n <= ov::bn::kGf2mKernelWords) {
+    // Both operands padded to n words for the run-time selected kernel.
+    BN_ULONG x[ov::bn::kGf2mKernelWords] = {}, y[ov::bn::kGf2mKernelWords] = {};
+    for (int i = 0; i < a->top; ++i) x[i] = a->d[i];
+    for (int i = 0; i < b->top; ++i) y[i] = b->d[i];
+    if (!ov::bn::grow(s, 2 * n)) return 0;
+    ov::bn::gf2m_mul_words_ct(s->d, x, y, n);
+    s->top = 2 * n;
+    s->neg = 0;
+    bn_correct_top(s);
+    return BN_GF2m_mod_arr(r, s, p);
+  }
+  // Long operands: word products combined in 2 x 2 Karatsuba steps.
   const int zlen = a->top + b->top + 4;
   if (!ov::bn::grow(s, zlen)) return 0;
   s->top = zlen;

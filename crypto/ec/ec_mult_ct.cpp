@@ -2,7 +2,7 @@
 // (infinity, P) over every bit of the order's word length, whatever the scalar's own length,
 // with masked exchanges of its two points. The field arithmetic is on fixed-width
 // word arrays: Montgomery products (crypto/internal/bn_mont_words.h) with complete Jacobian
-// formulas for GF(p), masked carry-less products and the Lopez-Dahab ladder for GF(2^m).
+// formulas for GF(p), carry-less word products and the Lopez-Dahab ladder for GF(2^m).
 // Results equal those of the windowed-NAF path.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/ec.h>
@@ -14,6 +14,7 @@
 #include "crypto/internal/bn_mont_words.h"
 #include "crypto/internal/ct.h"
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/gf2m_words.h"
 
 namespace ov::ec {
 
@@ -268,18 +269,10 @@ struct F2 {
   const int* poly;
   int m;
 
-  // r = a b mod poly; masked shifts, no table.
+  // r = a b mod poly (pclmulqdq or masked shifts; no table either way).
   void mul(W* r, const W* a, const W* b) const {
-    W z[2 * kMaxWords] = {};
-    for (int i = 0; i < nw; ++i) {
-      for (int j = 0; j < nw; ++j) {
-        uint64_t acc = 0;
-        const uint64_t bj = b[j];
-        for (int k = 0; k < 32; ++k) acc ^= (bj << k) & (uint64_t{0} - ((a[i] >> k) & 1));
-        z[i + j] ^= static_cast<W>(acc);
-        z[i + j + 1] ^= static_cast<W>(acc >> 32);
-      }
-    }
+    W z[2 * kMaxWords];
+    bn::gf2m_mul_words_ct(z, a, b, nw);
     reduce(z);
     std::memcpy(r, z, sizeof(W) * static_cast<size_t>(nw));
   }
