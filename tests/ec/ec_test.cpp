@@ -333,16 +333,18 @@ TEST(EcOct, CompositeFieldFailsCompressedDecode) {
   Group g(EC_GROUP_new_curve_GFp(p.get(), a.get(), b.get(), ctx));
   ASSERT_NE(g, nullptr);
   Point pt(EC_POINT_new(g.get()));
-  int ok_count = 0;
+  int failures = 0;
   for (unsigned long xv = 1; xv < 60; ++xv) {
     BN_set_word(x.get(), xv);
-    const int ok = EC_POINT_set_compressed_coordinates_GFp(g.get(), pt.get(), x.get(), 1, ctx);
-    if (ok) {
-      ++ok_count;
-      EXPECT_EQ(EC_POINT_is_on_curve(g.get(), pt.get(), ctx), 1);
+    ERR_clear_error();
+    if (EC_POINT_set_compressed_coordinates_GFp(g.get(), pt.get(), x.get(), 1, ctx)) {
+      EXPECT_EQ(EC_POINT_is_on_curve(g.get(), pt.get(), ctx), 1);  // a root modulo the composite
+    } else {
+      ++failures;
+      EXPECT_EQ(ERR_GET_LIB(ERR_peek_last_error()), ERR_LIB_EC);  // a failure says why
     }
   }
-  (void)ok_count;
+  EXPECT_GT(failures, 0);
   ERR_clear_error();
   BN_CTX_free(ctx);
 }
