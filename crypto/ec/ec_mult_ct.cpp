@@ -56,6 +56,55 @@ bool store(BIGNUM* r, const W* a, int n) {
   return true;
 }
 
+// r = x y / 2^(64 nl) mod p over nl 64-bit limbs (word-level Montgomery, CIOS form), for a
+// modulus of an even number of 32-bit words: the same R = 2^(32 num) as the 32-bit routine, in
+// a quarter of the word products. x, y < p.
+// CT: leaks only nl.
+void mont_mul_64(W* r, const W* x, const W* y, const uint64_t* p, uint64_t n0, int nl) {
+  using u128 = unsigned __int128;
+  uint64_t a[kMaxWords / 2], b[kMaxWords / 2], t[kMaxWords / 2 + 2] = {};
+  for (int i = 0; i < nl; ++i) {
+    a[i] = x[2 * i] | uint64_t{x[2 * i + 1]} << 32;
+    b[i] = y[2 * i] | uint64_t{y[2 * i + 1]} << 32;
+  }
+  for (int i = 0; i < nl; ++i) {
+    u128 c = 0;
+    for (int j = 0; j < nl; ++j) {
+      c += u128{t[j]} + u128{a[j]} * b[i];
+      t[j] = static_cast<uint64_t>(c);
+      c >>= 64;
+    }
+    c += t[nl];
+    t[nl] = static_cast<uint64_t>(c);
+    t[nl + 1] = static_cast<uint64_t>(c >> 64);
+    const uint64_t m = t[0] * n0;
+    c = u128{t[0]} + u128{m} * p[0];
+    c >>= 64;
+    for (int j = 1; j < nl; ++j) {
+      c += u128{t[j]} + u128{m} * p[j];
+      t[j - 1] = static_cast<uint64_t>(c);
+      c >>= 64;
+    }
+    c += t[nl];
+    t[nl - 1] = static_cast<uint64_t>(c);
+    t[nl] = t[nl + 1] + static_cast<uint64_t>(c >> 64);
+  }
+  // t < 2p: subtract p unless that borrows (and t has no bit above the limbs).
+  uint64_t d[kMaxWords / 2];
+  uint64_t borrow = 0;
+  for (int j = 0; j < nl; ++j) {
+    const u128 v = u128{t[j]} - p[j] - borrow;
+    d[j] = static_cast<uint64_t>(v);
+    borrow = static_cast<uint64_t>(v >> 127);
+  }
+  const uint64_t keep_t = (uint64_t{0} - borrow) & ~(uint64_t{0} - (t[nl] & 1));
+  for (int j = 0; j < nl; ++j) {
+    const uint64_t v = (t[j] & keep_t) | (d[j] & ~keep_t);
+    r[2 * j] = static_cast<W>(v);
+    r[2 * j + 1] = static_cast<W>(v >> 32);
+  }
+}
+
 // GF(p) in Montgomery form over num words.
 struct Fp {
   bn::MontWords m;
@@ -63,8 +112,24 @@ struct Fp {
   W p[kMaxWords];
   W a[kMaxWords];  // a R mod p
   W t[kMaxWords + 2];
+  int limbs64 = 0;  // num / 2 when num is even: products in 64-bit limbs
+  uint64_t p64[kMaxWords / 2];
+  uint64_t n0_64 = 0;
 
-  void mul(W* r, const W* x, const W* y) { bn::mont_mul_ct(r, x, y, m, t); }
+  void init64() {
+    if (num % 2 != 0) return;
+    limbs64 = num / 2;
+    for (int i = 0; i < limbs64; ++i) p64[i] = p[2 * i] | uint64_t{p[2 * i + 1]} << 32;
+    uint64_t inv = p64[0];  // p^-1 mod 2^64 by Newton's iteration (p is odd and public)
+    for (int i = 0; i < 5; ++i) inv *= 2 - p64[0] * inv;
+    n0_64 = 0 - inv;
+  }
+  void mul(W* r, const W* x, const W* y) {
+    if (limbs64 != 0)  // the field's shape is public
+      mont_mul_64(r, x, y, p64, n0_64, limbs64);
+    else
+      bn::mont_mul_ct(r, x, y, m, t);
+  }
   void add(W* r, const W* x, const W* y) {
     W s[kMaxWords], d[kMaxWords];
     W carry = 0, borrow = 0;
@@ -208,6 +273,7 @@ int mul_ct_gfp(const EC_GROUP* g, EC_POINT* r, const W* kf, int L, const BIGNUM*
   f.num = g->field.top;
   if (f.num > kMaxWords - 1 || !load(f.p, &g->field, f.num)) return 0;
   if (!bn::mont_words_init_ct(&f.m, f.p, f.num)) return 0;
+  f.init64();
   Scratch s(ctx);
   BIGNUM* a = nullptr;
   int ok = s.ok() && s.get(a) && EC_GROUP_get_curve_GFp(g, nullptr, a, nullptr, s.ctx());
