@@ -605,3 +605,37 @@ TEST(EcOct, CofactorPointsPassDecodingButNotTheSubgroupCheck) {
 }
 
 }  // namespace
+namespace {
+
+// The secret-scalar ladder at the edges: 0, the order, order + 1, a negative scalar and one
+// wider than the order give what the public path gives (infinity, infinity, G, ...).
+TEST(EcMul, SecretScalarEdges) {
+  BN_CTX* ctx = BN_CTX_new();
+  for (int nid : {NID_X9_62_prime256v1, NID_secp224r1, NID_secp112r2, NID_sect163k1, NID_sect113r1}) {
+    SCOPED_TRACE(nid);
+    Group g(EC_GROUP_new_by_curve_name(nid));
+    Bn order(BN_new());
+    EC_GROUP_get_order(g.get(), order.get(), ctx);
+    Point want(EC_POINT_new(g.get())), got(EC_POINT_new(g.get()));
+    for (int i = 0; i < 6; ++i) {
+      Bn k(BN_new());
+      switch (i) {
+        case 0: BN_zero(k.get()); break;
+        case 1: BN_copy(k.get(), order.get()); break;
+        case 2: BN_copy(k.get(), order.get()); BN_add_word(k.get(), 1); break;
+        case 3: BN_set_word(k.get(), 12345); BN_set_negative(k.get(), 1); break;
+        case 4: BN_lshift(k.get(), order.get(), 70); BN_add_word(k.get(), 77); break;
+        default: BN_set_word(k.get(), 2); break;
+      }
+      SCOPED_TRACE(i);
+      ASSERT_EQ(EC_POINT_mul(g.get(), want.get(), k.get(), nullptr, nullptr, ctx), 1);
+      BN_set_flags(k.get(), BN_FLG_CONSTTIME);
+      ASSERT_EQ(EC_POINT_mul(g.get(), got.get(), k.get(), nullptr, nullptr, ctx), 1);
+      EXPECT_EQ(EC_POINT_cmp(g.get(), got.get(), want.get(), ctx), 0);
+      if (i <= 1) EXPECT_EQ(EC_POINT_is_at_infinity(g.get(), got.get()), 1);
+    }
+  }
+  BN_CTX_free(ctx);
+}
+
+}  // namespace
