@@ -11,8 +11,8 @@ ov_shared_headers(crypto/internal)
 # Runtime core: the platform layer, allocation/locking/version (crypto/*.cpp), errors, containers.
 ov_family(platform SHARED_HEADERS)
 ov_family(crypto   DIR crypto USES platform err bio buffer lhash stack)
-ov_family(err      USES crypto bio buffer lhash asn1 bn conf dh dsa dso engine evp objects pem pkcs12
-                        rand rsa ui x509)
+ov_family(err      USES crypto bio buffer lhash asn1 bn conf dh dsa dso ec engine evp objects pem
+                        pkcs12 rand rsa ui x509)
 ov_family(stack    USES crypto)
 ov_family(lhash    USES crypto bio)
 ov_family(buffer   USES crypto err)
@@ -39,11 +39,12 @@ ov_family(hmac     USES crypto evp err)
 ov_family(rand     USES crypto platform err engine sha)
 
 # Big numbers.
-ov_family(bn       USES crypto err bio rand)
+ov_family(bn       USES crypto platform err bio rand)
 # Public-key algorithms.
 ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine)
 ov_family(dsa      USES crypto err bn asn1 dh engine sha rand)
 ov_family(dh       USES crypto err bn asn1 engine)
+ov_family(ec       USES crypto err bn)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)

@@ -352,6 +352,54 @@ OV_API BIGNUM *get_rfc3526_prime_4096(BIGNUM *bn);
 OV_API BIGNUM *get_rfc3526_prime_6144(BIGNUM *bn);
 OV_API BIGNUM *get_rfc3526_prime_8192(BIGNUM *bn);
 
+/* The NIST primes P-192 ... P-521 and their fast reductions: r = a mod p for 0 <= a < p^2 (the
+ * product or square of reduced values); other values fall back to BN_nnmod. The field argument
+ * is ignored. */
+OV_API const BIGNUM *BN_get0_nist_prime_192(void);
+OV_API const BIGNUM *BN_get0_nist_prime_224(void);
+OV_API const BIGNUM *BN_get0_nist_prime_256(void);
+OV_API const BIGNUM *BN_get0_nist_prime_384(void);
+OV_API const BIGNUM *BN_get0_nist_prime_521(void);
+OV_API int BN_nist_mod_192(BIGNUM *r, const BIGNUM *a, const BIGNUM *field, BN_CTX *ctx);
+OV_API int BN_nist_mod_224(BIGNUM *r, const BIGNUM *a, const BIGNUM *field, BN_CTX *ctx);
+OV_API int BN_nist_mod_256(BIGNUM *r, const BIGNUM *a, const BIGNUM *field, BN_CTX *ctx);
+OV_API int BN_nist_mod_384(BIGNUM *r, const BIGNUM *a, const BIGNUM *field, BN_CTX *ctx);
+OV_API int BN_nist_mod_521(BIGNUM *r, const BIGNUM *a, const BIGNUM *field, BN_CTX *ctx);
+
+/* GF(2^m): elements are polynomials over GF(2) held as the bits of a BIGNUM; the field is given
+ * by its reduction polynomial p, or (the _arr forms) by the exponents of p in decreasing order,
+ * ending in 0 and then -1. The polynomial forms fail with BN_R_INVALID_LENGTH when p has more
+ * than five terms or no constant term. */
+#define BN_GF2m_sub(r, a, b) BN_GF2m_add((r), (a), (b))
+#define BN_GF2m_cmp(a, b) BN_ucmp((a), (b))
+OV_API int BN_GF2m_add(BIGNUM *r, const BIGNUM *a, const BIGNUM *b);
+OV_API int BN_GF2m_mod(BIGNUM *r, const BIGNUM *a, const BIGNUM *p);
+OV_API int BN_GF2m_mod_mul(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *p,
+                           BN_CTX *ctx);
+OV_API int BN_GF2m_mod_sqr(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, BN_CTX *ctx);
+OV_API int BN_GF2m_mod_inv(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, BN_CTX *ctx);
+OV_API int BN_GF2m_mod_div(BIGNUM *r, const BIGNUM *y, const BIGNUM *x, const BIGNUM *p,
+                           BN_CTX *ctx);
+OV_API int BN_GF2m_mod_exp(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const BIGNUM *p,
+                           BN_CTX *ctx);
+OV_API int BN_GF2m_mod_sqrt(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, BN_CTX *ctx);
+OV_API int BN_GF2m_mod_solve_quad(BIGNUM *r, const BIGNUM *a, const BIGNUM *p, BN_CTX *ctx);
+OV_API int BN_GF2m_mod_arr(BIGNUM *r, const BIGNUM *a, const int p[]);
+OV_API int BN_GF2m_mod_mul_arr(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const int p[],
+                               BN_CTX *ctx);
+OV_API int BN_GF2m_mod_sqr_arr(BIGNUM *r, const BIGNUM *a, const int p[], BN_CTX *ctx);
+OV_API int BN_GF2m_mod_inv_arr(BIGNUM *r, const BIGNUM *a, const int p[], BN_CTX *ctx);
+OV_API int BN_GF2m_mod_div_arr(BIGNUM *r, const BIGNUM *y, const BIGNUM *x, const int p[],
+                               BN_CTX *ctx);
+OV_API int BN_GF2m_mod_exp_arr(BIGNUM *r, const BIGNUM *a, const BIGNUM *b, const int p[],
+                               BN_CTX *ctx);
+OV_API int BN_GF2m_mod_sqrt_arr(BIGNUM *r, const BIGNUM *a, const int p[], BN_CTX *ctx);
+OV_API int BN_GF2m_mod_solve_quad_arr(BIGNUM *r, const BIGNUM *a, const int p[], BN_CTX *ctx);
+/* Lists the set bits of a from the top into p (at most max entries, then -1); returns the
+ * count including the -1, or 0 for a polynomial without constant term. */
+OV_API int BN_GF2m_poly2arr(const BIGNUM *a, int p[], int max);
+OV_API int BN_GF2m_arr2poly(const int p[], BIGNUM *a);
+
 OV_API void ERR_load_BN_strings(void);
 
 /* Function codes. */
@@ -386,6 +434,14 @@ OV_API void ERR_load_BN_strings(void);
 #define BN_F_BN_DIV_RECP 130
 #define BN_F_BN_MOD_INVERSE_NO_BRANCH 139
 #define BN_F_BN_GENERATE_PRIME_EX 140
+#define BN_F_BN_GF2M_MOD 131
+#define BN_F_BN_GF2M_MOD_EXP 132
+#define BN_F_BN_GF2M_MOD_MUL 133
+#define BN_F_BN_GF2M_MOD_SOLVE_QUAD 134
+#define BN_F_BN_GF2M_MOD_SOLVE_QUAD_ARR 135
+#define BN_F_BN_GF2M_MOD_SQR 136
+#define BN_F_BN_GF2M_MOD_SQRT 137
+#define BN_F_BN_GF2M_MOD_INV 141
 
 /* Reason codes. */
 #define BN_R_ARG2_LT_ARG3 100
@@ -404,6 +460,7 @@ OV_API void ERR_load_BN_strings(void);
 #define BN_R_TOO_MANY_ITERATIONS 113
 #define BN_R_BIGNUM_TOO_LONG 114
 #define BN_R_INVALID_RANGE 115
+#define BN_R_NO_SOLUTION 116
 #define BN_R_BITS_TOO_SMALL 118
 
 #ifdef __cplusplus

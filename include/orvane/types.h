@@ -71,6 +71,12 @@ typedef struct dh_st DH;
 typedef struct dh_method DH_METHOD_TABLE;
 /* END dh */
 
+/* BEGIN ec */
+typedef struct ec_method_st EC_METHOD;
+typedef struct ec_group_st EC_GROUP;
+typedef struct ec_point_st EC_POINT;
+/* END ec */
+
 /* BEGIN objects */
 typedef struct asn1_object_st ASN1_OBJECT;
 typedef struct obj_name_st OBJ_NAME;

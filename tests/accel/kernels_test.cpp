@@ -6,6 +6,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <orvane/aes.h>
+#include <orvane/bn.h>
 #include <orvane/evp.h>
 #include <orvane/rc4.h>
 #include <orvane/sha.h>
@@ -403,6 +404,57 @@ void rc4_cases(Transcript& t) {
   }
 }
 
+// ---- GF(2^m): carry-less word products (pclmulqdq against masked shifts) ----
+
+// Products of n-word polynomials for every n up to past the kernel's limit, random and boundary
+// operands (zero, one, all ones, the top bit alone), taken modulo x^D + x + 1 with D above the
+// product's degree so that nothing is reduced; then products reduced by the widest curve field.
+void gf2m_cases(Transcript& t) {
+  Bytes rnd(0x6f2);
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* a = BN_new();
+  BIGNUM* b = BN_new();
+  BIGNUM* r = BN_new();
+  auto put = [&](const std::string& name) {
+    std::vector<uint8_t> out(static_cast<size_t>(BN_num_bytes(r)) + 1);
+    out.resize(static_cast<size_t>(BN_bn2bin(r, out.data())));
+    t.add(name, out);
+  };
+  auto fill = [&](BIGNUM* x, int words, int kind) {
+    std::vector<uint8_t> v = rnd.get(4 * static_cast<size_t>(words));
+    if (kind == 1) std::fill(v.begin(), v.end(), 0xff);
+    if (kind == 2) {
+      std::fill(v.begin(), v.end(), 0);
+      if (!v.empty()) v[0] = 0x80;
+    }
+    if (kind == 3) {
+      std::fill(v.begin(), v.end(), 0);
+      if (!v.empty()) v.back() = 1;
+    }
+    BN_bin2bn(v.data(), static_cast<int>(v.size()), x);
+  };
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 18, 19, 20, 33, 64, 79, 80, 81}) {
+    const int arr[] = {64 * n + 1, 1, 0, -1};
+    for (int kind = 0; kind < 6; ++kind) {
+      fill(a, n, kind < 4 ? kind : 0);
+      fill(b, n, kind == 5 ? 1 : 0);
+      BN_GF2m_mod_mul_arr(r, a, b, arr, ctx);
+      put("gf2m mul n=" + std::to_string(n) + " kind=" + std::to_string(kind));
+    }
+  }
+  const int k571[] = {571, 10, 5, 2, 0, -1};
+  for (int i = 0; i < 200; ++i) {
+    fill(a, 18, i % 7 == 0 ? 1 : 0);
+    fill(b, 18, 0);
+    BN_GF2m_mod_mul_arr(r, a, b, k571, ctx);
+    put("gf2m mod 571 #" + std::to_string(i));
+  }
+  BN_free(a);
+  BN_free(b);
+  BN_free(r);
+  BN_CTX_free(ctx);
+}
+
 // ---- families and paths ----
 
 // The least use of each family that makes it choose its path.
@@ -430,6 +482,7 @@ constexpr FamilyRow kFamilies[] = {
     {"sha256", "portable", "ORVANE_DIGEST_PORTABLE=1", sha256_cases, nullptr},
     {"sha512", "portable", "ORVANE_DIGEST_PORTABLE=1", sha512_cases, nullptr},
     {"rc4", "words", "ORVANE_ia32cap=0", rc4_cases, nullptr},
+    {"gf2m", "portable", "ORVANE_GF2M_PORTABLE=1", gf2m_cases, nullptr},
 };
 
 struct PathRow {
@@ -447,6 +500,7 @@ constexpr PathRow kPaths[] = {
     {"sha512", "avx2", ""},
     {"sha512", "bmi2", "ORVANE_DIGEST_NO_AVX2=1"},
     {"rc4", "bytes", "ORVANE_ia32cap=0x10000000"},
+    {"gf2m", "pclmul", ""},
 };
 
 const FamilyRow& family(const std::string& name) {
@@ -459,7 +513,8 @@ const FamilyRow& family(const std::string& name) {
 // Every switch the children must not inherit from the parent's environment.
 constexpr const char* kSwitches[] = {"ORVANE_CIPHER_PORTABLE",  "ORVANE_CIPHER_NO_VAES",
                                      "ORVANE_CIPHER_NO_AVX512", "ORVANE_DIGEST_PORTABLE",
-                                     "ORVANE_DIGEST_NO_AVX2",   "ORVANE_ia32cap"};
+                                     "ORVANE_DIGEST_NO_AVX2",   "ORVANE_GF2M_PORTABLE",
+                                     "ORVANE_ia32cap"};
 
 struct ChildRun {
   std::string chosen;      // the path the child reported for the family
