@@ -11,7 +11,8 @@ namespace ov::cpu {
 
 struct Features {
   bool sse2 = false, ssse3 = false, sse41 = false, pclmul = false, aesni = false, avx = false,
-       avx2 = false, vaes = false, avx512f = false, avx512bw = false, sha = false, bmi2 = false;
+       avx2 = false, vaes = false, avx512f = false, avx512bw = false, sha = false, bmi2 = false,
+       adx = false;
 };
 
 inline Features query() {
@@ -38,6 +39,7 @@ inline Features query() {
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
     f.sha = (ebx & (1u << 29)) != 0;
     f.bmi2 = (ebx & (1u << 8)) != 0;
+    f.adx = (ebx & (1u << 19)) != 0;
     f.avx2 = f.avx && (ebx & (1u << 5)) != 0;
     f.vaes = f.avx && (ecx & (1u << 9)) != 0;
     f.avx512f = zmm_saved && (ebx & (1u << 16)) != 0;
