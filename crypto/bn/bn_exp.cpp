@@ -220,7 +220,7 @@ extern "C" OV_API int BN_mod_exp_mont_consttime(BIGNUM* r, const BIGNUM* a, cons
   auto* aw = reinterpret_cast<BN_ULONG*>(mem.data());
   BN_ULONG* rw = aw + num;
   std::memset(aw, 0, sizeof(BN_ULONG) * static_cast<size_t>(num));
-  std::memcpy(aw, base->d, sizeof(BN_ULONG) * static_cast<size_t>(base->top));
+  if (base->top > 0) std::memcpy(aw, base->d, sizeof(BN_ULONG) * static_cast<size_t>(base->top));
   ov::bn::MontWords mw;
   const bool ok = ov::bn::mont_words_init_ct(&mw, m->d, num) &&
                   ov::bn::mod_exp_ct(rw, aw, p->d, p->top, mw);

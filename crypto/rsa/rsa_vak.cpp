@@ -275,7 +275,7 @@ bool crt_fixed_width(BIGNUM* r0, const BIGNUM* I, RSA* rsa, BN_MONT_CTX* mp, BN_
   BN_ULONG* t = prod + 2 * np;
   auto load = [](BN_ULONG* dst, const BIGNUM* v, int n) {
     std::memset(dst, 0, sizeof(BN_ULONG) * static_cast<size_t>(n));
-    std::memcpy(dst, v->d, sizeof(BN_ULONG) * static_cast<size_t>(v->top));
+    if (v->top > 0) std::memcpy(dst, v->d, sizeof(BN_ULONG) * static_cast<size_t>(v->top));
   };
   load(iw, I, 2 * np);
   load(iq, rsa->iqmp, np);

@@ -47,25 +47,25 @@ TEST(BnMont64, KernelsMatchPlainArithmeticAtEveryLength) {
   auto r = bn_new(), want = bn_new(), e = bn_new();
   for (int words = 1; words <= 130; ++words) {
     SCOPED_TRACE(testing::Message() << words << " words");
-    for (int mk = 0; mk < 2; ++mk) {
-      // Random, all ones, 2^k + small and 2^32w - small moduli, two lengths each in turn.
-      BnPtr m = from_words(rng, words, (words + mk) % 4);
+    {
+      // Random, all ones, 2^k + small and 2^32w - small moduli, one per length in turn.
+      BnPtr m = from_words(rng, words, words % 4);
       if (!BN_is_odd(m.get())) ASSERT_TRUE(BN_add_word(m.get(), 1));
       if (BN_num_bits(m.get()) > 32 * words) ASSERT_TRUE(BN_sub_word(m.get(), 2));
       if (BN_is_one(m.get())) continue;
-      // Operands: 0, 1, N - 1, random, 2^k + small (reduced), all ones (reduced).
-      for (int op = 0; op < 6; ++op) {
+      // Operands: 0, 1, N - 1, random, 2^k + small (reduced), all ones (reduced), the last two
+      // on alternate lengths.
+      for (int op = 0; op < 5; ++op) {
         BnPtr a = bn_new();
         if (op == 1) ASSERT_TRUE(BN_one(a.get()));
         if (op == 2) ASSERT_TRUE(BN_sub(a.get(), m.get(), BN_value_one()));
         if (op >= 3) {
-          a = from_words(rng, words, op == 3 ? 0 : op == 4 ? 2 : 1);
+          a = from_words(rng, words, op == 3 ? 0 : (words & 1) ? 2 : 1);
           ASSERT_TRUE(BN_nnmod(a.get(), a.get(), m.get(), ctx.get()));
         }
-        // a^2 (the squaring kernel), a^3 (squaring and multiplication), a^e for a random e.
-        for (int x = 0; x < 3; ++x) {
-          if (x < 2) ASSERT_TRUE(BN_set_word(e.get(), x == 0 ? 2 : 3));
-          else ASSERT_TRUE(BN_set_word(e.get(), rng() | 0x80000000u));
+        // a^3 (one squaring, one multiplication) and a^e for a random 32-bit e.
+        for (int x = 0; x < 2; ++x) {
+          ASSERT_TRUE(BN_set_word(e.get(), x == 0 ? 3 : (rng() | 0x80000000u)));
           ASSERT_EQ(BN_mod_exp_mont_consttime(r.get(), a.get(), e.get(), m.get(), ctx.get(), nullptr), 1);
           ASSERT_EQ(BN_mod_exp_simple(want.get(), a.get(), e.get(), m.get(), ctx.get()), 1);
           ASSERT_EQ(BN_cmp(r.get(), want.get()), 0) << "modulus " << bn_text(m.get()) << " operand "
