@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crypto/bn/bn_local.h"
+#include "crypto/bn/bn_mont64.h"
 #include "crypto/internal/bn_mont_words.h"
 #include "crypto/internal/ct.h"
 #include "crypto/internal/mem.h"
@@ -61,8 +62,16 @@ BN_ULONG mont_n0(BN_ULONG n_low) {
   return 0u - x;
 }
 
-void mont_mul_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const MontWords& m,
-                 BN_ULONG* t) {
+namespace {
+
+using mont64::Limb;
+Limb* limbs(BN_ULONG* p) { return reinterpret_cast<Limb*>(p); }
+const Limb* limbs(const BN_ULONG* p) { return reinterpret_cast<const Limb*>(p); }
+bool wide(const MontWords& m) { return (m.num & 1) == 0; }
+
+// The 32-bit form, for odd word counts.
+void mont_mul_words(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const MontWords& m,
+                    BN_ULONG* t) {
   const int num = m.num;
   zero(t, num + 2);
   for (int i = 0; i < num; ++i) {
@@ -83,8 +92,27 @@ void mont_mul_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const MontWo
   final_sub(r, t, t[num], m.n, num, r);
 }
 
+}  // namespace
+
+void mont_mul_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const MontWords& m,
+                 BN_ULONG* t) {
+  if (!wide(m)) return mont_mul_words(r, a, b, m, t);
+  mont64::kernels().mul(limbs(r), limbs(a), limbs(b), limbs(m.n), m.n0_64,
+                        static_cast<size_t>(m.num / 2), limbs(t));
+}
+
+void mont_sqr_ct(BN_ULONG* r, const BN_ULONG* a, const MontWords& m, BN_ULONG* t) {
+  if (!wide(m)) return mont_mul_words(r, a, a, m, t);
+  mont64::kernels().sqr(limbs(r), limbs(a), limbs(m.n), m.n0_64, static_cast<size_t>(m.num / 2),
+                        limbs(t));
+}
+
 void mont_reduce_ct(BN_ULONG* r, BN_ULONG* t, const MontWords& m) {
   const int num = m.num;
+  if (wide(m)) {
+    mont64::kernels().reduce(limbs(r), limbs(t), limbs(m.n), m.n0_64, static_cast<size_t>(num / 2));
+    return;
+  }
   BN_ULONG carry = 0;  // the carry out of word i + num, which belongs to word i + num + 1
   for (int i = 0; i < num; ++i) {
     const BN_ULONG c = bn_mul_add_words(t + i, m.n, num, t[i] * m.n0);
@@ -106,6 +134,7 @@ bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num) {
   m->n = n;
   m->num = num;
   m->n0 = mont_n0(n[0]);
+  if ((num & 1) == 0) m->n0_64 = mont64::n0_of(limbs(n)[0]);
   m->rr = static_cast<BN_ULONG*>(OV_MALLOC(sizeof(BN_ULONG) * static_cast<size_t>(2 * num)));
   if (m->rr == nullptr) return false;
   m->owns_rr = true;
@@ -129,6 +158,7 @@ void mont_words_borrow(MontWords* m, const BN_ULONG* n, int num, BN_ULONG* rr) {
   m->n = n;
   m->num = num;
   m->n0 = mont_n0(n[0]);
+  if ((num & 1) == 0) m->n0_64 = mont64::n0_of(limbs(n)[0]);
   m->rr = rr;
   m->owns_rr = false;
 }
@@ -151,7 +181,7 @@ bool mod_exp_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* p, int pwords,
   // j * entries + i, so that the powers share cache lines; then the accumulator, one, a*R and
   // the multiplication scratch.
   const size_t table_words = static_cast<size_t>(entries) * static_cast<size_t>(num);
-  const size_t total = table_words + 4 * static_cast<size_t>(num) + 2;
+  const size_t total = table_words + 5 * static_cast<size_t>(num) + 4;
   SecretMem mem(sizeof(BN_ULONG) * total);
   if (!mem.ok()) return false;
   auto* table = reinterpret_cast<BN_ULONG*>(mem.data());
@@ -162,15 +192,35 @@ bool mod_exp_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* p, int pwords,
 
   zero(one, num);
   one[0] = 1;
+  // The table is read in 64-bit units when the length allows (half the masked reads).
+  const bool w64 = wide(m);
+  const int units = w64 ? num / 2 : num;
   auto scatter = [&](const BN_ULONG* v, int i) {
-    for (int j = 0; j < num; ++j) table[static_cast<size_t>(j) * entries + i] = v[j];
+    if (w64) {
+      Limb* tab = limbs(table);
+      for (int j = 0; j < units; ++j) tab[static_cast<size_t>(j) * entries + i] = limbs(v)[j];
+      return;
+    }
+    for (int j = 0; j < units; ++j) table[static_cast<size_t>(j) * entries + i] = v[j];
   };
   // Reads entry g (secret) by touching every entry and keeping the one whose index matches.
   auto gather = [&](BN_ULONG* out, BN_ULONG g) {
-    for (int j = 0; j < num; ++j) {
+    uint64_t mask[1 << 6];
+    for (int i = 0; i < entries; ++i) mask[i] = ct::eq<uint64_t>(static_cast<uint64_t>(i), g).value;
+    if (w64) {
+      const Limb* tab = limbs(table);
+      for (int j = 0; j < units; ++j) {
+        const Limb* row = tab + static_cast<size_t>(j) * entries;
+        Limb v = 0;
+        for (int i = 0; i < entries; ++i) v |= row[i] & mask[i];
+        limbs(out)[j] = v;
+      }
+      return;
+    }
+    for (int j = 0; j < units; ++j) {
       const BN_ULONG* row = table + static_cast<size_t>(j) * entries;
       BN_ULONG v = 0;
-      for (int i = 0; i < entries; ++i) v |= row[i] & ct::eq<BN_ULONG>(static_cast<BN_ULONG>(i), g).value;
+      for (int i = 0; i < entries; ++i) v |= row[i] & static_cast<BN_ULONG>(mask[i]);
       out[j] = v;
     }
   };
@@ -190,7 +240,7 @@ bool mod_exp_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* p, int pwords,
   gather(acc, window_bits(p, pwords, k, w));
   while (k > 0) {
     k -= w;
-    for (int s = 0; s < w; ++s) mont_mul_ct(acc, acc, acc, m, t);
+    for (int s = 0; s < w; ++s) mont_sqr_ct(acc, acc, m, t);
     gather(pow, window_bits(p, pwords, k, w));
     mont_mul_ct(acc, acc, pow, m, t);
   }

@@ -19,6 +19,7 @@ struct MontWords {
   const BN_ULONG* n = nullptr;
   int num = 0;
   BN_ULONG n0 = 0;
+  uint64_t n0_64 = 0;  // -n^-1 mod 2^64, for the 64-bit limb kernels (even num)
   BN_ULONG* rr = nullptr;  // R^2 mod n, num words
   bool owns_rr = false;
 };
@@ -32,14 +33,18 @@ void mont_words_free(MontWords* m);
 // of a BN_MONT_CTX, whose RR holds num written words); rr stays the caller's.
 void mont_words_borrow(MontWords* m, const BN_ULONG* n, int num, BN_ULONG* rr);
 
-// r = a * b * R^-1 mod n; a < n, b < R. r may alias a or b. t: scratch of num + 2 words.
+// r = a * b * R^-1 mod n; a < n, b < R. r may alias a or b. t: scratch of 2 * num + 4 words.
+// An even num runs on 64-bit limbs (the processor's fastest row primitive), an odd one on words.
 // CT: leaks only num.
 void mont_mul_ct(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const MontWords& m,
                  BN_ULONG* t);
+// r = a^2 * R^-1 mod n, as mont_mul_ct(r, a, a) with the squaring kernel.
+// CT: leaks only num.
+void mont_sqr_ct(BN_ULONG* r, const BN_ULONG* a, const MontWords& m, BN_ULONG* t);
 // r = t * R^-1 mod n for t (2 * num words, destroyed) below n * R.
 // CT: leaks only num.
 void mont_reduce_ct(BN_ULONG* r, BN_ULONG* t, const MontWords& m);
-// r = x mod n for x of 2 * num words below n * R (x is kept). t: scratch of 3 * num + 2 words.
+// r = x mod n for x of 2 * num words below n * R (x is kept). t: scratch of 4 * num + 4 words.
 // CT: leaks only num.
 void mod_words_ct(BN_ULONG* r, const BN_ULONG* x, const MontWords& m, BN_ULONG* t);
 

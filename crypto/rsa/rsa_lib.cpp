@@ -196,7 +196,7 @@ extern "C" OV_API int RSA_memory_lock(RSA* r) {
     nb->d = ul;
     nb->dmax = b->top;
     nb->flags = BN_FLG_STATIC_DATA | (b->flags & BN_FLG_CONSTTIME);
-    std::memcpy(ul, b->d, sizeof(BN_ULONG) * static_cast<size_t>(b->top));
+    if (b->top > 0) std::memcpy(ul, b->d, sizeof(BN_ULONG) * static_cast<size_t>(b->top));
     ul += b->top;
     BN_clear_free(b);
     *t[i] = nb;

@@ -29,6 +29,7 @@ inline void secret_view(BIGNUM* view, const BIGNUM* v, const RSA* rsa) {
 }  // namespace ov::rsa
 
 #include <cstdint>
+#include <cstring>
 
 #include "crypto/internal/ct.h"
 
@@ -42,6 +43,11 @@ using CtMask = ct::Mask<uint32_t>;
 // CT: the access pattern depends only on len, off and tlen.
 void copy_message_ct(uint8_t* to, int tlen, uint8_t* buf, int len, int off, uint32_t mlen,
                      CtMask good);
+
+// memcpy for lengths that may be 0 with a null source (an empty message).
+inline void copy_bytes(void* dst, const void* src, int n) {
+  if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n));
+}
 
 // em = from right-aligned in num bytes (num >= flen >= 0), in a buffer the caller owns.
 void left_pad(uint8_t* em, int num, const unsigned char* from, int flen);

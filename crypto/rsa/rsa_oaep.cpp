@@ -83,7 +83,7 @@ extern "C" OV_API int RSA_padding_add_PKCS1_OAEP(unsigned char* to, int tlen,
     return 0;
   std::memset(db + kMdLen, 0, static_cast<size_t>(dblen - flen - 1 - kMdLen));
   db[dblen - flen - 1] = 0x01;
-  std::memcpy(db + dblen - flen, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(db + dblen - flen, from, flen);
   if (RAND_bytes(seed, kMdLen) <= 0) return 0;
   if (!mask_with(db, dblen, seed, kMdLen) || !mask_with(seed, kMdLen, db, dblen)) return 0;
   return 1;

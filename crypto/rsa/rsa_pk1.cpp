@@ -17,7 +17,7 @@ namespace ov::rsa {
 
 void left_pad(uint8_t* em, int num, const unsigned char* from, int flen) {
   std::memset(em, 0, static_cast<size_t>(num - flen));
-  if (flen > 0) std::memcpy(em + (num - flen), from, static_cast<size_t>(flen));
+  copy_bytes(em + (num - flen), from, flen);
 }
 
 void copy_message_ct(uint8_t* to, int tlen, uint8_t* buf, int len, int off, uint32_t mlen,
@@ -129,7 +129,7 @@ extern "C" OV_API int RSA_padding_add_PKCS1_type_1(unsigned char* to, int tlen,
   const int j = tlen - 3 - flen;
   std::memset(to + 2, 0xff, static_cast<size_t>(j));
   to[2 + j] = 0;
-  std::memcpy(to + 3 + j, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(to + 3 + j, from, flen);
   return 1;
 }
 
@@ -163,7 +163,7 @@ extern "C" OV_API int RSA_padding_check_PKCS1_type_1(unsigned char* to, int tlen
     OV_ERR(RSA, RSA_PADDING_CHECK_PKCS1_TYPE_1, DATA_TOO_LARGE);
     return -1;
   }
-  std::memcpy(to, from + i, static_cast<size_t>(j));
+  ov::rsa::copy_bytes(to, from + i, j);
   return j;
 }
 
@@ -178,7 +178,7 @@ extern "C" OV_API int RSA_padding_add_PKCS1_type_2(unsigned char* to, int tlen,
   const int j = tlen - 3 - flen;
   if (!ov::rsa::random_nonzero(to + 2, j)) return 0;
   to[2 + j] = 0;
-  std::memcpy(to + 3 + j, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(to + 3 + j, from, flen);
   return 1;
 }
 
@@ -202,7 +202,7 @@ extern "C" OV_API int RSA_padding_add_SSLv23(unsigned char* to, int tlen, const 
   if (!ov::rsa::random_nonzero(to + 2, j)) return 0;
   std::memset(to + 2 + j, 3, 8);
   to[2 + j + 8] = 0;
-  std::memcpy(to + 3 + j + 8, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(to + 3 + j + 8, from, flen);
   return 1;
 }
 
@@ -221,7 +221,7 @@ extern "C" OV_API int RSA_padding_add_none(unsigned char* to, int tlen, const un
     OV_ERR(RSA, RSA_PADDING_ADD_NONE, DATA_TOO_SMALL_FOR_KEY_SIZE);
     return 0;
   }
-  std::memcpy(to, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(to, from, flen);
   return 1;
 }
 
@@ -232,6 +232,6 @@ extern "C" OV_API int RSA_padding_check_none(unsigned char* to, int tlen, const 
     return -1;
   }
   std::memset(to, 0, static_cast<size_t>(tlen - flen));
-  std::memcpy(to + tlen - flen, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(to + tlen - flen, from, flen);
   return tlen;
 }

@@ -256,9 +256,9 @@ bool crt_fixed_width(BIGNUM* r0, const BIGNUM* I, RSA* rsa, BN_MONT_CTX* mp, BN_
   if (np == 0 || rsa->q->top != np || rsa->dmp1->top > np || rsa->dmq1->top > np ||
       rsa->iqmp->top > np || I->top > 2 * np || I->neg)
     return false;
-  // Scratch: I, (I mod p, I mod q), the two powers, iqmp, 2np for products, 3np + 2 for the
+  // Scratch: I, (I mod p, I mod q), the two powers, iqmp, 2np for products, 4np + 4 for the
   // reductions.
-  const size_t words = static_cast<size_t>(2 * np + 2 * np + 2 * np + np + 2 * np + 3 * np + 2);
+  const size_t words = static_cast<size_t>(2 * np + 2 * np + 2 * np + np + 2 * np + 4 * np + 4);
   SecretMem mem(sizeof(BN_ULONG) * words);
   if (!mem.ok() || bn_wexpand(r0, 2 * np) == nullptr) {
     *failed = true;
@@ -275,7 +275,7 @@ bool crt_fixed_width(BIGNUM* r0, const BIGNUM* I, RSA* rsa, BN_MONT_CTX* mp, BN_
   BN_ULONG* t = prod + 2 * np;
   auto load = [](BN_ULONG* dst, const BIGNUM* v, int n) {
     std::memset(dst, 0, sizeof(BN_ULONG) * static_cast<size_t>(n));
-    std::memcpy(dst, v->d, sizeof(BN_ULONG) * static_cast<size_t>(v->top));
+    if (v->top > 0) std::memcpy(dst, v->d, sizeof(BN_ULONG) * static_cast<size_t>(v->top));
   };
   load(iw, I, 2 * np);
   load(iq, rsa->iqmp, np);

@@ -26,7 +26,7 @@ extern "C" OV_API int RSA_padding_add_X931(unsigned char* to, int tlen, const un
     }
     *p++ = 0xBA;
   }
-  std::memcpy(p, from, static_cast<size_t>(flen));
+  ov::rsa::copy_bytes(p, from, flen);
   p[flen] = 0xCC;
   return 1;
 }
@@ -64,7 +64,7 @@ extern "C" OV_API int RSA_padding_check_X931(unsigned char* to, int tlen, const 
     OV_ERR(RSA, RSA_PADDING_CHECK_X931, DATA_TOO_LARGE);
     return -1;
   }
-  std::memcpy(to, p, static_cast<size_t>(j));
+  ov::rsa::copy_bytes(to, p, j);
   return j;
 }
 

@@ -455,6 +455,59 @@ void gf2m_cases(Transcript& t) {
   BN_CTX_free(ctx);
 }
 
+// ---- Montgomery: the 64-bit row kernels behind the constant-time exponentiation ----
+
+// Secret-exponent powers modulo odd moduli of every even word count up to 130 words (the 64-bit
+// kernels take whole limbs) and a few odd ones, with random and boundary operands: moduli of the
+// form 2^k - 1 and 2^(k-1) + 1, bases 0, 1, m - 1 and random, exponents m - 2 and random.
+void bn_mont64_cases(Transcript& t) {
+  Bytes rnd(0xb17);
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* m = BN_new();
+  BIGNUM* a = BN_new();
+  BIGNUM* p = BN_new();
+  BIGNUM* r = BN_new();
+  auto random_bn = [&](BIGNUM* x, int words) {
+    std::vector<uint8_t> v = rnd.get(4 * static_cast<size_t>(words));
+    BN_bin2bn(v.data(), static_cast<int>(v.size()), x);
+  };
+  for (int words = 1; words <= 130; words += (words < 20 ? 1 : 7)) {
+    for (int shape = 0; shape < 3; ++shape) {
+      if (shape == 0) {
+        random_bn(m, words);
+        BN_set_bit(m, 32 * words - 1);
+      } else {
+        BN_zero(m);
+        BN_set_bit(m, 32 * words - 1);
+        if (shape == 1) BN_sub_word(m, 1), BN_lshift1(m, m), BN_add_word(m, 1);  // 2^k - 1
+      }
+      BN_set_bit(m, 0);
+      for (int base = 0; base < 4; ++base) {
+        if (base == 0) BN_zero(a);
+        if (base == 1) BN_one(a);
+        if (base == 2) BN_sub(a, m, BN_value_one());
+        if (base == 3) random_bn(a, words), BN_nnmod(a, a, m, ctx);
+        // Short exponents beyond 20 words: every multiplication runs the kernel at the full
+        // modulus width whatever the exponent's length.
+        random_bn(p, words <= 20 ? words : 3);
+        if (base == 1 && words <= 20) BN_sub(p, m, BN_value_one()), BN_sub_word(p, 1);
+        BN_set_flags(p, BN_FLG_CONSTTIME);
+        BN_mod_exp_mont_consttime(r, a, p, m, ctx, nullptr);
+        std::vector<uint8_t> out(static_cast<size_t>(BN_num_bytes(r)) + 1);
+        out.resize(static_cast<size_t>(BN_bn2bin(r, out.data())));
+        t.add("mont words=" + std::to_string(words) + " shape=" + std::to_string(shape) +
+                  " base=" + std::to_string(base),
+              out);
+      }
+    }
+  }
+  BN_free(m);
+  BN_free(a);
+  BN_free(p);
+  BN_free(r);
+  BN_CTX_free(ctx);
+}
+
 // ---- families and paths ----
 
 // The least use of each family that makes it choose its path.
@@ -483,6 +536,7 @@ constexpr FamilyRow kFamilies[] = {
     {"sha512", "portable", "ORVANE_DIGEST_PORTABLE=1", sha512_cases, nullptr},
     {"rc4", "words", "ORVANE_ia32cap=0", rc4_cases, nullptr},
     {"gf2m", "portable", "ORVANE_GF2M_PORTABLE=1", gf2m_cases, nullptr},
+    {"bn_mont64", "portable", "ORVANE_BN_PORTABLE=1", bn_mont64_cases, nullptr},
 };
 
 struct PathRow {
@@ -501,6 +555,7 @@ constexpr PathRow kPaths[] = {
     {"sha512", "bmi2", "ORVANE_DIGEST_NO_AVX2=1"},
     {"rc4", "bytes", "ORVANE_ia32cap=0x10000000"},
     {"gf2m", "pclmul", ""},
+    {"bn_mont64", "adx", ""},
 };
 
 const FamilyRow& family(const std::string& name) {
@@ -514,7 +569,7 @@ const FamilyRow& family(const std::string& name) {
 constexpr const char* kSwitches[] = {"ORVANE_CIPHER_PORTABLE",  "ORVANE_CIPHER_NO_VAES",
                                      "ORVANE_CIPHER_NO_AVX512", "ORVANE_DIGEST_PORTABLE",
                                      "ORVANE_DIGEST_NO_AVX2",   "ORVANE_GF2M_PORTABLE",
-                                     "ORVANE_ia32cap"};
+                                     "ORVANE_BN_PORTABLE",      "ORVANE_ia32cap"};
 
 struct ChildRun {
   std::string chosen;      // the path the child reported for the family

@@ -1,0 +1,113 @@
+// crypto/bn/bn_mont64.h: Montgomery multiplication, squaring and reduction over 64-bit limbs,
+// read from the same little-endian 32-bit word arrays as the rest of the family (an even word
+// count is a whole number of limbs, and R = 2^(32 num) is the same). One row primitive,
+// t[0 .. n) += a[0 .. n) * b returning the carry limb, drives every kernel; it has a portable
+// form (unsigned __int128) and, on x86-64 with BMI2 and ADX, a form with two carry chains
+// (mulx, adcx, adox). The choice is made once per process (ORVANE_BN_PORTABLE forces the
+// portable form). Lengths are public; nothing branches on or indexes by the values.
+// SPDX-License-Identifier: Apache-2.0
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace ov::bn::mont64 {
+
+// Limb access to 32-bit word arrays (the same bytes on a little-endian machine).
+typedef uint64_t __attribute__((may_alias)) Limb;
+
+using RowFn = Limb (*)(Limb* t, const Limb* a, size_t n, Limb b);
+
+Limb row_portable(Limb* t, const Limb* a, size_t n, Limb b);
+#if defined(__x86_64__)
+Limb row_adx(Limb* t, const Limb* a, size_t n, Limb b);
+#endif
+
+// -n^-1 mod 2^64 for odd n.
+inline Limb n0_of(Limb n) {
+  Limb x = n;  // correct to 3 bits; each step doubles
+  for (int i = 0; i < 5; ++i) x *= 2 - n * x;
+  return 0 - x;
+}
+
+// r = (carry:t) - n when non-negative, else t, chosen by a mask; d is scratch of n limbs (it may
+// be r when r does not alias t).
+inline void final_sub(Limb* r, const Limb* t, Limb carry, const Limb* n, size_t len, Limb* d) {
+  Limb borrow = 0;
+  for (size_t i = 0; i < len; ++i) {
+    const unsigned __int128 s = static_cast<unsigned __int128>(t[i]) - n[i] - borrow;
+    d[i] = static_cast<Limb>(s);
+    borrow = static_cast<Limb>(s >> 64) & 1;
+  }
+  Limb keep_t = 0 - ((~carry & borrow) & 1);
+  __asm__("" : "+r"(keep_t));
+  for (size_t i = 0; i < len; ++i) r[i] = (t[i] & keep_t) | (d[i] & ~keep_t);
+}
+
+// t[0..1] += c (a two-limb accumulator top).
+inline void add_top(Limb* t, Limb c) {
+  const unsigned __int128 s = static_cast<unsigned __int128>(t[0]) + c;
+  t[0] = static_cast<Limb>(s);
+  t[1] += static_cast<Limb>(s >> 64);
+}
+
+// r = a * b / R mod n (a, b < n; r may alias either). t: scratch of 2n + 2 limbs.
+template <RowFn Row>
+void mul(Limb* r, const Limb* a, const Limb* b, const Limb* n, Limb n0, size_t len, Limb* t) {
+  std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
+  // Row i accumulates at offset i, so the running value never needs shifting down.
+  for (size_t i = 0; i < len; ++i) {
+    Limb* ti = t + i;
+    add_top(ti + len, Row(ti, a, len, b[i]));
+    add_top(ti + len, Row(ti, n, len, ti[0] * n0));
+  }
+  final_sub(r, t + len, t[2 * len], n, len, r);
+}
+
+// r = t / R mod n for t of 2n limbs (destroyed) below n * R.
+template <RowFn Row>
+void reduce(Limb* r, Limb* t, const Limb* n, Limb n0, size_t len) {
+  Limb carry = 0;  // out of limb i + len, owed to limb i + len + 1
+  for (size_t i = 0; i < len; ++i) {
+    const Limb c = Row(t + i, n, len, t[i] * n0);
+    const unsigned __int128 s = static_cast<unsigned __int128>(t[i + len]) + c + carry;
+    t[i + len] = static_cast<Limb>(s);
+    carry = static_cast<Limb>(s >> 64);
+  }
+  final_sub(r, t + len, carry, n, len, r);
+}
+
+// r = a^2 / R mod n: the cross products once, doubled, plus the squares, then one reduction.
+template <RowFn Row>
+void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
+  std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
+  for (size_t i = 0; i + 1 < len; ++i) t[i + len] = Row(t + 2 * i + 1, a + i + 1, len - i - 1, a[i]);
+  Limb top = 0;
+  for (size_t i = 0; i < 2 * len; ++i) {
+    const Limb v = t[i];
+    t[i] = (v << 1) | top;
+    top = v >> 63;
+  }
+  Limb carry = 0;
+  for (size_t i = 0; i < len; ++i) {
+    const unsigned __int128 sq = static_cast<unsigned __int128>(a[i]) * a[i];
+    unsigned __int128 s = static_cast<unsigned __int128>(t[2 * i]) + static_cast<Limb>(sq) + carry;
+    t[2 * i] = static_cast<Limb>(s);
+    s = static_cast<unsigned __int128>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + (s >> 64);
+    t[2 * i + 1] = static_cast<Limb>(s);
+    carry = static_cast<Limb>(s >> 64);
+  }
+  reduce<Row>(r, t, n, n0, len);
+}
+
+// The kernels of one row primitive.
+struct Kernels {
+  void (*mul)(Limb*, const Limb*, const Limb*, const Limb*, Limb, size_t, Limb*);
+  void (*sqr)(Limb*, const Limb*, const Limb*, Limb, size_t, Limb*);
+  void (*reduce)(Limb*, Limb*, const Limb*, Limb, size_t);
+};
+
+const Kernels& kernels();
+
+}  // namespace ov::bn::mont64
