@@ -46,7 +46,13 @@ void free_state(EVP_MD_CTX* ctx) {
     OV_FREE(ctx->md_data);
   }
   ctx->md_data = nullptr;
+  // The borrowed block is gone: a block allocated from here on is the context's own.
+  ctx->flags &= ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
 }
+
+// The largest built-in state record (SHA-384/512) with room to spare; a one-shot digest whose
+// state fits keeps it on the stack instead of allocating it.
+constexpr size_t kOneShotState = 256;
 
 }  // namespace
 }  // namespace ov::evp
@@ -216,9 +222,22 @@ extern "C" OV_API int EVP_Digest(const void* data, size_t count, unsigned char* 
   EVP_MD_CTX ctx;
   EVP_MD_CTX_init(&ctx);
   EVP_MD_CTX_set_flags(&ctx, EVP_MD_CTX_FLAG_ONESHOT);
+  // A built-in descriptor's state lives in a stack block lent to the context (reuse flag set),
+  // so the one-shot allocates nothing. Should an engine supply another descriptor, init drops
+  // the lent block and allocates as usual.
+  alignas(16) unsigned char lent[ov::evp::kOneShotState];
+  const size_t lent_size = type != nullptr && impl == nullptr ? static_cast<size_t>(type->ctx_size) : 0;
+  if (lent_size != 0 && lent_size <= sizeof(lent)) {
+    ctx.digest = type;
+    ctx.md_data = lent;
+    ctx.flags |= EVP_MD_CTX_FLAG_REUSE;
+  }
   const int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count) &&
                   EVP_DigestFinal_ex(&ctx, md, size);
+  const bool still_lent = ctx.md_data == lent;
   EVP_MD_CTX_cleanup(&ctx);
+  // Cleanup leaves a lent block alone; it is wiped here as cleanup wipes its own blocks.
+  if (still_lent) ORVANE_cleanse(lent, lent_size);
   return ret;
 }
 

@@ -4,6 +4,7 @@
 // can never yield a tag.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
+#include <orvane/engine.h>
 #include <orvane/hmac.h>
 
 #include <cstring>
@@ -55,6 +56,22 @@ void copy_state(EVP_MD_CTX* to, const EVP_MD_CTX* from) {
 }
 
 unsigned char g_static_md[EVP_MAX_MD_SIZE];
+
+// The largest built-in state record (SHA-384/512) with room to spare.
+constexpr size_t kLentState = 256;
+
+// The state size of a digest whose one-shot HMAC may keep its states on the stack: a built-in
+// kind of descriptor (no copy or cleanup hook) that no engine replaces; 0 otherwise.
+size_t lendable_size(const EVP_MD* md) {
+  if (md == nullptr || md->copy != nullptr || md->cleanup != nullptr || md->ctx_size <= 0 ||
+      static_cast<size_t>(md->ctx_size) > kLentState)
+    return 0;
+  if (ENGINE* e = ENGINE_get_digest_engine(md->type)) {
+    ENGINE_finish(e);
+    return 0;
+  }
+  return static_cast<size_t>(md->ctx_size);
+}
 
 }  // namespace
 }  // namespace ov::hmac
@@ -172,8 +189,26 @@ extern "C" OV_API unsigned char* HMAC(const EVP_MD* evp_md, const void* key, int
   if (md == nullptr) md = ov::hmac::g_static_md;
   HMAC_CTX c;
   HMAC_CTX_init(&c);
+  // With the built-in descriptor (no engine supplies this digest) the three state records live
+  // in stack blocks lent to the contexts, so a one-shot HMAC allocates nothing: each context
+  // starts out holding the descriptor and its block, and every init keeps them.
+  alignas(16) unsigned char lent[3][ov::hmac::kLentState];
+  EVP_MD_CTX* const ctxs[3] = {&c.md_ctx, &c.i_ctx, &c.o_ctx};
+  const size_t lent_size = ov::hmac::lendable_size(evp_md);
+  for (int i = 0; i < 3 && lent_size != 0; ++i) {
+    ctxs[i]->digest = evp_md;
+    ctxs[i]->md_data = lent[i];
+    ctxs[i]->flags = EVP_MD_CTX_FLAG_REUSE;
+  }
   const bool ok = HMAC_Init_ex(&c, key, key_len, evp_md, nullptr) && HMAC_Update(&c, d, n) &&
                   HMAC_Final(&c, md, md_len);
+  // Lent blocks are wiped and taken back before the cleanup, which wipes and frees the rest.
+  for (int i = 0; i < 3 && lent_size != 0; ++i) {
+    if (ctxs[i]->md_data == lent[i]) {
+      ORVANE_cleanse(lent[i], lent_size);
+      ctxs[i]->md_data = nullptr;
+    }
+  }
   HMAC_CTX_cleanup(&c);
   return ok ? md : nullptr;
 }
