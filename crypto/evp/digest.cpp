@@ -142,7 +142,11 @@ extern "C" OV_API int EVP_DigestUpdate(EVP_MD_CTX* ctx, const void* d, size_t cn
   return ctx->digest->update(ctx, d, cnt);
 }
 
-extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
+namespace ov::evp {
+namespace {
+
+// Final without the zero fill: for a block that is wiped right afterwards.
+int finish(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
   ORVANE_assert(ctx->digest->md_size <= EVP_MAX_MD_SIZE);
   const int ret = ctx->digest->final(ctx, md);
   if (s != nullptr) *s = static_cast<unsigned int>(ctx->digest->md_size);
@@ -150,6 +154,14 @@ extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, uns
     ctx->digest->cleanup(ctx);
     ctx->flags |= EVP_MD_CTX_FLAG_CLEANED;
   }
+  return ret;
+}
+
+}  // namespace
+}  // namespace ov::evp
+
+extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
+  const int ret = ov::evp::finish(ctx, md, s);
   // The finished state is zero-filled in place. The block stays allocated and reachable
   // through the context, so these stores cannot be dropped as dead; a plain fill keeps the
   // per-message cost of HMAC and the TLS record MAC low.
@@ -232,9 +244,10 @@ extern "C" OV_API int EVP_Digest(const void* data, size_t count, unsigned char* 
     ctx.md_data = lent;
     ctx.flags |= EVP_MD_CTX_FLAG_REUSE;
   }
-  const int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count) &&
-                  EVP_DigestFinal_ex(&ctx, md, size);
+  int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count);
   const bool still_lent = ctx.md_data == lent;
+  // The lent block is wiped below, which makes the zero fill of a plain final redundant.
+  if (ret) ret = (still_lent ? ov::evp::finish(&ctx, md, size) : EVP_DigestFinal_ex(&ctx, md, size)) != 0;
   EVP_MD_CTX_cleanup(&ctx);
   // Cleanup leaves a lent block alone; it is wiped here as cleanup wipes its own blocks.
   if (still_lent) ORVANE_cleanse(lent, lent_size);
