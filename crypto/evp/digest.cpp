@@ -243,6 +243,18 @@ extern "C" OV_API int EVP_Digest(const void* data, size_t count, unsigned char* 
     ctx.digest = type;
     ctx.md_data = lent;
     ctx.flags |= EVP_MD_CTX_FLAG_REUSE;
+    // No engine for the digest and no cleanup step: init, update and final come down to the
+    // descriptor's own slots, and the cleanup to the wipe of the lent block.
+    if (type->cleanup == nullptr) {
+      if (ENGINE* e = ov::evp::engine_default_for_digest(type->type)) {
+        ov::evp::engine_release(e);  // taken again below, where the engine is used
+      } else {
+        const int ok = type->init(&ctx) && type->update(&ctx, data, count) &&
+                       ov::evp::finish(&ctx, md, size);
+        ORVANE_cleanse(lent, lent_size);
+        return ok;
+      }
+    }
   }
   int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count);
   const bool still_lent = ctx.md_data == lent;
