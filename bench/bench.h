@@ -34,6 +34,31 @@ uint8_t* output();
 const uint8_t* key();  // 32 bytes
 const uint8_t* iv();   // 16 bytes
 
+// The message sizes of the short-message figures, and their names ("16B", "1K").
+inline constexpr size_t kDigestOneShotSizes[] = {16, 64, 1024};
+inline constexpr size_t kHmacOneShotSizes[] = {16, 64, 1024};
+inline constexpr size_t kCipherPerMessageSizes[] = {16, 64, 256, 1024};
+inline std::string size_name(size_t n) {
+  return n % 1024 == 0 ? std::to_string(n / 1024) + "K" : std::to_string(n) + "B";
+}
+// Figure names of the one-shot and per-message workloads, shared by every library.
+// "SHA-1 EVP_Digest 64B": one complete digest of a 64-byte message per call;
+// "SHA-1 SHA1() 64B": the same through the low-level one-shot (peers: their one-shot);
+// "HMAC-SHA1 HMAC() 64B": one complete HMAC with a 20-byte key, key setup included;
+// "AES-128-CBC per-msg 64B": a new context, key and IV for each message;
+// "PBKDF2-SHA1 10000 iter": one 20-byte key from an 8-byte password and 8-byte salt.
+inline std::string digest_oneshot_name(const char* alg, size_t n) {
+  return std::string(alg) + " EVP_Digest " + size_name(n);
+}
+inline const std::string kSha1OneShot64 = "SHA-1 SHA1() 64B";
+inline const std::string kSha256OneShot64 = "SHA-256 SHA256() 64B";
+inline std::string hmac_oneshot_name(size_t n) { return "HMAC-SHA1 HMAC() " + size_name(n); }
+inline std::string cipher_per_message_name(size_t n) { return "AES-128-CBC per-msg " + size_name(n); }
+inline constexpr int kPbkdf2Iterations = 10000;
+inline const std::string kPbkdf2Name = "PBKDF2-SHA1 10000 iter";
+// Counted as the two 64-byte blocks each iteration compresses.
+inline constexpr size_t kPbkdf2Bytes = size_t{kPbkdf2Iterations} * 128;
+
 void register_orvane(bool lowlevel_too);  // false: the EVP figures only
 void register_nettle();
 void register_gcrypt();

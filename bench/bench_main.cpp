@@ -1,7 +1,7 @@
 // bench/bench_main.cpp: runs every figure for every library in one process, alternating the
 // libraries inside each repetition so that frequency drift and noise hit all of them alike.
-// Prints a table (MB/s median and spread per library, best peer, ratio ours/best) and, with
-// --quick, also one machine-readable line per figure: "name ours best ratio".
+// Prints a table (MB/s median and spread per library, best peer, ratio ours/best) and then one
+// machine-readable line per figure: "name ours best ratio".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -177,9 +177,7 @@ int main(int argc, char** argv) {
     std::snprintf(line, sizeof line, "%s %.1f %.1f %.2f", key.c_str(), ours, best, ratio);
     summary.push_back(line);
   }
-  if (quick) {
-    std::printf("\n# summary: name ours best ratio\n");
-    for (auto& s : summary) std::printf("%s\n", s.c_str());
-  }
+  std::printf("\n# summary: name ours best ratio\n");
+  for (auto& s : summary) std::printf("%s\n", s.c_str());
   return 0;
 }

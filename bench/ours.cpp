@@ -59,9 +59,59 @@ void cipher_figure(const char* name, const EVP_CIPHER* cipher, bool decrypt) {
   });
 }
 
+// The calls applications make most: one-shot digests and HMACs of short messages, a new cipher
+// context per message, and password-based key derivation.
+void short_message_figures() {
+  struct Md {
+    const char* name;
+    const EVP_MD* md;
+  };
+  for (const Md& d : {Md{"SHA-1", EVP_sha1()}, Md{"SHA-256", EVP_sha256()}, Md{"SHA-512", EVP_sha512()}}) {
+    for (size_t n : kDigestOneShotSizes) {
+      add(digest_oneshot_name(d.name, n), n, "orvane", [md = d.md, n] {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int len;
+        EVP_Digest(input(), n, out, &len, md, nullptr);
+      });
+    }
+  }
+  add(kSha1OneShot64, 64, "orvane", [] {
+    unsigned char out[SHA_DIGEST_LENGTH];
+    SHA1(input(), 64, out);
+  });
+  add(kSha256OneShot64, 64, "orvane", [] {
+    unsigned char out[SHA256_DIGEST_LENGTH];
+    SHA256(input(), 64, out);
+  });
+  for (size_t n : kHmacOneShotSizes) {
+    add(hmac_oneshot_name(n), n, "orvane", [n] {
+      unsigned char out[EVP_MAX_MD_SIZE];
+      unsigned int len;
+      HMAC(EVP_sha1(), key(), 20, input(), n, out, &len);
+    });
+  }
+  for (size_t n : kCipherPerMessageSizes) {
+    add(cipher_per_message_name(n), n, "orvane", [n] {
+      EVP_CIPHER_CTX ctx;
+      int outl = 0, finl = 0;
+      EVP_CIPHER_CTX_init(&ctx);
+      EVP_EncryptInit_ex(&ctx, EVP_aes_128_cbc(), nullptr, key(), iv());
+      EVP_CIPHER_CTX_set_padding(&ctx, 0);
+      EVP_EncryptUpdate(&ctx, output(), &outl, input(), static_cast<int>(n));
+      EVP_EncryptFinal_ex(&ctx, output() + outl, &finl);
+      EVP_CIPHER_CTX_cleanup(&ctx);
+    });
+  }
+  add(kPbkdf2Name, kPbkdf2Bytes, "orvane", [] {
+    unsigned char out[20];
+    PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(key()), 8, iv(), 8, kPbkdf2Iterations, 20, out);
+  });
+}
+
 }  // namespace
 
 void register_orvane(bool lowlevel_too) {
+  short_message_figures();
   digest_figures("MD5", EVP_md5());
   digest_figures("SHA-1", EVP_sha1());
   digest_figures("SHA-256", EVP_sha256());

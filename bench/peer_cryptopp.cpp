@@ -9,6 +9,7 @@
 #include <cryptopp/idea.h>
 #include <cryptopp/md5.h>
 #include <cryptopp/modes.h>
+#include <cryptopp/pwdbased.h>
 #include <cryptopp/rc2.h>
 #include <cryptopp/ripemd.h>
 #include <cryptopp/sha.h>
@@ -40,10 +41,50 @@ void cipher_figure(const char* name, size_t keylen, bool with_iv) {
   add(name, 8192, "crypto++", [m] { m->ProcessData(output(), input(), 8192); });
 }
 
+template <typename H>
+void oneshot_figures(const char* name) {
+  auto one = [](size_t n) {
+    return [n] {
+      H h;
+      uint8_t md[64];
+      h.CalculateDigest(md, input(), n);
+    };
+  };
+  for (size_t n : kDigestOneShotSizes) add(digest_oneshot_name(name, n), n, "crypto++", one(n));
+  if (H::DIGESTSIZE == 20) add(kSha1OneShot64, 64, "crypto++", one(64));
+  if (H::DIGESTSIZE == 32) add(kSha256OneShot64, 64, "crypto++", one(64));
+}
+
+void short_message_figures() {
+  using namespace CryptoPP;
+  oneshot_figures<SHA1>("SHA-1");
+  oneshot_figures<SHA256>("SHA-256");
+  oneshot_figures<SHA512>("SHA-512");
+  for (size_t n : kHmacOneShotSizes) {
+    add(hmac_oneshot_name(n), n, "crypto++", [n] {
+      HMAC<SHA1> h(key(), 20);
+      uint8_t md[20];
+      h.CalculateDigest(md, input(), n);
+    });
+  }
+  for (size_t n : kCipherPerMessageSizes) {
+    add(cipher_per_message_name(n), n, "crypto++", [n] {
+      CBC_Mode<AES>::Encryption e(key(), 16, iv());
+      e.ProcessData(output(), input(), n);
+    });
+  }
+  add(kPbkdf2Name, kPbkdf2Bytes, "crypto++", [] {
+    uint8_t out[20];
+    PKCS5_PBKDF2_HMAC<SHA1> kdf;
+    kdf.DeriveKey(out, 20, 0, key(), 8, iv(), 8, kPbkdf2Iterations);
+  });
+}
+
 }  // namespace
 
 void register_cryptopp() {
   using namespace CryptoPP;
+  short_message_figures();
   hash_figures<Weak::MD5>("MD5");
   hash_figures<SHA1>("SHA-1");
   hash_figures<SHA256>("SHA-256");

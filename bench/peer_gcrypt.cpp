@@ -30,12 +30,57 @@ void cipher_figure(const char* name, int algo, int mode, size_t keylen, bool dec
   });
 }
 
+void short_message_figures() {
+  struct Md {
+    const char* name;
+    int algo;
+  };
+  for (const Md& d : {Md{"SHA-1", GCRY_MD_SHA1}, Md{"SHA-256", GCRY_MD_SHA256}, Md{"SHA-512", GCRY_MD_SHA512}}) {
+    auto one = [algo = d.algo](size_t n) {
+      return [=] {
+        uint8_t md[64];
+        gcry_md_hash_buffer(algo, md, input(), n);
+      };
+    };
+    for (size_t n : kDigestOneShotSizes) add(digest_oneshot_name(d.name, n), n, "libgcrypt", one(n));
+    if (d.algo == GCRY_MD_SHA1) add(kSha1OneShot64, 64, "libgcrypt", one(64));
+    if (d.algo == GCRY_MD_SHA256) add(kSha256OneShot64, 64, "libgcrypt", one(64));
+  }
+  for (size_t n : kHmacOneShotSizes) {
+    add(hmac_oneshot_name(n), n, "libgcrypt", [n] {
+      gcry_mac_hd_t h;
+      uint8_t md[20];
+      size_t len = sizeof md;
+      if (gcry_mac_open(&h, GCRY_MAC_HMAC_SHA1, 0, nullptr) != 0) return;
+      gcry_mac_setkey(h, key(), 20);
+      gcry_mac_write(h, input(), n);
+      gcry_mac_read(h, md, &len);
+      gcry_mac_close(h);
+    });
+  }
+  for (size_t n : kCipherPerMessageSizes) {
+    add(cipher_per_message_name(n), n, "libgcrypt", [n] {
+      gcry_cipher_hd_t h;
+      if (gcry_cipher_open(&h, GCRY_CIPHER_AES128, GCRY_CIPHER_MODE_CBC, 0) != 0) return;
+      gcry_cipher_setkey(h, key(), 16);
+      gcry_cipher_setiv(h, iv(), 16);
+      gcry_cipher_encrypt(h, output(), n, input(), n);
+      gcry_cipher_close(h);
+    });
+  }
+  add(kPbkdf2Name, kPbkdf2Bytes, "libgcrypt", [] {
+    uint8_t out[20];
+    gcry_kdf_derive(key(), 8, GCRY_KDF_PBKDF2, GCRY_MD_SHA1, iv(), 8, kPbkdf2Iterations, 20, out);
+  });
+}
+
 }  // namespace
 
 void register_gcrypt() {
   gcry_check_version(nullptr);
   gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
   gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+  short_message_figures();
   hash_figures("MD5", GCRY_MD_MD5);
   hash_figures("SHA-1", GCRY_MD_SHA1);
   hash_figures("SHA-256", GCRY_MD_SHA256);

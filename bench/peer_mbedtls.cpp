@@ -5,6 +5,7 @@
 #include <mbedtls/des.h>
 #include <mbedtls/md.h>
 #include <mbedtls/md5.h>
+#include <mbedtls/pkcs5.h>
 #include <mbedtls/ripemd160.h>
 #include <mbedtls/sha1.h>
 #include <mbedtls/sha256.h>
@@ -17,7 +18,50 @@
 
 namespace bench {
 
+namespace {
+
+void short_message_figures() {
+  for (size_t n : kDigestOneShotSizes) {
+    add(digest_oneshot_name("SHA-1", n), n, "mbedtls", [n] { uint8_t md[20]; mbedtls_sha1_ret(input(), n, md); });
+    add(digest_oneshot_name("SHA-256", n), n, "mbedtls",
+        [n] { uint8_t md[32]; mbedtls_sha256_ret(input(), n, md, 0); });
+    add(digest_oneshot_name("SHA-512", n), n, "mbedtls",
+        [n] { uint8_t md[64]; mbedtls_sha512_ret(input(), n, md, 0); });
+  }
+  add(kSha1OneShot64, 64, "mbedtls", [] { uint8_t md[20]; mbedtls_sha1_ret(input(), 64, md); });
+  add(kSha256OneShot64, 64, "mbedtls", [] { uint8_t md[32]; mbedtls_sha256_ret(input(), 64, md, 0); });
+  const mbedtls_md_info_t* sha1 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA1);
+  for (size_t n : kHmacOneShotSizes) {
+    add(hmac_oneshot_name(n), n, "mbedtls", [n, sha1] {
+      uint8_t md[20];
+      mbedtls_md_hmac(sha1, key(), 20, input(), n, md);
+    });
+  }
+  for (size_t n : kCipherPerMessageSizes) {
+    add(cipher_per_message_name(n), n, "mbedtls", [n] {
+      mbedtls_aes_context c;
+      uint8_t ivb[16];
+      mbedtls_aes_init(&c);
+      mbedtls_aes_setkey_enc(&c, key(), 128);
+      std::memcpy(ivb, iv(), 16);
+      mbedtls_aes_crypt_cbc(&c, MBEDTLS_AES_ENCRYPT, n, ivb, input(), output());
+      mbedtls_aes_free(&c);
+    });
+  }
+  add(kPbkdf2Name, kPbkdf2Bytes, "mbedtls", [sha1] {
+    mbedtls_md_context_t c;
+    uint8_t out[20];
+    mbedtls_md_init(&c);
+    mbedtls_md_setup(&c, sha1, 1);
+    mbedtls_pkcs5_pbkdf2_hmac(&c, key(), 8, iv(), 8, kPbkdf2Iterations, 20, out);
+    mbedtls_md_free(&c);
+  });
+}
+
+}  // namespace
+
 void register_mbedtls() {
+  short_message_figures();
   for (size_t n : {size_t{8192}, size_t{64}}) {
     const std::string sfx = n == 8192 ? " 8K" : " 64B";
     add("MD5" + sfx, n, "mbedtls", [n] { uint8_t md[16]; mbedtls_md5_ret(input(), n, md); });

@@ -10,6 +10,7 @@
 #include <nettle/des.h>
 #include <nettle/hmac.h>
 #include <nettle/md5.h>
+#include <nettle/pbkdf2.h>
 #include <nettle/ripemd160.h>
 #include <nettle/sha1.h>
 #include <nettle/sha2.h>
@@ -34,9 +35,54 @@ void hash_figures(const char* name, size_t digest_len, InitFn init, UpdateFn upd
   }
 }
 
+template <typename Ctx, typename InitFn, typename UpdateFn, typename DigestFn>
+void oneshot_figures(const char* name, size_t digest_len, InitFn init, UpdateFn update, DigestFn digest) {
+  auto one = [=](size_t n) {
+    return [=] {
+      Ctx c;
+      uint8_t md[64];
+      init(&c);
+      update(&c, n, input());
+      digest(&c, digest_len, md);
+    };
+  };
+  for (size_t n : kDigestOneShotSizes) add(digest_oneshot_name(name, n), n, "nettle", one(n));
+  if (digest_len == SHA1_DIGEST_SIZE) add(kSha1OneShot64, 64, "nettle", one(64));
+  if (digest_len == SHA256_DIGEST_SIZE) add(kSha256OneShot64, 64, "nettle", one(64));
+}
+
+void short_message_figures() {
+  oneshot_figures<sha1_ctx>("SHA-1", SHA1_DIGEST_SIZE, sha1_init, sha1_update, sha1_digest);
+  oneshot_figures<sha256_ctx>("SHA-256", SHA256_DIGEST_SIZE, sha256_init, sha256_update, sha256_digest);
+  oneshot_figures<sha512_ctx>("SHA-512", SHA512_DIGEST_SIZE, sha512_init, sha512_update, sha512_digest);
+  for (size_t n : kHmacOneShotSizes) {
+    add(hmac_oneshot_name(n), n, "nettle", [n] {
+      hmac_sha1_ctx c;
+      uint8_t md[20];
+      hmac_sha1_set_key(&c, 20, key());
+      hmac_sha1_update(&c, n, input());
+      hmac_sha1_digest(&c, 20, md);
+    });
+  }
+  for (size_t n : kCipherPerMessageSizes) {
+    add(cipher_per_message_name(n), n, "nettle", [n] {
+      aes128_ctx c;
+      uint8_t ivb[16];
+      aes128_set_encrypt_key(&c, key());
+      std::memcpy(ivb, iv(), 16);
+      cbc_encrypt(&c, (nettle_cipher_func*)aes128_encrypt, 16, ivb, n, output(), input());
+    });
+  }
+  add(kPbkdf2Name, kPbkdf2Bytes, "nettle", [] {
+    uint8_t out[20];
+    pbkdf2_hmac_sha1(8, key(), kPbkdf2Iterations, 8, iv(), 20, out);
+  });
+}
+
 }  // namespace
 
 void register_nettle() {
+  short_message_figures();
   hash_figures<md5_ctx>("MD5", MD5_DIGEST_SIZE, md5_init, md5_update, md5_digest);
   hash_figures<sha1_ctx>("SHA-1", SHA1_DIGEST_SIZE, sha1_init, sha1_update, sha1_digest);
   hash_figures<sha256_ctx>("SHA-256", SHA256_DIGEST_SIZE, sha256_init, sha256_update, sha256_digest);

@@ -46,7 +46,13 @@ void free_state(EVP_MD_CTX* ctx) {
     OV_FREE(ctx->md_data);
   }
   ctx->md_data = nullptr;
+  // The borrowed block is gone: a block allocated from here on is the context's own.
+  ctx->flags &= ~static_cast<unsigned long>(EVP_MD_CTX_FLAG_REUSE);
 }
+
+// The largest built-in state record (SHA-384/512) with room to spare; a one-shot digest whose
+// state fits keeps it on the stack instead of allocating it.
+constexpr size_t kOneShotState = 256;
 
 }  // namespace
 }  // namespace ov::evp
@@ -146,11 +152,11 @@ extern "C" OV_API int EVP_DigestUpdate(EVP_MD_CTX* ctx, const void* d, size_t cn
   return ctx->digest->update(ctx, d, cnt);
 }
 
-extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
-  if (ctx->digest == nullptr) {
-    OV_ERR(EVP, EVP_DIGESTFINAL_EX, NO_DIGEST_SET);
-    return 0;
-  }
+namespace ov::evp {
+namespace {
+
+// Final without the zero fill: for a block that is wiped right afterwards.
+int finish(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
   ORVANE_assert(ctx->digest->md_size <= EVP_MAX_MD_SIZE);
   const int ret = ctx->digest->final(ctx, md);
   if (s != nullptr) *s = static_cast<unsigned int>(ctx->digest->md_size);
@@ -158,6 +164,18 @@ extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, uns
     ctx->digest->cleanup(ctx);
     ctx->flags |= EVP_MD_CTX_FLAG_CLEANED;
   }
+  return ret;
+}
+
+}  // namespace
+}  // namespace ov::evp
+
+extern "C" OV_API int EVP_DigestFinal_ex(EVP_MD_CTX* ctx, unsigned char* md, unsigned int* s) {
+  if (ctx->digest == nullptr) {
+    OV_ERR(EVP, EVP_DIGESTFINAL_EX, NO_DIGEST_SET);
+    return 0;
+  }
+  const int ret = ov::evp::finish(ctx, md, s);
   // The finished state is zero-filled in place. The block stays allocated and reachable
   // through the context, so these stores cannot be dropped as dead; a plain fill keeps the
   // per-message cost of HMAC and the TLS record MAC low.
@@ -230,9 +248,35 @@ extern "C" OV_API int EVP_Digest(const void* data, size_t count, unsigned char* 
   EVP_MD_CTX ctx;
   EVP_MD_CTX_init(&ctx);
   EVP_MD_CTX_set_flags(&ctx, EVP_MD_CTX_FLAG_ONESHOT);
-  const int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count) &&
-                  EVP_DigestFinal_ex(&ctx, md, size);
+  // A built-in descriptor's state lives in a stack block lent to the context (reuse flag set),
+  // so the one-shot allocates nothing. Should an engine supply another descriptor, init drops
+  // the lent block and allocates as usual.
+  alignas(16) unsigned char lent[ov::evp::kOneShotState];
+  const size_t lent_size = type != nullptr && impl == nullptr ? static_cast<size_t>(type->ctx_size) : 0;
+  if (lent_size != 0 && lent_size <= sizeof(lent)) {
+    ctx.digest = type;
+    ctx.md_data = lent;
+    ctx.flags |= EVP_MD_CTX_FLAG_REUSE;
+    // No engine for the digest and no cleanup step: init, update and final come down to the
+    // descriptor's own slots, and the cleanup to the wipe of the lent block.
+    if (type->cleanup == nullptr) {
+      if (ENGINE* e = ov::evp::engine_default_for_digest(type->type)) {
+        ov::evp::engine_release(e);  // taken again below, where the engine is used
+      } else {
+        const int ok = type->init(&ctx) && type->update(&ctx, data, count) &&
+                       ov::evp::finish(&ctx, md, size);
+        ORVANE_cleanse(lent, lent_size);
+        return ok;
+      }
+    }
+  }
+  int ret = EVP_DigestInit_ex(&ctx, type, impl) && EVP_DigestUpdate(&ctx, data, count);
+  const bool still_lent = ctx.md_data == lent;
+  // The lent block is wiped below, which makes the zero fill of a plain final redundant.
+  if (ret) ret = (still_lent ? ov::evp::finish(&ctx, md, size) : EVP_DigestFinal_ex(&ctx, md, size)) != 0;
   EVP_MD_CTX_cleanup(&ctx);
+  // Cleanup leaves a lent block alone; it is wiped here as cleanup wipes its own blocks.
+  if (still_lent) ORVANE_cleanse(lent, lent_size);
   return ret;
 }
 

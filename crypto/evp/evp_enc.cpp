@@ -30,7 +30,16 @@ void die_on_bad_block_size(const EVP_CIPHER* c) {
 }
 
 // Picks the implementation and sets up a fresh context for it (steps after the cleanup).
-[[nodiscard]] bool bind_cipher(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, ENGINE* impl) {
+// `kept` is a wiped state block of the descriptor `kept_for`, taken from the context by the
+// caller: it serves again if the same descriptor is chosen, and is freed otherwise.
+[[nodiscard]] bool bind_cipher(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, ENGINE* impl,
+                               void* kept, const EVP_CIPHER* kept_for) {
+  struct FreeUnused {
+    void*& block;
+    ~FreeUnused() {
+      if (block != nullptr) OV_FREE(block);
+    }
+  } free_unused{kept};
   if (impl != nullptr) {
     if (!ENGINE_init(impl)) {
       OV_ERR(EVP, EVP_CIPHERINIT_EX, INITIALIZATION_ERROR);
@@ -50,7 +59,10 @@ void die_on_bad_block_size(const EVP_CIPHER* c) {
   }
   ctx->engine = impl;
   ctx->cipher = cipher;
-  if (cipher->ctx_size != 0) {
+  if (kept != nullptr && cipher == kept_for) {
+    ctx->cipher_data = kept;
+    kept = nullptr;
+  } else if (cipher->ctx_size != 0) {
     ctx->cipher_data = OV_MALLOC(cipher->ctx_size);
     if (ctx->cipher_data == nullptr) {
       OV_ERR_R(EVP, EVP_CIPHERINIT_EX, ERR_R_MALLOC_FAILURE);
@@ -195,9 +207,19 @@ extern "C" OV_API int EVP_CipherInit_ex(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* c
                     (cipher == nullptr || cipher->nid == ctx->cipher->nid);
   if (!keep) {
     if (cipher != nullptr) {
+      // Re-keying with the same descriptor keeps the state block: it is wiped as the cleanup
+      // would wipe it, and serves again unless an engine supplies another descriptor.
+      void* kept = nullptr;
+      const EVP_CIPHER* kept_for = ctx->cipher;
+      if (kept_for == cipher && ctx->cipher_data != nullptr && cipher->ctx_size > 0 &&
+          cipher->cleanup == nullptr && ctx->engine == nullptr) {
+        kept = ctx->cipher_data;
+        ORVANE_cleanse(kept, static_cast<size_t>(cipher->ctx_size));
+        ctx->cipher_data = nullptr;
+      }
       (void)EVP_CIPHER_CTX_cleanup(ctx);
       ctx->encrypt = enc;
-      if (!ov::evp::bind_cipher(ctx, cipher, impl)) return 0;
+      if (!ov::evp::bind_cipher(ctx, cipher, impl, kept, kept_for)) return 0;
     } else if (ctx->cipher == nullptr) {
       OV_ERR(EVP, EVP_CIPHERINIT_EX, NO_CIPHER_SET);
       return 0;

@@ -11,14 +11,46 @@
 
 #include <cstring>
 
+#include "crypto/internal/bytes.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/internal/pbe_count.h"
+#include "crypto/internal/sha.h"
 
 namespace ov::evp {
 namespace {
 
 constexpr int kSha1Len = 20;
+
+// The iterations U_j = HMAC(P, U_(j-1)), j = 2 .. iter, each folded into t (five words).
+// Every message here is one 20-byte digest, so each HMAC is exactly two compressions of one
+// padded block: the inner state (key XOR ipad absorbed) over U || padding, then the outer
+// state over the inner digest || padding. Both blocks are kept as packed big-endian words,
+// with the padding and the bit count of 64 + 20 bytes written once; a digest's chaining words
+// are the next block's first five words, so no bytes are converted inside the loop.
+void iterate_sha1(const SHA_CTX* ist, const SHA_CTX* ost, uint32_t u[5], uint32_t t[5], int iter) {
+  constexpr uint32_t kBits = (64 + kSha1Len) * 8;
+  alignas(16) uint32_t inner[16] = {u[0], u[1], u[2], u[3], u[4], 0x80000000u, 0, 0, 0, 0, 0, 0, 0, 0, 0, kBits};
+  alignas(16) uint32_t outer[16] = {0, 0, 0, 0, 0, 0x80000000u, 0, 0, 0, 0, 0, 0, 0, 0, 0, kBits};
+  SHA_CTX c;
+  for (int j = 1; j < iter; ++j) {
+    std::memcpy(&c, ist, kSha1Len);
+    ov::sha::sha1_block_host_order(&c, inner, 1);
+    std::memcpy(outer, &c, kSha1Len);
+    std::memcpy(&c, ost, kSha1Len);
+    ov::sha::sha1_block_host_order(&c, outer, 1);
+    std::memcpy(inner, &c, kSha1Len);
+    t[0] ^= c.h0;
+    t[1] ^= c.h1;
+    t[2] ^= c.h2;
+    t[3] ^= c.h3;
+    t[4] ^= c.h4;
+  }
+  std::memcpy(u, inner, kSha1Len);
+  ORVANE_cleanse(inner, sizeof(inner));
+  ORVANE_cleanse(outer, sizeof(outer));
+  ORVANE_cleanse(&c, sizeof(c));
+}
 
 }  // namespace
 }  // namespace ov::evp
@@ -44,6 +76,10 @@ extern "C" OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen,
   // Every HMAC step is checked: a failed one (an allocation inside the digest layer) must end
   // the derivation, or the output would be a key anyone can compute.
   bool ok = HMAC_Init_ex(&hctx, pass, passlen, EVP_sha1(), nullptr) != 0;
+  // With the built-in SHA-1 in both keyed states (no engine took over), the iterations run
+  // on the compression function directly, which cannot fail.
+  const bool direct = ok && hctx.i_ctx.digest == EVP_sha1() && hctx.o_ctx.digest == EVP_sha1() &&
+                      hctx.i_ctx.md_data != nullptr && hctx.o_ctx.md_data != nullptr;
   for (uint32_t block = 1; ok && keylen > 0; ++block) {
     const unsigned char be[4] = {static_cast<unsigned char>(block >> 24),
                                  static_cast<unsigned char>(block >> 16),
@@ -53,7 +89,19 @@ extern "C" OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen,
          HMAC_Update(&hctx, salt, static_cast<size_t>(saltlen)) && HMAC_Update(&hctx, be, 4) &&
          HMAC_Final(&hctx, u.data(), &ulen);
     std::memcpy(t.data(), u.data(), ov::evp::kSha1Len);
-    for (int j = 1; ok && j < iter; ++j) {
+    if (ok && iter > 1 && direct) {
+      uint32_t uw[5], tw[5];
+      for (int k = 0; k < 5; ++k) {
+        uw[k] = ov::bytes::load_be32(u.data() + 4 * k);
+        tw[k] = uw[k];
+      }
+      ov::evp::iterate_sha1(static_cast<const SHA_CTX*>(hctx.i_ctx.md_data),
+                            static_cast<const SHA_CTX*>(hctx.o_ctx.md_data), uw, tw, iter);
+      for (int k = 0; k < 5; ++k) ov::bytes::store_be32(t.data() + 4 * k, tw[k]);
+      ORVANE_cleanse(uw, sizeof(uw));
+      ORVANE_cleanse(tw, sizeof(tw));
+    }
+    for (int j = 1; ok && !direct && j < iter; ++j) {
       ok = HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr) &&
            HMAC_Update(&hctx, u.data(), ov::evp::kSha1Len) && HMAC_Final(&hctx, u.data(), &ulen);
       for (int k = 0; k < ov::evp::kSha1Len; ++k) t[static_cast<size_t>(k)] ^= u[static_cast<size_t>(k)];

@@ -4,6 +4,7 @@
 // can never yield a tag.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
+#include <orvane/engine.h>
 #include <orvane/hmac.h>
 
 #include <cstring>
@@ -56,6 +57,22 @@ void copy_state(EVP_MD_CTX* to, const EVP_MD_CTX* from) {
 }
 
 unsigned char g_static_md[EVP_MAX_MD_SIZE];
+
+// The largest built-in state record (SHA-384/512) with room to spare.
+constexpr size_t kLentState = 256;
+
+// The state size of a digest whose one-shot HMAC may keep its states on the stack: a built-in
+// kind of descriptor (no copy or cleanup hook) that no engine replaces; 0 otherwise.
+size_t lendable_size(const EVP_MD* md) {
+  if (md == nullptr || md->copy != nullptr || md->cleanup != nullptr || md->ctx_size <= 0 ||
+      static_cast<size_t>(md->ctx_size) > kLentState)
+    return 0;
+  if (ENGINE* e = ENGINE_get_digest_engine(md->type)) {
+    ENGINE_finish(e);
+    return 0;
+  }
+  return static_cast<size_t>(md->ctx_size);
+}
 
 }  // namespace
 }  // namespace ov::hmac
@@ -171,11 +188,63 @@ extern "C" OV_API int HMAC_Final(HMAC_CTX* ctx, unsigned char* md, unsigned int*
   return ok ? 1 : 0;
 }
 
+namespace ov::hmac {
+namespace {
+
+// A one-shot HMAC over a built-in descriptor (lendable_size(md) != 0): the inner and outer
+// states live in stack blocks and the descriptor's slots are called directly, so nothing is
+// allocated and only the padded key block and the two states need wiping. The result is that
+// of init, update and final on an HMAC context. False when a digest step fails.
+bool oneshot(const EVP_MD* md, size_t state_size, const void* key, size_t key_len,
+             const unsigned char* d, size_t n, unsigned char* out) {
+  alignas(16) unsigned char states[2][kLentState];
+  alignas(16) unsigned char pad[HMAC_MAX_MD_CBLOCK] = {};
+  EVP_MD_CTX inner = {}, outer = {};
+  inner.digest = outer.digest = md;
+  inner.md_data = states[0];
+  outer.md_data = states[1];
+  const size_t block = static_cast<size_t>(md->block_size);
+  bool ok = true;
+  if (key_len > block) {
+    // A long key is replaced by its digest, hashed through the inner state.
+    ok = md->init(&inner) && md->update(&inner, key, key_len) && md->final(&inner, pad);
+  } else if (key_len != 0) {
+    std::memcpy(pad, key, key_len);
+  }
+  for (size_t i = 0; i < block; ++i) pad[i] ^= 0x36;
+  ok = ok && md->init(&inner) && md->update(&inner, pad, block);
+  for (size_t i = 0; i < block; ++i) pad[i] ^= 0x36 ^ 0x5c;
+  ok = ok && md->init(&outer) && md->update(&outer, pad, block);
+  // The inner digest goes through the output buffer, which the tag then overwrites.
+  ok = ok && md->update(&inner, d, n) && md->final(&inner, out) &&
+       md->update(&outer, out, static_cast<size_t>(md->md_size)) && md->final(&outer, out);
+  ORVANE_cleanse(pad, block);
+  ORVANE_cleanse(states[0], state_size);
+  ORVANE_cleanse(states[1], state_size);
+  if (!ok) ORVANE_cleanse(out, static_cast<size_t>(md->md_size));
+  return ok;
+}
+
+}  // namespace
+}  // namespace ov::hmac
+
 // Returns null when any step fails, so no caller can mistake a failure for a tag.
 extern "C" OV_API unsigned char* HMAC(const EVP_MD* evp_md, const void* key, int key_len,
                                       const unsigned char* d, size_t n, unsigned char* md,
                                       unsigned int* md_len) {
   if (md == nullptr) md = ov::hmac::g_static_md;
+  // Built-in descriptors with a key go the direct way; the rest (engine digests, a missing
+  // key or digest, a key length the context would refuse) through an HMAC context.
+  if (const size_t lent = key != nullptr && key_len >= 0 && evp_md != nullptr &&
+                          evp_md->block_size > 0 && evp_md->block_size <= HMAC_MAX_MD_CBLOCK &&
+                          evp_md->md_size > 0 && evp_md->md_size <= EVP_MAX_MD_SIZE
+                              ? ov::hmac::lendable_size(evp_md)
+                              : 0;
+      lent != 0) {
+    if (!ov::hmac::oneshot(evp_md, lent, key, static_cast<size_t>(key_len), d, n, md)) return nullptr;
+    if (md_len != nullptr) *md_len = static_cast<unsigned int>(evp_md->md_size);
+    return md;
+  }
   HMAC_CTX c;
   HMAC_CTX_init(&c);
   const bool ok = HMAC_Init_ex(&c, key, key_len, evp_md, nullptr) && HMAC_Update(&c, d, n) &&

@@ -98,30 +98,49 @@ inline int update(typename T::Ctx* c, const void* data_, size_t len) {
 // host_block compresses it as it stands.
 template <typename T>
 inline void finish(typename T::Ctx* c) {
+  // The block is written as four 16-byte pieces, one store each: the compression reads it in
+  // 16-byte loads right away, and a load that spans several smaller stores waits for all of
+  // them to reach the cache instead of taking its bytes from the store in flight.
+  typedef uint32_t Words4 __attribute__((vector_size(16)));
   const size_t n = c->num & 63;
   uint32_t* w = c->data;
   // Byte n of the block is the 0x80 marker; the bytes after it in its word are cleared.
   const size_t i = n / 4, j = n % 4;
+  uint32_t marked;
   if constexpr (T::kBigEndian) {
     const uint32_t keep = j == 0 ? 0 : ~uint32_t{0} << (32 - 8 * j);
-    w[i] = (w[i] & keep) | (0x80u << (24 - 8 * j));
+    marked = (w[i] & keep) | (0x80u << (24 - 8 * j));
   } else {
     const uint32_t keep = (uint32_t{1} << (8 * j)) - 1;
-    w[i] = (w[i] & keep) | (0x80u << (8 * j));
+    marked = (w[i] & keep) | (0x80u << (8 * j));
   }
-  size_t k = i + 1;
+  const Words4 zero = {};
+  const Words4 length = T::kBigEndian ? Words4{0, 0, c->Nh, c->Nl} : Words4{0, 0, c->Nl, c->Nh};
+  auto put = [w](size_t q, Words4 v) { std::memcpy(w + 4 * q, &v, 16); };
+  // The piece holding the marker: message words before it, zeros after it.
+  const size_t q = i / 4;
+  Words4 piece;
+  std::memcpy(&piece, w + 4 * q, 16);
+  Words4 lane = {0, 1, 2, 3};
+  lane += static_cast<uint32_t>(4 * q);
+  const Words4 before = reinterpret_cast<Words4>(lane < static_cast<uint32_t>(i));
+  const Words4 at = reinterpret_cast<Words4>(lane == static_cast<uint32_t>(i));
+  piece = (piece & before) | (at & marked);
   if (n + 1 > 56) {
-    for (; k < 16; ++k) w[k] = 0;
+    put(3, piece);  // the marker is in words 14 or 15: the count needs a block of its own
     T::host_block(c, w, 1);
-    k = 0;
-  }
-  for (; k < 14; ++k) w[k] = 0;
-  if constexpr (T::kBigEndian) {
-    w[14] = c->Nh;
-    w[15] = c->Nl;
+    put(0, zero);
+    put(1, zero);
+    put(2, zero);
+    put(3, length);
   } else {
-    w[14] = c->Nl;
-    w[15] = c->Nh;
+    if (q == 3) {
+      put(3, piece | length);
+    } else {
+      put(q, piece);
+      for (size_t k = q + 1; k < 3; ++k) put(k, zero);
+      put(3, length);
+    }
   }
   T::host_block(c, w, 1);
   c->num = 0;

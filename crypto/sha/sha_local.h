@@ -41,7 +41,6 @@ extern ov::dispatch::Family<Sha512Kernels, 3> g_sha512_kernels;
 
 void sha_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num);
 void sha_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);
-void sha1_block_host_order(SHA_CTX* c, const uint32_t* w, size_t num);
 void sha1_block_data_order(SHA_CTX* c, const uint8_t* p, size_t num);
 void sha256_block_host_order(SHA256_CTX* c, const uint32_t* w, size_t num);
 void sha256_block_data_order(SHA256_CTX* c, const uint8_t* p, size_t num);

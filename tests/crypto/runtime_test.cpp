@@ -230,6 +230,56 @@ TEST(Runtime, Cleanse) {
   }
 }
 
+// The wipe computed byte by byte, as the pattern is defined: store the counter, add 17 plus the
+// low four bits of the next byte's address; then search the bytes for the final counter and, on
+// a hit, add 63 plus the low byte of its address. Returns the counter afterwards.
+static unsigned model_cleanse(std::vector<unsigned char>& want, const unsigned char* at, size_t len,
+                              unsigned ctr) {
+  want.assign(len, 0);
+  for (size_t i = 0; i < len; ++i) {
+    want[i] = static_cast<unsigned char>(ctr);
+    ctr = (ctr + 17 + (reinterpret_cast<uintptr_t>(at + i + 1) & 15)) & 0xff;
+  }
+  for (size_t i = 0; i < len; ++i) {
+    if (want[i] == ctr) {
+      ctr = (ctr + 63 + (reinterpret_cast<uintptr_t>(at + i) & 0xff)) & 0xff;
+      break;
+    }
+  }
+  return ctr;
+}
+
+// Every length up to a few blocks past 16-byte boundaries, at every alignment, then long
+// buffers: the bytes written and the counter left behind match the byte-by-byte definition.
+// The counter is read back through a one-byte wipe, whose own effect the model follows too.
+TEST(Runtime, CleanseMatchesBytewiseDefinition) {
+  alignas(64) static unsigned char buf[4096 + 64];
+  unsigned char probe_byte[2];
+  std::vector<unsigned char> want;
+  auto read_ctr = [&] {
+    ORVANE_cleanse(&probe_byte[0], 1);
+    return static_cast<unsigned>(probe_byte[0]);
+  };
+  unsigned ctr = read_ctr();
+  ctr = model_cleanse(want, &probe_byte[0], 1, ctr);
+  std::vector<std::pair<size_t, size_t>> cases;  // (alignment, length)
+  for (size_t align = 0; align < 16; ++align)
+    for (size_t len = 0; len <= 80; ++len) cases.push_back({align, len});
+  for (size_t len : {127, 128, 129, 255, 1000, 4095, 4096})
+    for (size_t align : {0, 1, 7, 15, 33}) cases.push_back({align, len});
+  for (auto [align, len] : cases) {
+    unsigned char* at = buf + align;
+    std::memset(buf, 0xA5, sizeof buf);
+    ORVANE_cleanse(at, len);
+    ctr = model_cleanse(want, at, len, ctr);
+    ASSERT_EQ(0, len ? std::memcmp(at, want.data(), len) : 0) << "align " << align << " len " << len;
+    if (align > 0) ASSERT_EQ(buf[align - 1], 0xA5);
+    ASSERT_EQ(at[len], 0xA5) << "wrote past the end";
+    ASSERT_EQ(read_ctr(), ctr) << "counter after align " << align << " len " << len;
+    ctr = model_cleanse(want, &probe_byte[0], 1, ctr);
+  }
+}
+
 TEST(Runtime, DirectoryIteration) {
   char tmpl[] = "/tmp/ov_dir_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -9,6 +9,9 @@
 #include <orvane/engine.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
+#include <orvane/hmac.h>
+
+#include "crypto/engine/eng_local.h"
 
 
 namespace {
@@ -96,6 +99,28 @@ TEST_F(EngineSoftVectors, RegistersAsDefault) {
   EXPECT_EQ(r, e_);
   for (ENGINE* x : {d, c, r})
     if (x != nullptr) ENGINE_finish(x);
+}
+
+// With the engine the default for SHA-1, the one-shots run its descriptor: EVP_Digest gives
+// up the stack block it lends to built-in descriptors and allocates the engine's state, HMAC
+// keeps to the allocating path. Results stay those of SHA-1 (FIPS 180-2 A.1, RFC 2202 case 2)
+// and every engine reference taken is given back.
+TEST_F(EngineSoftVectors, OneShotsThroughTheDefaultDigest) {
+  ASSERT_EQ(ENGINE_register_digests(e_), 1);
+  ENGINE* d = ENGINE_get_digest_engine(64);
+  ASSERT_EQ(d, e_);
+  const int refs = d->funct_ref;
+  for (int round = 0; round < 3; ++round) {
+    unsigned char out[20];
+    unsigned int n = 0;
+    ASSERT_EQ(EVP_Digest("abc", 3, out, &n, EVP_sha1(), nullptr), 1);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + n), unhex("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    const auto* msg = reinterpret_cast<const unsigned char*>("what do ya want for nothing?");
+    ASSERT_NE(HMAC(EVP_sha1(), "Jefe", 4, msg, 28, out, &n), nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + n), unhex("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"));
+  }
+  EXPECT_EQ(d->funct_ref, refs);
+  ENGINE_finish(d);
 }
 
 }  // namespace

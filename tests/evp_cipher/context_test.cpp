@@ -96,6 +96,36 @@ TEST(CipherContext, NegativeLengthFailsWithoutOutput) {
   }
 }
 
+// Re-keying a context with the descriptor it holds (the state block is reused) gives what a
+// fresh context gives, in both directions and after a switch to another cipher and back; the
+// record is reset as by a cleanup (application data cleared, key length back to the default).
+TEST(CipherContext, RekeyWithSameCipher) {
+  const auto msg = pattern(48, 9);
+  ov::test::Ctx ctx = ov::test::new_ctx();
+  int marker = 0;
+  const EVP_CIPHER* order[] = {EVP_aes_128_cbc(), EVP_aes_128_cbc(), EVP_des_ede3_cbc(),
+                               EVP_aes_128_cbc(), EVP_rc4(),         EVP_rc4()};
+  for (int round = 0; round < 6; ++round) {
+    const EVP_CIPHER* c = order[round];
+    const auto key = pattern(static_cast<size_t>(EVP_CIPHER_key_length(c)), static_cast<uint8_t>(round));
+    const auto iv = pattern(16, static_cast<uint8_t>(100 + round));
+    for (int enc : {1, 0}) {
+      SCOPED_TRACE(std::to_string(round) + (enc ? " encrypt" : " decrypt"));
+      EVP_CIPHER_CTX_set_app_data(ctx.get(), &marker);
+      ASSERT_EQ(EVP_CipherInit_ex(ctx.get(), c, nullptr, key.data(), iv.data(), enc), 1);
+      EXPECT_EQ(EVP_CIPHER_CTX_get_app_data(ctx.get()), nullptr);
+      EXPECT_EQ(EVP_CIPHER_CTX_key_length(ctx.get()), EVP_CIPHER_key_length(c));
+      EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+      std::vector<uint8_t> got(msg.size()), want;
+      int n = 0, fin = 0;
+      ASSERT_EQ(EVP_CipherUpdate(ctx.get(), got.data(), &n, msg.data(), static_cast<int>(msg.size())), 1);
+      ASSERT_EQ(EVP_CipherFinal_ex(ctx.get(), got.data() + n, &fin), 1);
+      ASSERT_TRUE(run(c, enc == 1, key, iv, msg, &want, false));
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 TEST(CipherContext, KeyLengths) {
   // RC4 set to 5 bytes then keyed equals RC4 with a 40-bit key.
   const auto key = pattern(16, 6);

@@ -93,6 +93,31 @@ TEST(Hmac, KeyLongerThanBlockIsHashedFirst) {
   }
 }
 
+// The one-shot computes built-in digests without an HMAC context: it agrees with the context
+// for key lengths around the block size and message lengths around the padding limits.
+TEST(Hmac, OneShotMatchesContext) {
+  for (const EVP_MD* md : {EVP_md5(), EVP_sha1(), EVP_sha256(), EVP_sha512(), EVP_ripemd160()}) {
+    const size_t block = static_cast<size_t>(EVP_MD_block_size(md));
+    for (size_t klen : {size_t{0}, size_t{1}, size_t{20}, block - 1, block, block + 1, 3 * block}) {
+      for (size_t mlen : {size_t{0}, size_t{1}, block - 9, block - 8, block, 2 * block + 3}) {
+        std::vector<uint8_t> key(klen), msg(mlen);
+        for (size_t i = 0; i < klen; ++i) key[i] = static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < mlen; ++i) msg[i] = static_cast<uint8_t>(i * 13 + 5);
+        HMAC_CTX ctx;
+        HMAC_CTX_init(&ctx);
+        std::vector<uint8_t> want(EVP_MAX_MD_SIZE);
+        unsigned int n = 0;
+        ASSERT_EQ(HMAC_Init_ex(&ctx, key.data(), static_cast<int>(klen), md, nullptr), 1);
+        ASSERT_EQ(HMAC_Update(&ctx, msg.data(), mlen), 1);
+        ASSERT_EQ(HMAC_Final(&ctx, want.data(), &n), 1);
+        HMAC_CTX_cleanup(&ctx);
+        want.resize(n);
+        EXPECT_EQ(hmac(md, key, msg), want) << EVP_MD_type(md) << " key " << klen << " msg " << mlen;
+      }
+    }
+  }
+}
+
 TEST(Hmac, RestartWithSameKeyNeedsNoKeyOrDigest) {
   const std::vector<uint8_t> key(20, 0x0b), m1 = {'o', 'n', 'e'}, m2(300, 0x77);
   HMAC_CTX ctx;
