@@ -78,6 +78,11 @@ void register_orvane_pk() {
     add_op("BN div " + std::to_string(2 * bits) + "/" + b, "orvane", "BN_div",
            [=] { BN_div(q, r, num, y, ctx); });
   }
+  // The families still to come join with one add_op each, under OV_BENCH_DSA, OV_BENCH_DH,
+  // OV_BENCH_ECDSA and OV_BENCH_ECDH (bench/bench.h), named as the peers name them:
+  // "DSA-1024 sign|verify", "DH-1024|2048 agree" (DH_compute_key on a fixed peer value),
+  // "ECDSA P-256|P-384|P-521 sign|verify", "ECDH P-256|P-384" and
+  // "ECDSA sect163k1|sect233r1|sect283r1|sect571r1 sign|verify".
 }
 
 }  // namespace bench

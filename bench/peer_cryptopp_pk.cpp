@@ -1,5 +1,9 @@
 // bench/peer_cryptopp_pk.cpp: the public-key figures through Crypto++.
+#include <cryptopp/asn.h>
+#include <cryptopp/eccrypto.h>
+#include <cryptopp/ec2n.h>
 #include <cryptopp/integer.h>
+#include <cryptopp/oids.h>
 #include <cryptopp/nbtheory.h>
 #include <cryptopp/osrng.h>
 #include <cryptopp/pssr.h>
@@ -52,6 +56,32 @@ void register_cryptopp_pk() {
   auto e = std::make_shared<Integer>(integer(bn_operand(2048, 1)));
   add_op("BN modexp 2048 ct", "crypto++", "a_exp_b_mod_c (Montgomery; no constant-time form)",
          [=] { (void)a_exp_b_mod_c(*a, *e, *m); });
+
+#if defined(OV_BENCH_ECDSA)
+  // The binary curves, which the other peers lack.
+  struct BinaryCurve {
+    const char* name;
+    OID (*oid)();
+  };
+  for (const BinaryCurve& c : {BinaryCurve{"sect163k1", ASN1::sect163k1}, BinaryCurve{"sect233r1", ASN1::sect233r1},
+                               BinaryCurve{"sect283r1", ASN1::sect283r1}, BinaryCurve{"sect571r1", ASN1::sect571r1}}) {
+    using Curve = ECDSA<EC2N, SHA256>;
+    Curve::PrivateKey priv;
+    priv.Initialize(*rng, c.oid());
+    auto signer = std::make_shared<Curve::Signer>(priv);
+    auto verifier = std::make_shared<Curve::Verifier>(*signer);
+    const std::string name = std::string("ECDSA ") + c.name;
+    add_op(name + " sign", "crypto++", "ECDSA<EC2N,SHA256>::Signer::SignMessage", [=] {
+      uint8_t sig[160];
+      signer->SignMessage(*rng, msg, 32, sig);
+    });
+    auto sig = std::make_shared<std::vector<uint8_t>>(signer->MaxSignatureLength());
+    sig->resize(signer->SignMessage(*rng, msg, 32, sig->data()));
+    add_op(name + " verify", "crypto++", "ECDSA<EC2N,SHA256>::Verifier::VerifyMessage", [=] {
+      if (!verifier->VerifyMessage(msg, 32, sig->data(), sig->size())) __builtin_trap();
+    });
+  }
+#endif
 }
 
 }  // namespace bench

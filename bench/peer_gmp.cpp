@@ -19,6 +19,22 @@ mpz_ptr import(const std::vector<uint8_t>& v) {
 }  // namespace
 
 void register_gmp() {
+#if defined(OV_BENCH_DH)
+  // Agreement: the peer's public value raised to our private exponent mod p, constant time. A
+  // prime of the size of the group (its structure does not change the cost) and an exponent as
+  // long as p, as DH_generate_key makes one when the group names no length.
+  for (int bits : {1024, 2048}) {
+    mpz_ptr p = import(bn_operand(bits, 2));
+    mpz_nextprime(p, p);
+    mpz_ptr priv = import(bn_operand(bits, 1));
+    mpz_mod(priv, priv, p);
+    mpz_ptr pub = import(bn_operand(bits, 0));
+    mpz_mod(pub, pub, p);
+    mpz_ptr r = import({0});
+    add_op("DH-" + std::to_string(bits) + " agree", "gmp", "mpz_powm_sec (full-length exponent)",
+           [=] { mpz_powm_sec(r, pub, priv, p); });
+  }
+#endif
   {
     mpz_ptr m = import(bn_operand(2048, 2));
     mpz_ptr a = import(bn_operand(2048, 0));

@@ -1,5 +1,9 @@
 // bench/peer_nettle_pk.cpp: the public-key figures through nettle's hogweed (on GMP).
 #include <gmp.h>
+#include <nettle/dsa.h>
+#include <nettle/ecc-curve.h>
+#include <nettle/ecc.h>
+#include <nettle/ecdsa.h>
 #include <nettle/knuth-lfib.h>
 #include <nettle/rsa.h>
 
@@ -23,6 +27,73 @@ knuth_lfib_ctx* lfib() {
 }
 
 void lfib_random(void* ctx, size_t n, uint8_t* out) { knuth_lfib_random(static_cast<knuth_lfib_ctx*>(ctx), n, out); }
+
+#if defined(OV_BENCH_DSA)
+void dsa_figures() {
+  auto* params = new dsa_params;
+  dsa_params_init(params);
+  if (!dsa_generate_params(params, lfib(), lfib_random, nullptr, nullptr, 1024, 160)) return;
+  auto* x = new __mpz_struct;
+  auto* y = new __mpz_struct;
+  mpz_init(x);
+  mpz_init(y);
+  dsa_generate_keypair(params, y, x, lfib(), lfib_random);
+  const uint8_t* digest = input();
+  auto* sig = new dsa_signature;
+  dsa_signature_init(sig);
+  add_op("DSA-1024 sign", "nettle", "dsa_sign (q 160 bits, 20-byte digest)",
+         [=] { dsa_sign(params, x, lfib(), lfib_random, 20, digest, sig); });
+  add_op("DSA-1024 verify", "nettle", "dsa_verify", [=] {
+    if (dsa_verify(params, y, 20, digest, sig) != 1) __builtin_trap();
+  });
+}
+#endif
+
+#if defined(OV_BENCH_ECDSA) || defined(OV_BENCH_ECDH)
+struct Curve {
+  const char* name;
+  const ecc_curve* (*get)();
+  size_t digest_len;
+  bool ecdh;
+};
+
+void ec_figures() {
+  for (const Curve& c : {Curve{"P-256", nettle_get_secp_256r1, 32, true},
+                         Curve{"P-384", nettle_get_secp_384r1, 48, true},
+                         Curve{"P-521", nettle_get_secp_521r1, 64, false}}) {
+    auto* pub = new ecc_point;
+    auto* key = new ecc_scalar;
+    ecc_point_init(pub, c.get());
+    ecc_scalar_init(key, c.get());
+    ecdsa_generate_keypair(pub, key, lfib(), lfib_random);
+    const std::string name = c.name;
+    const uint8_t* digest = input();
+    const size_t dlen = c.digest_len;
+#if defined(OV_BENCH_ECDSA)
+    auto* sig = new dsa_signature;
+    dsa_signature_init(sig);
+    add_op("ECDSA " + name + " sign", "nettle", "ecdsa_sign",
+           [=] { ecdsa_sign(key, lfib(), lfib_random, dlen, digest, sig); });
+    ecdsa_sign(key, lfib(), lfib_random, dlen, digest, sig);
+    add_op("ECDSA " + name + " verify", "nettle", "ecdsa_verify", [=] {
+      if (ecdsa_verify(pub, dlen, digest, sig) != 1) __builtin_trap();
+    });
+#endif
+#if defined(OV_BENCH_ECDH)
+    if (!c.ecdh) continue;
+    // Agreement: our scalar times the peer's point (the peer's key made the same way).
+    auto* peer = new ecc_point;
+    auto* peer_key = new ecc_scalar;
+    ecc_point_init(peer, c.get());
+    ecc_scalar_init(peer_key, c.get());
+    ecdsa_generate_keypair(peer, peer_key, lfib(), lfib_random);
+    auto* shared = new ecc_point;
+    ecc_point_init(shared, c.get());
+    add_op("ECDH " + name, "nettle", "ecc_point_mul", [=] { ecc_point_mul(shared, key, peer); });
+#endif
+  }
+}
+#endif
 
 }  // namespace
 
@@ -63,6 +134,12 @@ void register_nettle_pk() {
     rsa_public_key_clear(&pub);
     rsa_private_key_clear(&key);
   }, true);
+#if defined(OV_BENCH_DSA)
+  dsa_figures();
+#endif
+#if defined(OV_BENCH_ECDSA) || defined(OV_BENCH_ECDH)
+  ec_figures();
+#endif
 }
 
 }  // namespace bench
