@@ -209,8 +209,17 @@ int main(int argc, char** argv) {
       }
     }
     double ratio = best > 0 ? ours / best : 0;
-    std::printf("%-28s %10.1f %10.1f %10.1f %10.1f %-10s %6.2f  (spread %.0f%%)\n", fig.name.c_str(), ours,
-                lowlevel, portable, best, best_who.c_str(), ratio, spread * 100);
+    // A column a library has no figure for (no low-level call, no switch to a portable path)
+    // shows a dash.
+    auto cell = [](double v) {
+      char b[32];
+      if (v > 0) std::snprintf(b, sizeof b, "%10.1f", v);
+      else std::snprintf(b, sizeof b, "%10s", "-");
+      return std::string(b);
+    };
+    std::printf("%-28s %s %s %s %s %-10s %6.2f  (spread %.0f%%)\n", fig.name.c_str(), cell(ours).c_str(),
+                cell(lowlevel).c_str(), cell(portable).c_str(), cell(best).c_str(), best_who.c_str(), ratio,
+                spread * 100);
     std::fflush(stdout);
     std::string key = fig.name;
     std::replace(key.begin(), key.end(), ' ', '_');
