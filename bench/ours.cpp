@@ -11,7 +11,6 @@
 #include <orvane/rc2.h>
 #include <orvane/rc4.h>
 #include <orvane/ripemd.h>
-#include <orvane/rsa.h>
 #include <orvane/sha.h>
 
 #include <cstring>
@@ -207,14 +206,6 @@ void register_orvane(bool lowlevel_too) {
   idea_set_encrypt_key(key(), &idea);
   add("IDEA-CBC encrypt", 8192, "orvane-lowlevel",
       [] { idea_cbc_encrypt(input(), output(), 8192, &idea, ivb, IDEA_ENCRYPT); });
-  // One RSA-2048 private-key operation (CRT, blinded) per call on a 256-byte block.
-  static RSA* rsa2048 = RSA_generate_key(2048, RSA_F4, nullptr, nullptr);
-  add("RSA-2048 private", 256, "orvane", [] {
-    uint8_t block[256];
-    std::memcpy(block, input(), sizeof(block));
-    block[0] = 0;
-    RSA_private_encrypt(256, block, output(), rsa2048, RSA_NO_PADDING);
-  });
 }
 
 }  // namespace bench

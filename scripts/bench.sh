@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/bench.sh [--quick] [--filter=TEXT]: installs the peer libraries (nettle, libgcrypt,
-# Crypto++, mbedTLS), builds in Release and compares our figures with theirs in one run.
+# Crypto++, mbedTLS, GMP), builds in Release and compares our figures with theirs in one run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" bench

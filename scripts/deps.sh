@@ -10,7 +10,7 @@ if [ "$kind" != build ]; then
          libcrypto++-dev libcrypto++-utils libgcrypt20-dev nettle-dev dumpasn1 golang-go perl)
 fi
 if [ "$kind" = bench ]; then
-  pkgs+=(libbenchmark-dev nettle-dev libgcrypt20-dev libcrypto++-dev libmbedtls-dev)
+  pkgs+=(libbenchmark-dev nettle-dev libgcrypt20-dev libcrypto++-dev libmbedtls-dev libgmp-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
