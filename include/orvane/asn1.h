@@ -183,6 +183,14 @@ struct asn1_cached_encoding_st {
 typedef int i2d_of_void(void *val, unsigned char **out);
 typedef void *d2i_of_void(void **val, const unsigned char **in, long len);
 
+/* The older method record of a type: its coders, constructor and destructor. */
+typedef struct asn1_method_st {
+  i2d_of_void *i2d;
+  d2i_of_void *d2i;
+  void *(*create)(void);
+  void (*destroy)(void *);
+} ASN1_METHOD;
+
 /* Generic item operations. */
 OV_API ASN1_VALUE *ASN1_item_new(const ASN1_ITEM *it);
 OV_API void ASN1_item_free(ASN1_VALUE *val, const ASN1_ITEM *it);

@@ -180,6 +180,8 @@ OV_API RSA *d2i_RSAPublicKey(RSA **a, const unsigned char **in, long len);
 OV_API int i2d_RSAPublicKey(const RSA *a, unsigned char **out);
 OV_API RSA *RSAPrivateKey_dup(RSA *rsa);
 OV_API RSA *RSAPublicKey_dup(RSA *rsa);
+/* The older method record of RSAPrivateKey (its coders, RSA_new and RSA_free). */
+OV_API ASN1_METHOD *RSAPrivateKey_asn1_meth(void);
 
 OV_API void ERR_load_RSA_strings(void);
 
