@@ -635,6 +635,31 @@ OV_API void ERR_load_X509_strings(void);
  * and its 1 or 0. */
 OV_API int X509_NAME_print_ex(BIO *out, X509_NAME *nm, int indent, unsigned long flags);
 OV_API int X509_NAME_print_ex_fp(FILE *fp, X509_NAME *nm, int indent, unsigned long flags);
+/* Digests of the DER encoding (X509_pubkey_digest: of the key bits only); 1, or 0. */
+OV_API int X509_digest(const X509 *data, const EVP_MD *type, unsigned char *md,
+                       unsigned int *len);
+OV_API int X509_CRL_digest(const X509_CRL *data, const EVP_MD *type, unsigned char *md,
+                           unsigned int *len);
+OV_API int X509_REQ_digest(const X509_REQ *data, const EVP_MD *type, unsigned char *md,
+                           unsigned int *len);
+OV_API int X509_NAME_digest(const X509_NAME *data, const EVP_MD *type, unsigned char *md,
+                            unsigned int *len);
+OV_API int X509_pubkey_digest(const X509 *data, const EVP_MD *type, unsigned char *md,
+                              unsigned int *len);
+
+/* DER on a stdio stream (not closed) or a BIO. */
+OV_API X509 *d2i_X509_fp(FILE *fp, X509 **x);
+OV_API int i2d_X509_fp(FILE *fp, X509 *x);
+OV_API X509 *d2i_X509_bio(BIO *bp, X509 **x);
+OV_API int i2d_X509_bio(BIO *bp, X509 *x);
+OV_API X509_CRL *d2i_X509_CRL_fp(FILE *fp, X509_CRL **x);
+OV_API int i2d_X509_CRL_fp(FILE *fp, X509_CRL *x);
+OV_API X509_CRL *d2i_X509_CRL_bio(BIO *bp, X509_CRL **x);
+OV_API int i2d_X509_CRL_bio(BIO *bp, X509_CRL *x);
+OV_API X509_REQ *d2i_X509_REQ_fp(FILE *fp, X509_REQ **x);
+OV_API int i2d_X509_REQ_fp(FILE *fp, X509_REQ *x);
+OV_API X509_REQ *d2i_X509_REQ_bio(BIO *bp, X509_REQ **x);
+OV_API int i2d_X509_REQ_bio(BIO *bp, X509_REQ *x);
 /* END print */
 
 #ifdef __cplusplus
