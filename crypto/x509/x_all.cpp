@@ -17,25 +17,17 @@ T* read_fp(const ASN1_ITEM* it, FILE* fp, T** x) {
 
 }  // namespace
 
-extern "C" OV_API int X509_digest(const X509* data, const EVP_MD* type, unsigned char* md,
-                                  unsigned int* len) {
-  return ASN1_item_digest(X509_it(), type, const_cast<X509*>(data), md, len);
-}
+// The digest of the whole DER encoding of each record.
+#define OV_ITEM_DIGEST(T, fn, item)                                                         \
+  extern "C" OV_API int fn(const T* data, const EVP_MD* type, unsigned char* md,            \
+                           unsigned int* len) {                                             \
+    return ASN1_item_digest(item(), type, const_cast<T*>(data), md, len);                   \
+  }
 
-extern "C" OV_API int X509_CRL_digest(const X509_CRL* data, const EVP_MD* type,
-                                      unsigned char* md, unsigned int* len) {
-  return ASN1_item_digest(X509_CRL_it(), type, const_cast<X509_CRL*>(data), md, len);
-}
-
-extern "C" OV_API int X509_REQ_digest(const X509_REQ* data, const EVP_MD* type,
-                                      unsigned char* md, unsigned int* len) {
-  return ASN1_item_digest(X509_REQ_it(), type, const_cast<X509_REQ*>(data), md, len);
-}
-
-extern "C" OV_API int X509_NAME_digest(const X509_NAME* data, const EVP_MD* type,
-                                       unsigned char* md, unsigned int* len) {
-  return ASN1_item_digest(X509_NAME_it(), type, const_cast<X509_NAME*>(data), md, len);
-}
+OV_ITEM_DIGEST(X509, X509_digest, X509_it)
+OV_ITEM_DIGEST(X509_CRL, X509_CRL_digest, X509_CRL_it)
+OV_ITEM_DIGEST(X509_REQ, X509_REQ_digest, X509_REQ_it)
+OV_ITEM_DIGEST(X509_NAME, X509_NAME_digest, X509_NAME_it)
 
 // The key bits only: no tag, length or unused-bits byte.
 extern "C" OV_API int X509_pubkey_digest(const X509* data, const EVP_MD* type,
