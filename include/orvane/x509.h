@@ -660,6 +660,29 @@ OV_API X509_REQ *d2i_X509_REQ_fp(FILE *fp, X509_REQ **x);
 OV_API int i2d_X509_REQ_fp(FILE *fp, X509_REQ *x);
 OV_API X509_REQ *d2i_X509_REQ_bio(BIO *bp, X509_REQ **x);
 OV_API int i2d_X509_REQ_bio(BIO *bp, X509_REQ *x);
+/* Blocks X509_print_ex leaves out: each bit suppresses one. */
+#define X509_FLAG_COMPAT 0
+#define X509_FLAG_NO_HEADER 0x1L
+#define X509_FLAG_NO_VERSION 0x2L
+#define X509_FLAG_NO_SERIAL 0x4L
+#define X509_FLAG_NO_SIGNAME 0x8L
+#define X509_FLAG_NO_ISSUER 0x10L
+#define X509_FLAG_NO_VALIDITY 0x20L
+#define X509_FLAG_NO_SUBJECT 0x40L
+#define X509_FLAG_NO_PUBKEY 0x80L
+#define X509_FLAG_NO_EXTENSIONS 0x100L
+#define X509_FLAG_NO_SIGDUMP 0x200L
+#define X509_FLAG_NO_AUX 0x400L
+
+/* Certificate text with names under nmflags; 1, or 0 when a write fails. */
+OV_API int X509_print_ex(BIO *bp, X509 *x, unsigned long nmflags, unsigned long cflag);
+OV_API int X509_print(BIO *bp, X509 *x);
+OV_API int X509_print_ex_fp(FILE *fp, X509 *x, unsigned long nmflags, unsigned long cflag);
+OV_API int X509_print_fp(FILE *fp, X509 *x);
+/* "    Signature Algorithm: " and the bytes, 18 a line; 1, or 0. */
+OV_API int X509_signature_print(BIO *bp, X509_ALGOR *sigalg, ASN1_STRING *sig);
+/* Trusted and rejected uses, alias and key id at indent; 1 (also for null), or 0. */
+OV_API int X509_CERT_AUX_print(BIO *bp, X509_CERT_AUX *aux, int indent);
 /* END print */
 
 #ifdef __cplusplus

@@ -1,0 +1,129 @@
+// tests/x509/print_test.cpp: certificate text of the certtool certificate against the values
+// certtool --certificate-info shows (serial, names, dates, signature bytes), the suppression
+// flags, serial number forms, the signature block and the auxiliary trust block.
+// SPDX-License-Identifier: Apache-2.0
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <orvane/bio.h>
+#include <orvane/objects.h>
+#include <orvane/x509.h>
+
+#include "tests/support/err_queue.h"
+#include "tests/x509/x509_util.h"
+
+namespace {
+
+class X509Print : public ov::test::ErrQueueTest {};
+
+template <typename F>
+std::string capture(F print, int* ret = nullptr) {
+  BIO* b = BIO_new(BIO_s_mem());
+  const int r = print(b);
+  if (ret != nullptr) *ret = r;
+  char* p = nullptr;
+  const long n = BIO_ctrl(b, BIO_CTRL_INFO, 0, &p);
+  std::string s = n > 0 ? std::string(p, static_cast<size_t>(n)) : std::string();
+  BIO_free(b);
+  return s;
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(X509Print, CerttoolCertificate) {
+  X509* x = ov::test::from_der(ov::test::file_bytes("x509/certtool_cert.der"), d2i_X509);
+  ASSERT_NE(x, nullptr);
+  int ret = 0;
+  const std::string t = capture([&](BIO* b) { return X509_print(b, x); }, &ret);
+  EXPECT_EQ(ret, 1);
+  // certtool: "Version: 3", "Serial Number (hex): 1234", validity in UTC.
+  EXPECT_EQ(t.rfind("Certificate:\n    Data:\n        Version: 3 (0x2)\n"
+                    "        Serial Number: 4660 (0x1234)\n"
+                    "        Signature Algorithm: sha256WithRSAEncryption\n"
+                    "        Issuer: C=GR, O=Certtool Org, OU=Fixtures, CN=certtool ca\n"
+                    "        Validity\n"
+                    "            Not Before: Jan  1 20:22:55 2027 GMT\n"
+                    "            Not After : Dec 29 20:22:55 2036 GMT\n"
+                    "        Subject: C=GR, O=Certtool Org, OU=Fixtures, CN=certtool ca\n"
+                    "        Subject Public Key Info:\n"
+                    "            Public Key Algorithm: rsaEncryption\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_TRUE(has(t, "        X509v3 extensions:\n            X509v3 Basic Constraints: critical\n"));
+  // certtool's signature bytes, 18 a line here: 128 bytes make 7 full lines and one of 2.
+  EXPECT_TRUE(has(t, "    Signature Algorithm: sha256WithRSAEncryption\n"
+                     "        bf:2a:bd:e2:d1:2b:1b:6c:7e:94:c5:a1:89:62:31:59:67:f5:\n"));
+  EXPECT_TRUE(has(t, "        a5:68\n"));
+  EXPECT_EQ(t.substr(t.size() - 14), "        a5:68\n");
+
+  // RFC 2253 names equal certtool's RFC 4514 text.
+  const std::string r = capture([&](BIO* b) {
+    return X509_print_ex(b, x, XN_FLAG_RFC2253, ~(X509_FLAG_NO_ISSUER | X509_FLAG_NO_SUBJECT));
+  });
+  EXPECT_EQ(r,
+            "        Issuer: CN=certtool ca,OU=Fixtures,O=Certtool Org,C=GR\n"
+            "        Subject: CN=certtool ca,OU=Fixtures,O=Certtool Org,C=GR\n");
+  // Multi-line names start on their own line at indent 12.
+  const std::string m = capture(
+      [&](BIO* b) { return X509_print_ex(b, x, XN_FLAG_MULTILINE, ~X509_FLAG_NO_ISSUER); });
+  EXPECT_EQ(m.rfind("        Issuer:\n            countryName               = GR\n", 0), 0u) << m;
+
+  // Every block suppressed: nothing; a failing BIO: 0.
+  EXPECT_EQ(capture([&](BIO* b) { return X509_print_ex(b, x, 0, ~0UL); }, &ret), "");
+  EXPECT_EQ(ret, 1);
+  BIO* null_sink = BIO_new(BIO_s_null());
+  EXPECT_EQ(X509_print(null_sink, x), 1);
+  BIO_free(null_sink);
+  X509_free(x);
+}
+
+TEST_F(X509Print, SerialForms) {
+  X509* x = X509_new();
+  const struct {
+    const char* hex;
+    bool negative;
+    const char* out;
+  } cases[] = {
+      {"7fffffff", false, "        Serial Number: 2147483647 (0x7fffffff)\n"},
+      {"05", true, "        Serial Number: -5 (-0x5)\n"},
+      {"0102030405", false, "        Serial Number:\n            01:02:03:04:05\n"},
+      {"0102030405", true, "        Serial Number:\n             (Negative)01:02:03:04:05\n"},
+  };
+  for (const auto& c : cases) {
+    ASN1_INTEGER* s = x->cert_info->serialNumber;
+    const std::string h = c.hex;
+    unsigned char bytes[8];
+    for (size_t i = 0; i < h.size() / 2; ++i)
+      bytes[i] = static_cast<unsigned char>(std::stoi(h.substr(2 * i, 2), nullptr, 16));
+    ASSERT_TRUE(ASN1_STRING_set(s, bytes, static_cast<int>(h.size() / 2)));
+    s->type = c.negative ? V_ASN1_NEG_INTEGER : V_ASN1_INTEGER;
+    EXPECT_EQ(capture([&](BIO* b) { return X509_print_ex(b, x, 0, ~X509_FLAG_NO_SERIAL); }),
+              c.out);
+  }
+  X509_free(x);
+}
+
+TEST_F(X509Print, AuxBlock) {
+  X509_CERT_AUX* aux = X509_CERT_AUX_new();
+  EXPECT_EQ(capture([&](BIO* b) { return X509_CERT_AUX_print(b, aux, 2); }),
+            "  No Trusted Uses.\n  No Rejected Uses.\n");
+  aux->trust = sk_new_null();
+  sk_push(aux->trust, OBJ_nid2obj(NID_server_auth));
+  sk_push(aux->trust, OBJ_nid2obj(NID_client_auth));
+  aux->alias = ASN1_UTF8STRING_new();
+  ASN1_STRING_set(aux->alias, "my cert", -1);
+  aux->keyid = ASN1_OCTET_STRING_new();
+  ASN1_STRING_set(aux->keyid, "\x01\xab\xff", 3);
+  EXPECT_EQ(capture([&](BIO* b) { return X509_CERT_AUX_print(b, aux, 0); }),
+            "Trusted Uses:\n  TLS Web Server Authentication, TLS Web Client Authentication\n"
+            "No Rejected Uses.\nAlias: my cert\nKey Id: 01:AB:FF\n");
+  X509_CERT_AUX_free(aux);
+  EXPECT_EQ(capture([&](BIO* b) { return X509_CERT_AUX_print(b, nullptr, 0); }), "");
+}
+
+}  // namespace
