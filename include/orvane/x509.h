@@ -683,6 +683,9 @@ OV_API int X509_print_fp(FILE *fp, X509 *x);
 OV_API int X509_signature_print(BIO *bp, X509_ALGOR *sigalg, ASN1_STRING *sig);
 /* Trusted and rejected uses, alias and key id at indent; 1 (also for null), or 0. */
 OV_API int X509_CERT_AUX_print(BIO *bp, X509_CERT_AUX *aux, int indent);
+/* Revocation list text; 1, or 0 when a write fails. */
+OV_API int X509_CRL_print(BIO *bp, X509_CRL *x);
+OV_API int X509_CRL_print_fp(FILE *fp, X509_CRL *x);
 /* END print */
 
 #ifdef __cplusplus

@@ -127,3 +127,39 @@ TEST_F(X509Print, AuxBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(X509Print, CerttoolCrl) {
+  X509_CRL* crl = ov::test::from_der(ov::test::file_bytes("x509/certtool_crl.der"), d2i_X509_CRL);
+  ASSERT_NE(crl, nullptr);
+  int ret = 0;
+  const std::string t = capture([&](BIO* b) { return X509_CRL_print(b, crl); }, &ret);
+  EXPECT_EQ(ret, 1);
+  // certtool --crl-info: version 2, issuer, update times, revoked serials 11 and 02.
+  EXPECT_EQ(t.rfind("Certificate Revocation List (CRL):\n        Version 2 (0x1)\n"
+                    "        Signature Algorithm: sha256WithRSAEncryption\n"
+                    "        Issuer: /C=GR/O=Certtool Org/OU=Fixtures/CN=certtool ca\n"
+                    "        Last Update: Jan  1 20:22:55 2027 GMT\n"
+                    "        Next Update: Jan 31 20:22:55 2027 GMT\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_TRUE(has(t, "Revoked Certificates:\n    Serial Number: 11\n"
+                     "        Revocation Date: Jan  1 20:22:55 2027 GMT\n"
+                     "    Serial Number: 02\n"));
+  EXPECT_TRUE(has(t, "    Signature Algorithm: sha256WithRSAEncryption\n        "));
+
+  // Without a next update and revoked entries.
+  ASN1_TIME_free(crl->crl->nextUpdate);
+  crl->crl->nextUpdate = nullptr;
+  sk_pop_free(crl->crl->revoked,
+              [](void* r) { X509_REVOKED_free(static_cast<X509_REVOKED*>(r)); });
+  crl->crl->revoked = nullptr;
+  const std::string e = capture([&](BIO* b) { return X509_CRL_print(b, crl); });
+  EXPECT_TRUE(has(e, "        Next Update: NONE\n"));
+  EXPECT_TRUE(has(e, "No Revoked Certificates.\n    Signature Algorithm: "));
+  X509_CRL_free(crl);
+}
+
+}  // namespace
