@@ -1,4 +1,5 @@
-// crypto/internal/key_print.h: the number printer shared by the key and parameter printers.
+// crypto/internal/key_print.h: the number printer shared by the key and parameter printers, and
+// the stream form of any BIO printer.
 #pragma once
 
 #include <cstdio>

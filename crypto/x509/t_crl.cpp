@@ -7,6 +7,7 @@
 #include <orvane/x509.h>
 
 #include "crypto/internal/mem.h"
+#include "crypto/internal/key_print.h"
 #include "crypto/x509/x509_print_local.h"
 
 namespace {
@@ -55,9 +56,5 @@ extern "C" OV_API int X509_CRL_print(BIO* out, X509_CRL* x) {
 }
 
 extern "C" OV_API int X509_CRL_print_fp(FILE* fp, X509_CRL* x) {
-  BIO* b = BIO_new_fp(fp, BIO_NOCLOSE);
-  if (b == nullptr) return 0;
-  const int ret = X509_CRL_print(b, x);
-  BIO_free(b);
-  return ret;
+  return ov::print_on_fp(fp, [&](BIO* b) { return X509_CRL_print(b, x); });
 }

@@ -7,12 +7,17 @@
 #include <orvane/objects.h>
 #include <orvane/x509.h>
 
+#include "crypto/internal/key_print.h"
 #include "crypto/x509/x509_print_local.h"
 
 namespace ov::x509print {
 
 bool public_key_lines(BIO* bp, X509_PUBKEY*) {
   return BIO_printf(bp, "%12sUnable to load Public Key\n", "") > 0;
+}
+
+bool spki_key_lines(BIO* bp, X509_PUBKEY*) {
+  return BIO_puts(bp, "  Unable to load public key\n") > 0;
 }
 
 bool extension_list(BIO* bp, const char* title, PTR_STACK* exts, int indent) {
@@ -32,11 +37,7 @@ bool extension_list(BIO* bp, const char* title, PTR_STACK* exts, int indent) {
   return true;
 }
 
-}  // namespace ov::x509print
-
-namespace {
-
-bool print_name_line(BIO* bp, const char* label, X509_NAME* name, unsigned long nmflags) {
+bool name_line(BIO* bp, const char* label, X509_NAME* name, unsigned long nmflags) {
   char mlch = ' ';
   int nmindent = 0;
   if ((nmflags & XN_FLAG_SEP_MASK) == XN_FLAG_SEP_MULTILINE) {
@@ -47,6 +48,17 @@ bool print_name_line(BIO* bp, const char* label, X509_NAME* name, unsigned long 
   return BIO_printf(bp, "        %s:%c", label, mlch) > 0 &&
          X509_NAME_print_ex(bp, name, nmindent, nmflags) >= 0 && BIO_write(bp, "\n", 1) == 1;
 }
+
+bool public_key_block(BIO* bp, X509_PUBKEY* key) {
+  return BIO_puts(bp, "        Subject Public Key Info:\n") > 0 &&
+         BIO_printf(bp, "%12sPublic Key Algorithm: ", "") > 0 &&
+         i2a_ASN1_OBJECT(bp, key->algor->algorithm) > 0 && BIO_puts(bp, "\n") > 0 &&
+         public_key_lines(bp, key);
+}
+
+}  // namespace ov::x509print
+
+namespace {
 
 bool print_serial(BIO* bp, const ASN1_INTEGER* bs) {
   if (BIO_write(bp, "        Serial Number:", 22) != 22) return false;
@@ -97,7 +109,8 @@ bool print_cert(BIO* bp, X509* x, unsigned long nmflags, unsigned long cflag) {
       (BIO_printf(bp, "%8sSignature Algorithm: ", "") <= 0 ||
        i2a_ASN1_OBJECT(bp, ci->signature->algorithm) <= 0 || BIO_puts(bp, "\n") <= 0))
     return false;
-  if (!(cflag & X509_FLAG_NO_ISSUER) && !print_name_line(bp, "Issuer", ci->issuer, nmflags))
+  if (!(cflag & X509_FLAG_NO_ISSUER) &&
+      !ov::x509print::name_line(bp, "Issuer", ci->issuer, nmflags))
     return false;
   if (!(cflag & X509_FLAG_NO_VALIDITY) &&
       (BIO_puts(bp, "        Validity\n            Not Before: ") <= 0 ||
@@ -105,13 +118,10 @@ bool print_cert(BIO* bp, X509* x, unsigned long nmflags, unsigned long cflag) {
        BIO_puts(bp, "\n            Not After : ") <= 0 ||
        !ASN1_TIME_print(bp, ci->validity->notAfter) || BIO_puts(bp, "\n") <= 0))
     return false;
-  if (!(cflag & X509_FLAG_NO_SUBJECT) && !print_name_line(bp, "Subject", ci->subject, nmflags))
+  if (!(cflag & X509_FLAG_NO_SUBJECT) &&
+      !ov::x509print::name_line(bp, "Subject", ci->subject, nmflags))
     return false;
-  if (!(cflag & X509_FLAG_NO_PUBKEY) &&
-      (BIO_puts(bp, "        Subject Public Key Info:\n") <= 0 ||
-       BIO_printf(bp, "%12sPublic Key Algorithm: ", "") <= 0 ||
-       i2a_ASN1_OBJECT(bp, ci->key->algor->algorithm) <= 0 || BIO_puts(bp, "\n") <= 0 ||
-       !ov::x509print::public_key_lines(bp, ci->key)))
+  if (!(cflag & X509_FLAG_NO_PUBKEY) && !ov::x509print::public_key_block(bp, ci->key))
     return false;
   if (!(cflag & X509_FLAG_NO_EXTENSIONS) &&
       !ov::x509print::extension_list(bp, "X509v3 extensions", ci->extensions, 8))
@@ -166,11 +176,7 @@ extern "C" OV_API int X509_print(BIO* bp, X509* x) { return X509_print_ex(bp, x,
 
 extern "C" OV_API int X509_print_ex_fp(FILE* fp, X509* x, unsigned long nmflags,
                                        unsigned long cflag) {
-  BIO* b = BIO_new_fp(fp, BIO_NOCLOSE);
-  if (b == nullptr) return 0;
-  const int ret = X509_print_ex(b, x, nmflags, cflag);
-  BIO_free(b);
-  return ret;
+  return ov::print_on_fp(fp, [&](BIO* b) { return X509_print_ex(b, x, nmflags, cflag); });
 }
 
 extern "C" OV_API int X509_print_fp(FILE* fp, X509* x) { return X509_print_ex_fp(fp, x, 0, 0); }

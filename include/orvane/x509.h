@@ -686,6 +686,12 @@ OV_API int X509_CERT_AUX_print(BIO *bp, X509_CERT_AUX *aux, int indent);
 /* Revocation list text; 1, or 0 when a write fails. */
 OV_API int X509_CRL_print(BIO *bp, X509_CRL *x);
 OV_API int X509_CRL_print_fp(FILE *fp, X509_CRL *x);
+/* Request text (the cflag bits select blocks as for certificates) and public-key-and-
+ * challenge text; 1, or 0 when a write fails. */
+OV_API int X509_REQ_print_ex(BIO *bp, X509_REQ *x, unsigned long nmflags, unsigned long cflag);
+OV_API int X509_REQ_print(BIO *bp, X509_REQ *x);
+OV_API int X509_REQ_print_fp(FILE *fp, X509_REQ *x);
+OV_API int NETSCAPE_SPKI_print(BIO *out, NETSCAPE_SPKI *spki);
 /* END print */
 
 #ifdef __cplusplus

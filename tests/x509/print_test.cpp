@@ -76,6 +76,16 @@ TEST_F(X509Print, CerttoolCertificate) {
   // Every block suppressed: nothing; a failing BIO: 0.
   EXPECT_EQ(capture([&](BIO* b) { return X509_print_ex(b, x, 0, ~0UL); }, &ret), "");
   EXPECT_EQ(ret, 1);
+  // The stream form writes the same text.
+  FILE* fp = std::tmpfile();
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(X509_print_fp(fp, x), 1);
+  const long size = std::ftell(fp);
+  std::rewind(fp);
+  std::string got(static_cast<size_t>(size), '\0');
+  ASSERT_EQ(std::fread(got.data(), 1, got.size(), fp), got.size());
+  std::fclose(fp);
+  EXPECT_EQ(got, t);
   BIO* null_sink = BIO_new(BIO_s_null());
   EXPECT_EQ(X509_print(null_sink, x), 1);
   BIO_free(null_sink);
@@ -160,6 +170,59 @@ TEST_F(X509Print, CerttoolCrl) {
   EXPECT_TRUE(has(e, "        Next Update: NONE\n"));
   EXPECT_TRUE(has(e, "No Revoked Certificates.\n    Signature Algorithm: "));
   X509_CRL_free(crl);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(X509Print, CerttoolRequestAndSpki) {
+  X509_REQ* req = ov::test::from_der(ov::test::file_bytes("x509/certtool_req.der"), d2i_X509_REQ);
+  ASSERT_NE(req, nullptr);
+  int ret = 0;
+  const std::string t = capture([&](BIO* b) { return X509_REQ_print(b, req); }, &ret);
+  EXPECT_EQ(ret, 1);
+  // certtool --crq-info: version 1, the challenge password, the requested extensions.
+  EXPECT_EQ(t.rfind("Certificate Request:\n    Data:\n        Version: 0 (0x0)\n"
+                    "        Subject: O=Req Org, CN=certtool request\n"
+                    "        Subject Public Key Info:\n"
+                    "            Public Key Algorithm: rsaEncryption\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_TRUE(has(t, "        Attributes:\n"
+                     "            challengePassword        :s3cret\n"
+                     "            Extension Request        :unable to print attribute\n"
+                     "        Requested Extensions:\n"
+                     "            X509v3 Subject Alternative Name: \n"));
+  EXPECT_TRUE(has(t, "            X509v3 Basic Constraints: critical\n"));
+  const std::string r = capture([&](BIO* b) {
+    return X509_REQ_print_ex(b, req, XN_FLAG_RFC2253,
+                             X509_FLAG_NO_HEADER | X509_FLAG_NO_VERSION | X509_FLAG_NO_PUBKEY |
+                                 X509_FLAG_NO_EXTENSIONS | X509_FLAG_NO_SIGDUMP);
+  });
+  EXPECT_EQ(r, "        Subject: CN=certtool request,O=Req Org\n        Attributes:\n"
+               "            challengePassword        :s3cret\n"
+               "            Extension Request        :unable to print attribute\n");
+  X509_REQ_free(req);
+
+  NETSCAPE_SPKI* spki = NETSCAPE_SPKI_new();
+  ASSERT_NE(spki, nullptr);
+  ASN1_OBJECT_free(spki->spkac->pubkey->algor->algorithm);
+  spki->spkac->pubkey->algor->algorithm = OBJ_nid2obj(NID_rsaEncryption);
+  ASN1_OBJECT_free(spki->sig_algor->algorithm);
+  spki->sig_algor->algorithm = OBJ_nid2obj(NID_md5WithRSAEncryption);
+  ASN1_STRING_set(spki->spkac->challenge, "hello", 5);
+  unsigned char sig[20];
+  for (int i = 0; i < 20; ++i) sig[i] = static_cast<unsigned char>(i);
+  ASN1_STRING_set(spki->signature, sig, 20);
+  EXPECT_EQ(capture([&](BIO* b) { return NETSCAPE_SPKI_print(b, spki); }, &ret),
+            "Netscape SPKI:\n  Public Key Algorithm: rsaEncryption\n"
+            "  Unable to load public key\n  Challenge String: hello\n"
+            "  Signature Algorithm: md5WithRSAEncryption\n"
+            "      00:01:02:03:04:05:06:07:08:09:0a:0b:0c:0d:0e:0f:10:11:\n      12:13\n");
+  EXPECT_EQ(ret, 1);
+  NETSCAPE_SPKI_free(spki);
 }
 
 }  // namespace
