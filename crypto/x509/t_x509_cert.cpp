@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <orvane/bio.h>
+#include <orvane/evp.h>
 #include <orvane/objects.h>
 #include <orvane/x509.h>
 
@@ -145,6 +146,30 @@ extern "C" OV_API int X509_signature_print(BIO* bp, X509_ALGOR* sigalg, ASN1_STR
       return 0;
   }
   return BIO_write(bp, "\n", 1) == 1 ? 1 : 0;
+}
+
+namespace {
+
+bool put_upper_hex(BIO* bp, const unsigned char* p, unsigned int n) {
+  for (unsigned int i = 0; i < n; ++i) {
+    if (BIO_printf(bp, "%02X", p[i]) <= 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" OV_API int X509_ocspid_print(BIO* bp, X509* x) {
+  if (x == nullptr || x->cert_info == nullptr) return 0;
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (BIO_puts(bp, "        Subject OCSP hash: ") <= 0 ||
+      !X509_NAME_digest(x->cert_info->subject, EVP_sha1(), md, &n) || !put_upper_hex(bp, md, n) ||
+      BIO_puts(bp, "\n        Public key OCSP hash: ") <= 0 ||
+      !X509_pubkey_digest(x, EVP_sha1(), md, &n) || !put_upper_hex(bp, md, n) ||
+      BIO_puts(bp, "\n") <= 0)
+    return 0;
+  return 1;
 }
 
 extern "C" OV_API int X509_CERT_AUX_print(BIO* bp, X509_CERT_AUX* aux, int indent) {

@@ -692,6 +692,8 @@ OV_API int X509_REQ_print_ex(BIO *bp, X509_REQ *x, unsigned long nmflags, unsign
 OV_API int X509_REQ_print(BIO *bp, X509_REQ *x);
 OV_API int X509_REQ_print_fp(FILE *fp, X509_REQ *x);
 OV_API int NETSCAPE_SPKI_print(BIO *out, NETSCAPE_SPKI *spki);
+/* SHA-1 of the subject name's DER and of the key bits, in upper-case hex; 1, or 0. */
+OV_API int X509_ocspid_print(BIO *bp, X509 *x);
 /* END print */
 
 #ifdef __cplusplus

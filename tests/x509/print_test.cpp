@@ -86,6 +86,10 @@ TEST_F(X509Print, CerttoolCertificate) {
   ASSERT_EQ(std::fread(got.data(), 1, got.size(), fp), got.size());
   std::fclose(fp);
   EXPECT_EQ(got, t);
+  // The digests of pycryptodome (SHA-1 of the subject's DER and of the key bits).
+  EXPECT_EQ(capture([&](BIO* b) { return X509_ocspid_print(b, x); }),
+            "        Subject OCSP hash: BAC738D45DAAC1F3E0B8D033816ABB39E56480B7\n"
+            "        Public key OCSP hash: EDC3F43520C54805E1D9407326439B1131B3C2DA\n");
   BIO* null_sink = BIO_new(BIO_s_null());
   EXPECT_EQ(X509_print(null_sink, x), 1);
   BIO_free(null_sink);
