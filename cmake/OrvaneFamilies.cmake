@@ -41,9 +41,9 @@ ov_family(rand     USES crypto platform err engine sha)
 # Big numbers.
 ov_family(bn       USES crypto platform err bio rand)
 # Public-key algorithms.
-ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine)
-ov_family(dsa      USES crypto err bn asn1 dh engine sha rand)
-ov_family(dh       USES crypto err bn asn1 engine)
+ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine bio)
+ov_family(dsa      USES crypto err bn asn1 dh engine sha rand bio)
+ov_family(dh       USES crypto err bn asn1 engine bio)
 ov_family(ec       USES crypto err bn)
 
 # Object identifiers and ASN.1.

@@ -6,6 +6,7 @@
 
 #include <orvane/ovconf.h>
 #include <orvane/types.h>
+#include <stdio.h>
 #include <orvane/crypto.h>
 #include <orvane/bn.h>
 
@@ -113,6 +114,11 @@ OV_API void ERR_load_DH_strings(void);
 #define DH_R_MODULUS_TOO_LARGE 103
 #define DH_R_MISSING_PARAMETERS 104
 #define DH_R_INVALID_LENGTH 105
+
+/* Parameter text: "Diffie-Hellman-Parameters: (N bit)", prime and generator at indent 4 and
+ * the recommended private length when set; 1, or 0. */
+OV_API int DHparams_print(BIO *bp, const DH *x);
+OV_API int DHparams_print_fp(FILE *fp, const DH *x);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 
 #include <orvane/ovconf.h>
 #include <orvane/types.h>
+#include <stdio.h>
 #include <orvane/crypto.h>
 #include <orvane/bn.h>
 
@@ -130,6 +131,17 @@ OV_API void ERR_load_DSA_strings(void);
 #define DSA_R_MODULUS_TOO_LARGE 103
 #define DSA_R_BAD_SIGNATURE_ENCODING 104
 #define DSA_R_INVALID_PARAMETERS 105
+
+/* Key text after off spaces of indent; parameter text at indent 4; 1, or 0. */
+OV_API int DSA_print(BIO *bp, const DSA *x, int off);
+OV_API int DSA_print_fp(FILE *fp, const DSA *x, int off);
+OV_API int DSAparams_print(BIO *bp, const DSA *x);
+OV_API int DSAparams_print_fp(FILE *fp, const DSA *x);
+/* DSAPrivateKey DER on a stdio stream (not closed) or a BIO. */
+OV_API DSA *d2i_DSAPrivateKey_fp(FILE *fp, DSA **x);
+OV_API int i2d_DSAPrivateKey_fp(FILE *fp, DSA *x);
+OV_API DSA *d2i_DSAPrivateKey_bio(BIO *bp, DSA **x);
+OV_API int i2d_DSAPrivateKey_bio(BIO *bp, DSA *x);
 
 #ifdef __cplusplus
 }

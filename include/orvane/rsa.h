@@ -5,6 +5,7 @@
 
 #include <orvane/ovconf.h>
 #include <orvane/types.h>
+#include <stdio.h>
 #include <orvane/asn1.h>
 #include <orvane/bn.h>
 #include <orvane/crypto.h>
@@ -266,6 +267,20 @@ OV_API void ERR_load_RSA_strings(void);
 #define RSA_R_INVALID_TRAILER 139
 #define RSA_R_NO_PUBLIC_EXPONENT 140
 #define RSA_R_VALUE_MISSING 141
+
+/* Key text after off spaces of indent: "Private-Key: (N bit)" and every number for a private
+ * key, "Modulus (N bit):" and "Exponent:" for a public one; 1, or 0. */
+OV_API int RSA_print(BIO *bp, const RSA *x, int off);
+OV_API int RSA_print_fp(FILE *fp, const RSA *x, int off);
+/* PKCS#1 DER on a stdio stream (not closed) or a BIO. */
+OV_API RSA *d2i_RSAPrivateKey_fp(FILE *fp, RSA **x);
+OV_API int i2d_RSAPrivateKey_fp(FILE *fp, RSA *x);
+OV_API RSA *d2i_RSAPrivateKey_bio(BIO *bp, RSA **x);
+OV_API int i2d_RSAPrivateKey_bio(BIO *bp, RSA *x);
+OV_API RSA *d2i_RSAPublicKey_fp(FILE *fp, RSA **x);
+OV_API int i2d_RSAPublicKey_fp(FILE *fp, RSA *x);
+OV_API RSA *d2i_RSAPublicKey_bio(BIO *bp, RSA **x);
+OV_API int i2d_RSAPublicKey_bio(BIO *bp, RSA *x);
 
 #ifdef __cplusplus
 }

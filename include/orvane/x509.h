@@ -9,6 +9,7 @@
 #include <orvane/asn1.h>
 #include <orvane/safestack.h>
 #include <stddef.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -580,6 +581,120 @@ OV_API void ERR_load_X509_strings(void);
 #define X509_R_WRONG_TYPE 102
 #define X509_R_UNKNOWN_NID 103
 /* END datamodel */
+
+/* BEGIN print */
+/* Flags of X509_NAME_print_ex, added to the string flags of ASN1_STRING_print_ex (which apply
+ * to every value). A separator style of 0 is invalid; a flags word of 0 selects
+ * X509_NAME_print. */
+#define NAME_SEP_COMMA_PLUS 0x10000       /* "," between RDNs, "+" inside one, no indent */
+#define NAME_SEP_CPLUS_SPC 0x20000        /* ", " and " + " */
+#define NAME_SEP_SPLUS_SPC 0x30000        /* "; " and " + " */
+#define NAME_SEP_MULTILINE 0x40000        /* "\n" and " + ", the indent after every break */
+#define NAME_SEP_MASK 0xf0000
+#define NAME_DN_REV 0x100000              /* entries last to first */
+#define NAME_FN_SN 0x000000               /* short field names (alignment width 10) */
+#define NAME_FN_LN 0x200000               /* long field names (alignment width 25) */
+#define NAME_FN_OID 0x400000              /* dotted identifiers */
+#define NAME_FN_NONE 0x600000             /* no field name and no "=" */
+#define NAME_FN_MASK 0x600000
+#define NAME_SPC_EQ 0x800000              /* " = " instead of "=" */
+#define NAME_DUMP_UNKNOWN_FIELDS 0x1000000 /* values of unknown attributes as hex dumps */
+#define NAME_FN_ALIGN 0x2000000           /* pad field names to the alignment width */
+
+/* The same flags under their customary names, and the usual combinations. */
+#define XN_FLAG_SEP_MASK NAME_SEP_MASK
+#define XN_FLAG_COMPAT 0
+#define XN_FLAG_SEP_COMMA_PLUS NAME_SEP_COMMA_PLUS
+#define XN_FLAG_SEP_CPLUS_SPC NAME_SEP_CPLUS_SPC
+#define XN_FLAG_SEP_SPLUS_SPC NAME_SEP_SPLUS_SPC
+#define XN_FLAG_SEP_MULTILINE NAME_SEP_MULTILINE
+#define XN_FLAG_DN_REV NAME_DN_REV
+#define XN_FLAG_FN_MASK NAME_FN_MASK
+#define XN_FLAG_FN_SN NAME_FN_SN
+#define XN_FLAG_FN_LN NAME_FN_LN
+#define XN_FLAG_FN_OID NAME_FN_OID
+#define XN_FLAG_FN_NONE NAME_FN_NONE
+#define XN_FLAG_SPC_EQ NAME_SPC_EQ
+#define XN_FLAG_DUMP_UNKNOWN_FIELDS NAME_DUMP_UNKNOWN_FIELDS
+#define XN_FLAG_FN_ALIGN NAME_FN_ALIGN
+/* RFC 2253: escaped, UTF-8, unknown types as DER dumps, "," and "+", reversed, short names. */
+#define XN_FLAG_RFC2253                                                                     \
+  (PRINT_ESC_2253 | PRINT_ESC_CTRL | PRINT_ESC_MSB | PRINT_UTF8_CONVERT | PRINT_DUMP_UNKNOWN | \
+   PRINT_DUMP_DER | NAME_SEP_COMMA_PLUS | NAME_DN_REV | NAME_FN_SN | NAME_DUMP_UNKNOWN_FIELDS)
+/* One line: as RFC 2253 but quoted, ", " and " + ", " = ", in encoding order. */
+#define XN_FLAG_ONELINE                                                                     \
+  (PRINT_ESC_2253 | PRINT_ESC_CTRL | PRINT_ESC_MSB | PRINT_ESC_QUOTE | PRINT_UTF8_CONVERT | \
+   PRINT_DUMP_UNKNOWN | PRINT_DUMP_DER | NAME_SEP_CPLUS_SPC | NAME_SPC_EQ | NAME_FN_SN)
+/* One field per line under long names aligned to 25 columns. */
+#define XN_FLAG_MULTILINE                                                                  \
+  (PRINT_ESC_CTRL | PRINT_ESC_MSB | NAME_SEP_MULTILINE | NAME_SPC_EQ | NAME_FN_LN | \
+   NAME_FN_ALIGN)
+
+/* Prints a name under the flags after indent spaces: the characters written, or -1 (a
+ * separator style of 0, a bad value or a failed write). Flags 0 gives X509_NAME_print's text
+ * and its 1 or 0. */
+OV_API int X509_NAME_print_ex(BIO *out, X509_NAME *nm, int indent, unsigned long flags);
+OV_API int X509_NAME_print_ex_fp(FILE *fp, X509_NAME *nm, int indent, unsigned long flags);
+/* Digests of the DER encoding (X509_pubkey_digest: of the key bits only); 1, or 0. */
+OV_API int X509_digest(const X509 *data, const EVP_MD *type, unsigned char *md,
+                       unsigned int *len);
+OV_API int X509_CRL_digest(const X509_CRL *data, const EVP_MD *type, unsigned char *md,
+                           unsigned int *len);
+OV_API int X509_REQ_digest(const X509_REQ *data, const EVP_MD *type, unsigned char *md,
+                           unsigned int *len);
+OV_API int X509_NAME_digest(const X509_NAME *data, const EVP_MD *type, unsigned char *md,
+                            unsigned int *len);
+OV_API int X509_pubkey_digest(const X509 *data, const EVP_MD *type, unsigned char *md,
+                              unsigned int *len);
+
+/* DER on a stdio stream (not closed) or a BIO. */
+OV_API X509 *d2i_X509_fp(FILE *fp, X509 **x);
+OV_API int i2d_X509_fp(FILE *fp, X509 *x);
+OV_API X509 *d2i_X509_bio(BIO *bp, X509 **x);
+OV_API int i2d_X509_bio(BIO *bp, X509 *x);
+OV_API X509_CRL *d2i_X509_CRL_fp(FILE *fp, X509_CRL **x);
+OV_API int i2d_X509_CRL_fp(FILE *fp, X509_CRL *x);
+OV_API X509_CRL *d2i_X509_CRL_bio(BIO *bp, X509_CRL **x);
+OV_API int i2d_X509_CRL_bio(BIO *bp, X509_CRL *x);
+OV_API X509_REQ *d2i_X509_REQ_fp(FILE *fp, X509_REQ **x);
+OV_API int i2d_X509_REQ_fp(FILE *fp, X509_REQ *x);
+OV_API X509_REQ *d2i_X509_REQ_bio(BIO *bp, X509_REQ **x);
+OV_API int i2d_X509_REQ_bio(BIO *bp, X509_REQ *x);
+/* Blocks X509_print_ex leaves out: each bit suppresses one. */
+#define X509_FLAG_COMPAT 0
+#define X509_FLAG_NO_HEADER 0x1L
+#define X509_FLAG_NO_VERSION 0x2L
+#define X509_FLAG_NO_SERIAL 0x4L
+#define X509_FLAG_NO_SIGNAME 0x8L
+#define X509_FLAG_NO_ISSUER 0x10L
+#define X509_FLAG_NO_VALIDITY 0x20L
+#define X509_FLAG_NO_SUBJECT 0x40L
+#define X509_FLAG_NO_PUBKEY 0x80L
+#define X509_FLAG_NO_EXTENSIONS 0x100L
+#define X509_FLAG_NO_SIGDUMP 0x200L
+#define X509_FLAG_NO_AUX 0x400L
+
+/* Certificate text with names under nmflags; 1, or 0 when a write fails. */
+OV_API int X509_print_ex(BIO *bp, X509 *x, unsigned long nmflags, unsigned long cflag);
+OV_API int X509_print(BIO *bp, X509 *x);
+OV_API int X509_print_ex_fp(FILE *fp, X509 *x, unsigned long nmflags, unsigned long cflag);
+OV_API int X509_print_fp(FILE *fp, X509 *x);
+/* "    Signature Algorithm: " and the bytes, 18 a line; 1, or 0. */
+OV_API int X509_signature_print(BIO *bp, X509_ALGOR *sigalg, ASN1_STRING *sig);
+/* Trusted and rejected uses, alias and key id at indent; 1 (also for null), or 0. */
+OV_API int X509_CERT_AUX_print(BIO *bp, X509_CERT_AUX *aux, int indent);
+/* Revocation list text; 1, or 0 when a write fails. */
+OV_API int X509_CRL_print(BIO *bp, X509_CRL *x);
+OV_API int X509_CRL_print_fp(FILE *fp, X509_CRL *x);
+/* Request text (the cflag bits select blocks as for certificates) and public-key-and-
+ * challenge text; 1, or 0 when a write fails. */
+OV_API int X509_REQ_print_ex(BIO *bp, X509_REQ *x, unsigned long nmflags, unsigned long cflag);
+OV_API int X509_REQ_print(BIO *bp, X509_REQ *x);
+OV_API int X509_REQ_print_fp(FILE *fp, X509_REQ *x);
+OV_API int NETSCAPE_SPKI_print(BIO *out, NETSCAPE_SPKI *spki);
+/* SHA-1 of the subject name's DER and of the key bits, in upper-case hex; 1, or 0. */
+OV_API int X509_ocspid_print(BIO *bp, X509 *x);
+/* END print */
 
 #ifdef __cplusplus
 }
