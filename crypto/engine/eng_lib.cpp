@@ -110,20 +110,7 @@ extern "C" OV_API void ENGINE_cleanup(void) {
   RAND_set_rand_method(nullptr);
 }
 
-extern "C" OV_API int ENGINE_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
-                                              CRYPTO_EX_dup* dup_func,
-                                              CRYPTO_EX_free* free_func) {
-  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_ENGINE, argl, argp, new_func, dup_func,
-                                 free_func);
-}
-
-extern "C" OV_API int ENGINE_set_ex_data(ENGINE* e, int idx, void* arg) {
-  return CRYPTO_set_ex_data(&e->ex_data, idx, arg);
-}
-
-extern "C" OV_API void* ENGINE_get_ex_data(const ENGINE* e, int idx) {
-  return CRYPTO_get_ex_data(&e->ex_data, idx);
-}
+OV_EX_DATA_FUNCTIONS(ENGINE, CRYPTO_EX_INDEX_ENGINE, const ENGINE)
 
 extern "C" OV_API int ENGINE_set_id(ENGINE* e, const char* id) {
   return ov::engine::set_text(e, &ov::engine::Fields::id, id, ENGINE_F_ENGINE_SET_ID);

@@ -8,6 +8,7 @@
 #include <orvane/err.h>
 
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/ex_data.h"
 #include "crypto/internal/key_record.h"
 #include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
@@ -67,16 +68,7 @@ extern "C" OV_API int RSA_size(const RSA* rsa) { return BN_num_bytes(rsa->n); }
 
 extern "C" OV_API int RSA_flags(const RSA* r) { return r != nullptr ? r->meth->flags : 0; }
 
-extern "C" OV_API int RSA_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
-                                           CRYPTO_EX_dup* dup_func, CRYPTO_EX_free* free_func) {
-  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_RSA, argl, argp, new_func, dup_func, free_func);
-}
-extern "C" OV_API int RSA_set_ex_data(RSA* r, int idx, void* arg) {
-  return CRYPTO_set_ex_data(&r->ex_data, idx, arg);
-}
-extern "C" OV_API void* RSA_get_ex_data(const RSA* r, int idx) {
-  return CRYPTO_get_ex_data(&r->ex_data, idx);
-}
+OV_EX_DATA_FUNCTIONS(RSA, CRYPTO_EX_INDEX_RSA, const RSA)
 
 extern "C" OV_API int RSA_public_encrypt(int flen, const unsigned char* from, unsigned char* to,
                                          RSA* rsa, int padding) {
