@@ -10,6 +10,7 @@
 #include <orvane/stack.h>
 
 #include "crypto/asn1/asn1_local.h"
+#include "crypto/internal/hex.h"
 
 namespace {
 
@@ -90,16 +91,9 @@ bool parse_mask_number(const char* text, unsigned long* out) {
   }
   unsigned long v = 0;
   for (; *text != '\0'; ++text) {
-    const char c = *text;
-    unsigned d = 0;
-    if (c >= '0' && c <= '9')
-      d = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      d = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      d = static_cast<unsigned>(c - 'A' + 10);
-    else
-      return false;
+    const int digit = ov::hex_value(*text);
+    if (digit < 0) return false;
+    const auto d = static_cast<unsigned>(digit);
     if (d >= base) return false;
     if (__builtin_mul_overflow(v, base, &v) || __builtin_add_overflow(v, d, &v)) return false;
   }

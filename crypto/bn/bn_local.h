@@ -119,11 +119,5 @@ BIGNUM* from_big_endian(std::span<const uint8_t> in, BIGNUM* ret);
 
 // ASCII character classes: conversions never depend on the locale.
 inline bool is_dec_digit(char c) { return c >= '0' && c <= '9'; }
-inline int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace ov::bn

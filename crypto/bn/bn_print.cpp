@@ -8,6 +8,7 @@
 
 #include "crypto/bn/bn_local.h"
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/hex.h"
 #include "crypto/internal/mem.h"
 
 namespace {
@@ -157,7 +158,7 @@ extern "C" OV_API int BN_hex2bn(BIGNUM** bn, const char* a) {
   BIGNUM* ret = nullptr;
   size_t i = 0;
   const bool neg = a != nullptr && *a == '-';
-  const int num = parse_prefix(bn, s, [](char c) { return ov::bn::hex_value(c) >= 0; }, &ret, &i);
+  const int num = parse_prefix(bn, s, [](char c) { return ov::hex_value(c) >= 0; }, &ret, &i);
   if (num == 0 || ret == nullptr) return num;
   // From the end, eight digits per word.
   int h = 0;
@@ -165,7 +166,7 @@ extern "C" OV_API int BN_hex2bn(BIGNUM** bn, const char* a) {
   while (j > 0) {
     const size_t m = j < 8 ? j : 8;
     BN_ULONG l = 0;
-    for (size_t k = j - m; k < j; ++k) l = (l << 4) | static_cast<BN_ULONG>(ov::bn::hex_value(s[k]));
+    for (size_t k = j - m; k < j; ++k) l = (l << 4) | static_cast<BN_ULONG>(ov::hex_value(s[k]));
     ret->d[h++] = l;
     j -= m;
   }

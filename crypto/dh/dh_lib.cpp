@@ -7,6 +7,7 @@
 #include <orvane/err.h>
 
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/ex_data.h"
 #include "crypto/internal/key_record.h"
 #include "crypto/internal/mem.h"
 
@@ -55,17 +56,6 @@ extern "C" OV_API int DH_set_method(DH* dh, const DH_METHOD_TABLE* meth) {
   return ov::key_record::set_method(dh, meth);
 }
 
-extern "C" OV_API int DH_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
-                                          CRYPTO_EX_dup* dup_func, CRYPTO_EX_free* free_func) {
-  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_DH, argl, argp, new_func, dup_func, free_func);
-}
-
-extern "C" OV_API int DH_set_ex_data(DH* d, int idx, void* arg) {
-  return CRYPTO_set_ex_data(&d->ex_data, idx, arg);
-}
-
-extern "C" OV_API void* DH_get_ex_data(DH* d, int idx) {
-  return CRYPTO_get_ex_data(&d->ex_data, idx);
-}
+OV_EX_DATA_FUNCTIONS(DH, CRYPTO_EX_INDEX_DH, DH)
 
 extern "C" OV_API int DH_size(const DH* dh) { return BN_num_bytes(dh->p); }

@@ -9,6 +9,7 @@
 
 #include "crypto/dsa/dsa_local.h"
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/ex_data.h"
 #include "crypto/internal/key_record.h"
 #include "crypto/internal/mem.h"
 
@@ -89,18 +90,7 @@ extern "C" OV_API int DSA_set_method(DSA* dsa, const DSA_METHOD_TABLE* meth) {
   return ov::key_record::set_method(dsa, meth);
 }
 
-extern "C" OV_API int DSA_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
-                                           CRYPTO_EX_dup* dup_func, CRYPTO_EX_free* free_func) {
-  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_DSA, argl, argp, new_func, dup_func, free_func);
-}
-
-extern "C" OV_API int DSA_set_ex_data(DSA* d, int idx, void* arg) {
-  return CRYPTO_set_ex_data(&d->ex_data, idx, arg);
-}
-
-extern "C" OV_API void* DSA_get_ex_data(DSA* d, int idx) {
-  return CRYPTO_get_ex_data(&d->ex_data, idx);
-}
+OV_EX_DATA_FUNCTIONS(DSA, CRYPTO_EX_INDEX_DSA, DSA)
 
 // The largest DER signature: two INTEGERs of bytes(q) + 1 content bytes (a leading zero when
 // the top bit is set) in a SEQUENCE.

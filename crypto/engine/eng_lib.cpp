@@ -110,20 +110,7 @@ extern "C" OV_API void ENGINE_cleanup(void) {
   RAND_set_rand_method(nullptr);
 }
 
-extern "C" OV_API int ENGINE_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
-                                              CRYPTO_EX_dup* dup_func,
-                                              CRYPTO_EX_free* free_func) {
-  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_ENGINE, argl, argp, new_func, dup_func,
-                                 free_func);
-}
-
-extern "C" OV_API int ENGINE_set_ex_data(ENGINE* e, int idx, void* arg) {
-  return CRYPTO_set_ex_data(&e->ex_data, idx, arg);
-}
-
-extern "C" OV_API void* ENGINE_get_ex_data(const ENGINE* e, int idx) {
-  return CRYPTO_get_ex_data(&e->ex_data, idx);
-}
+OV_EX_DATA_FUNCTIONS(ENGINE, CRYPTO_EX_INDEX_ENGINE, const ENGINE)
 
 extern "C" OV_API int ENGINE_set_id(ENGINE* e, const char* id) {
   return ov::engine::set_text(e, &ov::engine::Fields::id, id, ENGINE_F_ENGINE_SET_ID);
@@ -133,120 +120,34 @@ extern "C" OV_API int ENGINE_set_name(ENGINE* e, const char* name) {
   return ov::engine::set_text(e, &ov::engine::Fields::name, name, ENGINE_F_ENGINE_SET_NAME);
 }
 
-extern "C" OV_API int ENGINE_set_RSA(ENGINE* e, const struct rsa_meth_st* m) {
-  e->f.rsa_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_DSA(ENGINE* e, const struct dsa_method* m) {
-  e->f.dsa_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_ECDH(ENGINE* e, const struct ecdh_method* m) {
-  e->f.ecdh_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_ECDSA(ENGINE* e, const struct ecdsa_method* m) {
-  e->f.ecdsa_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_DH(ENGINE* e, const struct dh_method* m) {
-  e->f.dh_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_RAND(ENGINE* e, const struct rand_meth_st* m) {
-  e->f.rand_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_STORE(ENGINE* e, const struct store_method_st* m) {
-  e->f.store_meth = m;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_destroy_function(ENGINE* e, ENGINE_GEN_INT_FUNC_PTR f) {
-  e->f.destroy = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_init_function(ENGINE* e, ENGINE_GEN_INT_FUNC_PTR f) {
-  e->f.init = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_finish_function(ENGINE* e, ENGINE_GEN_INT_FUNC_PTR f) {
-  e->f.finish = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_ctrl_function(ENGINE* e, ENGINE_CTRL_FUNC_PTR f) {
-  e->f.ctrl = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_load_privkey_function(ENGINE* e, ENGINE_LOAD_KEY_PTR f) {
-  e->f.load_privkey = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_load_pubkey_function(ENGINE* e, ENGINE_LOAD_KEY_PTR f) {
-  e->f.load_pubkey = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_ciphers(ENGINE* e, ENGINE_CIPHERS_PTR f) {
-  e->f.ciphers = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_digests(ENGINE* e, ENGINE_DIGESTS_PTR f) {
-  e->f.digests = f;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_flags(ENGINE* e, int flags) {
-  e->f.flags = flags;
-  return 1;
-}
-extern "C" OV_API int ENGINE_set_cmd_defns(ENGINE* e, const ENGINE_CMD_DEFN* defns) {
-  e->f.cmd_defns = defns;
-  return 1;
-}
+// ENGINE_set_X, which stores v in the field (and succeeds), and ENGINE_get_X, which reads it.
+#define OV_ENGINE_FIELD(X, type, field)                                                  \
+  extern "C" OV_API int ENGINE_set_##X(ENGINE* e, type v) {                              \
+    e->f.field = v;                                                                      \
+    return 1;                                                                            \
+  }                                                                                      \
+  extern "C" OV_API type ENGINE_get_##X(const ENGINE* e) { return e->f.field; }
+
+OV_ENGINE_FIELD(RSA, const struct rsa_meth_st*, rsa_meth)
+OV_ENGINE_FIELD(DSA, const struct dsa_method*, dsa_meth)
+OV_ENGINE_FIELD(ECDH, const struct ecdh_method*, ecdh_meth)
+OV_ENGINE_FIELD(ECDSA, const struct ecdsa_method*, ecdsa_meth)
+OV_ENGINE_FIELD(DH, const struct dh_method*, dh_meth)
+OV_ENGINE_FIELD(RAND, const struct rand_meth_st*, rand_meth)
+OV_ENGINE_FIELD(STORE, const struct store_method_st*, store_meth)
+OV_ENGINE_FIELD(destroy_function, ENGINE_GEN_INT_FUNC_PTR, destroy)
+OV_ENGINE_FIELD(init_function, ENGINE_GEN_INT_FUNC_PTR, init)
+OV_ENGINE_FIELD(finish_function, ENGINE_GEN_INT_FUNC_PTR, finish)
+OV_ENGINE_FIELD(ctrl_function, ENGINE_CTRL_FUNC_PTR, ctrl)
+OV_ENGINE_FIELD(load_privkey_function, ENGINE_LOAD_KEY_PTR, load_privkey)
+OV_ENGINE_FIELD(load_pubkey_function, ENGINE_LOAD_KEY_PTR, load_pubkey)
+OV_ENGINE_FIELD(ciphers, ENGINE_CIPHERS_PTR, ciphers)
+OV_ENGINE_FIELD(digests, ENGINE_DIGESTS_PTR, digests)
+OV_ENGINE_FIELD(flags, int, flags)
+OV_ENGINE_FIELD(cmd_defns, const ENGINE_CMD_DEFN*, cmd_defns)
 
 extern "C" OV_API const char* ENGINE_get_id(const ENGINE* e) { return e->f.id; }
 extern "C" OV_API const char* ENGINE_get_name(const ENGINE* e) { return e->f.name; }
-extern "C" OV_API const struct rsa_meth_st* ENGINE_get_RSA(const ENGINE* e) {
-  return e->f.rsa_meth;
-}
-extern "C" OV_API const struct dsa_method* ENGINE_get_DSA(const ENGINE* e) {
-  return e->f.dsa_meth;
-}
-extern "C" OV_API const struct ecdh_method* ENGINE_get_ECDH(const ENGINE* e) {
-  return e->f.ecdh_meth;
-}
-extern "C" OV_API const struct ecdsa_method* ENGINE_get_ECDSA(const ENGINE* e) {
-  return e->f.ecdsa_meth;
-}
-extern "C" OV_API const struct dh_method* ENGINE_get_DH(const ENGINE* e) { return e->f.dh_meth; }
-extern "C" OV_API const struct rand_meth_st* ENGINE_get_RAND(const ENGINE* e) {
-  return e->f.rand_meth;
-}
-extern "C" OV_API const struct store_method_st* ENGINE_get_STORE(const ENGINE* e) {
-  return e->f.store_meth;
-}
-extern "C" OV_API ENGINE_GEN_INT_FUNC_PTR ENGINE_get_destroy_function(const ENGINE* e) {
-  return e->f.destroy;
-}
-extern "C" OV_API ENGINE_GEN_INT_FUNC_PTR ENGINE_get_init_function(const ENGINE* e) {
-  return e->f.init;
-}
-extern "C" OV_API ENGINE_GEN_INT_FUNC_PTR ENGINE_get_finish_function(const ENGINE* e) {
-  return e->f.finish;
-}
-extern "C" OV_API ENGINE_CTRL_FUNC_PTR ENGINE_get_ctrl_function(const ENGINE* e) {
-  return e->f.ctrl;
-}
-extern "C" OV_API ENGINE_LOAD_KEY_PTR ENGINE_get_load_privkey_function(const ENGINE* e) {
-  return e->f.load_privkey;
-}
-extern "C" OV_API ENGINE_LOAD_KEY_PTR ENGINE_get_load_pubkey_function(const ENGINE* e) {
-  return e->f.load_pubkey;
-}
-extern "C" OV_API ENGINE_CIPHERS_PTR ENGINE_get_ciphers(const ENGINE* e) { return e->f.ciphers; }
-extern "C" OV_API ENGINE_DIGESTS_PTR ENGINE_get_digests(const ENGINE* e) { return e->f.digests; }
-extern "C" OV_API const ENGINE_CMD_DEFN* ENGINE_get_cmd_defns(const ENGINE* e) {
-  return e->f.cmd_defns;
-}
-extern "C" OV_API int ENGINE_get_flags(const ENGINE* e) { return e->f.flags; }
 
 extern "C" OV_API const struct evp_cipher_st* ENGINE_get_cipher(ENGINE* e, int nid) {
   const struct evp_cipher_st* ret = nullptr;

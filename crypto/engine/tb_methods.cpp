@@ -19,112 +19,22 @@ using Store = AlgTable<&Fields::store_meth>;
 
 }  // namespace
 
-extern "C" OV_API int ENGINE_register_RSA(ENGINE* e) {
-  return Rsa::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_RSA(ENGINE* e) {
-  Rsa::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_RSA(void) {
-  Rsa::add_all();
-}
+// ENGINE_register_X, ENGINE_unregister_X and ENGINE_register_all_X of the table T.
+#define OV_ENGINE_REGISTER_FUNCTIONS(X, T)                                               \
+  extern "C" OV_API int ENGINE_register_##X(ENGINE* e) { return T::add(e, false); }      \
+  extern "C" OV_API void ENGINE_unregister_##X(ENGINE* e) { T::remove(e); }              \
+  extern "C" OV_API void ENGINE_register_all_##X(void) { T::add_all(); }
 
-extern "C" OV_API int ENGINE_set_default_RSA(ENGINE* e) {
-  return Rsa::add(e, true);
-}
-extern "C" OV_API ENGINE* ENGINE_get_default_RSA(void) {
-  return Rsa::select(kMethodNid);
-}
+// The above with ENGINE_set_default_X and ENGINE_get_default_X.
+#define OV_ENGINE_METHOD_FUNCTIONS(X, T)                                                 \
+  OV_ENGINE_REGISTER_FUNCTIONS(X, T)                                                     \
+  extern "C" OV_API int ENGINE_set_default_##X(ENGINE* e) { return T::add(e, true); }    \
+  extern "C" OV_API ENGINE* ENGINE_get_default_##X(void) { return T::select(kMethodNid); }
 
-extern "C" OV_API int ENGINE_register_DSA(ENGINE* e) {
-  return Dsa::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_DSA(ENGINE* e) {
-  Dsa::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_DSA(void) {
-  Dsa::add_all();
-}
-
-extern "C" OV_API int ENGINE_set_default_DSA(ENGINE* e) {
-  return Dsa::add(e, true);
-}
-extern "C" OV_API ENGINE* ENGINE_get_default_DSA(void) {
-  return Dsa::select(kMethodNid);
-}
-
-extern "C" OV_API int ENGINE_register_DH(ENGINE* e) {
-  return Dh::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_DH(ENGINE* e) {
-  Dh::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_DH(void) { Dh::add_all(); }
-
-extern "C" OV_API int ENGINE_set_default_DH(ENGINE* e) {
-  return Dh::add(e, true);
-}
-extern "C" OV_API ENGINE* ENGINE_get_default_DH(void) {
-  return Dh::select(kMethodNid);
-}
-
-extern "C" OV_API int ENGINE_register_ECDH(ENGINE* e) {
-  return Ecdh::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_ECDH(ENGINE* e) {
-  Ecdh::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_ECDH(void) {
-  Ecdh::add_all();
-}
-
-extern "C" OV_API int ENGINE_set_default_ECDH(ENGINE* e) {
-  return Ecdh::add(e, true);
-}
-extern "C" OV_API ENGINE* ENGINE_get_default_ECDH(void) {
-  return Ecdh::select(kMethodNid);
-}
-
-extern "C" OV_API int ENGINE_register_ECDSA(ENGINE* e) {
-  return Ecdsa::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_ECDSA(ENGINE* e) {
-  Ecdsa::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_ECDSA(void) {
-  Ecdsa::add_all();
-}
-
-extern "C" OV_API int ENGINE_set_default_ECDSA(ENGINE* e) {
-  return Ecdsa::add(e, true);
-}
-extern "C" OV_API ENGINE* ENGINE_get_default_ECDSA(void) {
-  return Ecdsa::select(kMethodNid);
-}
-
-extern "C" OV_API int ENGINE_register_RAND(ENGINE* e) {
-  return Rand::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_RAND(ENGINE* e) {
-  Rand::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_RAND(void) {
-  Rand::add_all();
-}
-
-extern "C" OV_API int ENGINE_set_default_RAND(ENGINE* e) {
-  return Rand::add(e, true);
-}
-extern "C" OV_API ENGINE* ENGINE_get_default_RAND(void) {
-  return Rand::select(kMethodNid);
-}
-
-extern "C" OV_API int ENGINE_register_STORE(ENGINE* e) {
-  return Store::add(e, false);
-}
-extern "C" OV_API void ENGINE_unregister_STORE(ENGINE* e) {
-  Store::remove(e);
-}
-extern "C" OV_API void ENGINE_register_all_STORE(void) {
-  Store::add_all();
-}
+OV_ENGINE_METHOD_FUNCTIONS(RSA, Rsa)
+OV_ENGINE_METHOD_FUNCTIONS(DSA, Dsa)
+OV_ENGINE_METHOD_FUNCTIONS(DH, Dh)
+OV_ENGINE_METHOD_FUNCTIONS(ECDH, Ecdh)
+OV_ENGINE_METHOD_FUNCTIONS(ECDSA, Ecdsa)
+OV_ENGINE_METHOD_FUNCTIONS(RAND, Rand)
+OV_ENGINE_REGISTER_FUNCTIONS(STORE, Store)

@@ -35,3 +35,19 @@ inline void detach(int class_index, T* obj) {
 }
 
 }  // namespace ov::ex_data
+
+// The public application-data functions of a record type T whose slots field is ex_data:
+// T_get_ex_new_index for the class, T_set_ex_data and T_get_ex_data (on a `Getarg*`, which is
+// T or const T as the type's header declares it).
+#define OV_EX_DATA_FUNCTIONS(T, class_index, Getarg)                                       \
+  extern "C" OV_API int T##_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func, \
+                                             CRYPTO_EX_dup* dup_func,                      \
+                                             CRYPTO_EX_free* free_func) {                  \
+    return CRYPTO_get_ex_new_index(class_index, argl, argp, new_func, dup_func, free_func); \
+  }                                                                                        \
+  extern "C" OV_API int T##_set_ex_data(T* r, int idx, void* arg) {                        \
+    return CRYPTO_set_ex_data(&r->ex_data, idx, arg);                                      \
+  }                                                                                        \
+  extern "C" OV_API void* T##_get_ex_data(Getarg* r, int idx) {                            \
+    return CRYPTO_get_ex_data(&r->ex_data, idx);                                           \
+  }

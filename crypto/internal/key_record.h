@@ -1,4 +1,4 @@
-// crypto/internal/key_record.h: the life cycle that the public-key records (DSA, DH) share:
+// crypto/internal/key_record.h: the life cycle that the public-key records (RSA, DSA, DH) share:
 // choosing the method through the ENGINE tables, running the method's init and finish,
 // application data, and switching methods. Rec has the fields meth, engine, flags, references
 // and ex_data; Meth has init, finish and flags.

@@ -8,6 +8,8 @@
 #include <orvane/err.h>
 
 #include "crypto/internal/err_put.h"
+#include "crypto/internal/ex_data.h"
+#include "crypto/internal/key_record.h"
 #include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
 #include "crypto/rsa/rsa_local.h"
@@ -30,64 +32,26 @@ extern "C" OV_API const RSA_METHOD_TABLE* RSA_get_default_method(void) {
 extern "C" OV_API const RSA_METHOD_TABLE* RSA_get_method(const RSA* rsa) { return rsa->meth; }
 
 extern "C" OV_API int RSA_set_method(RSA* rsa, const RSA_METHOD_TABLE* meth) {
-  const RSA_METHOD_TABLE* old = rsa->meth;
-  if (old->finish != nullptr) old->finish(rsa);
-  if (rsa->engine != nullptr) {
-    ENGINE_finish(rsa->engine);
-    rsa->engine = nullptr;
-  }
-  rsa->meth = meth;
-  if (meth->init != nullptr) meth->init(rsa);
-  return 1;
+  return ov::key_record::set_method(rsa, meth);
 }
 
 extern "C" OV_API RSA* RSA_new_method(ENGINE* engine) {
-  auto* ret = static_cast<RSA*>(OV_MALLOC(sizeof(RSA)));
-  if (ret == nullptr) {
+  ov::key_record::NewResult why;
+  RSA* ret = ov::key_record::make<RSA>(
+      engine, RSA_get_default_method(),
+      ov::key_record::EngineHooks<RSA_METHOD_TABLE>{ENGINE_get_default_RSA, ENGINE_get_RSA},
+      CRYPTO_EX_INDEX_RSA, &why);
+  if (why == ov::key_record::NewResult::kNoMemory)
     OV_ERR_R(RSA, RSA_NEW_METHOD, ERR_R_MALLOC_FAILURE);
-    return nullptr;
-  }
-  std::memset(ret, 0, sizeof(RSA));
-  ret->meth = RSA_get_default_method();
-  if (engine != nullptr) {
-    if (!ENGINE_init(engine)) {
-      OV_ERR_R(RSA, RSA_NEW_METHOD, ERR_R_ENGINE_LIB);
-      OV_FREE(ret);
-      return nullptr;
-    }
-    ret->engine = engine;
-  } else {
-    ret->engine = ENGINE_get_default_RSA();
-  }
-  if (ret->engine != nullptr) {
-    ret->meth = ENGINE_get_RSA(ret->engine);
-    if (ret->meth == nullptr) {
-      OV_ERR_R(RSA, RSA_NEW_METHOD, ERR_R_ENGINE_LIB);
-      ENGINE_finish(ret->engine);
-      OV_FREE(ret);
-      return nullptr;
-    }
-  }
-  ret->references = 1;
-  ret->flags = ret->meth->flags;
-  if (!CRYPTO_new_ex_data(CRYPTO_EX_INDEX_RSA, ret, &ret->ex_data) ||
-      (ret->meth->init != nullptr && !ret->meth->init(ret))) {
-    if (ret->engine != nullptr) ENGINE_finish(ret->engine);
-    CRYPTO_free_ex_data(CRYPTO_EX_INDEX_RSA, ret, &ret->ex_data);
-    OV_FREE(ret);
-    return nullptr;
-  }
+  else if (why == ov::key_record::NewResult::kEngineFailed)
+    OV_ERR_R(RSA, RSA_NEW_METHOD, ERR_R_ENGINE_LIB);
   return ret;
 }
 
 extern "C" OV_API RSA* RSA_new(void) { return RSA_new_method(nullptr); }
 
 extern "C" OV_API void RSA_free(RSA* r) {
-  if (r == nullptr) return;
-  if (CRYPTO_add(&r->references, -1, CRYPTO_LOCK_RSA) > 0) return;
-  if (r->meth->finish != nullptr) r->meth->finish(r);
-  if (r->engine != nullptr) ENGINE_finish(r->engine);
-  CRYPTO_free_ex_data(CRYPTO_EX_INDEX_RSA, r, &r->ex_data);
+  if (r == nullptr || !ov::key_record::release(r, CRYPTO_LOCK_RSA, CRYPTO_EX_INDEX_RSA)) return;
   for (BIGNUM* b : {r->n, r->e, r->d, r->p, r->q, r->dmp1, r->dmq1, r->iqmp}) BN_clear_free(b);
   BN_BLINDING_free(r->blinding);
   BN_BLINDING_free(r->mt_blinding);
@@ -104,16 +68,7 @@ extern "C" OV_API int RSA_size(const RSA* rsa) { return BN_num_bytes(rsa->n); }
 
 extern "C" OV_API int RSA_flags(const RSA* r) { return r != nullptr ? r->meth->flags : 0; }
 
-extern "C" OV_API int RSA_get_ex_new_index(long argl, void* argp, CRYPTO_EX_new* new_func,
-                                           CRYPTO_EX_dup* dup_func, CRYPTO_EX_free* free_func) {
-  return CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_RSA, argl, argp, new_func, dup_func, free_func);
-}
-extern "C" OV_API int RSA_set_ex_data(RSA* r, int idx, void* arg) {
-  return CRYPTO_set_ex_data(&r->ex_data, idx, arg);
-}
-extern "C" OV_API void* RSA_get_ex_data(const RSA* r, int idx) {
-  return CRYPTO_get_ex_data(&r->ex_data, idx);
-}
+OV_EX_DATA_FUNCTIONS(RSA, CRYPTO_EX_INDEX_RSA, const RSA)
 
 extern "C" OV_API int RSA_public_encrypt(int flen, const unsigned char* from, unsigned char* to,
                                          RSA* rsa, int padding) {

@@ -29,24 +29,17 @@
 #include "tests/asn1/test_structs.h"
 #include "tests/digest/digest_table.h"
 #include "tests/evp_cipher/cipher_util.h"
+#include "tests/support/owned.h"
 
 namespace ov::test::oom {
 namespace {
 
-template <typename T, auto Fn>
-struct Free {
-  void operator()(T* p) const { Fn(p); }
-};
-using BioPtr = std::unique_ptr<BIO, Free<BIO, BIO_free_all>>;
-using BnPtr = std::unique_ptr<BIGNUM, Free<BIGNUM, BN_free>>;
-using CtxPtr = std::unique_ptr<BN_CTX, Free<BN_CTX, BN_CTX_free>>;
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, Free<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
-using MdCtx = std::unique_ptr<EVP_MD_CTX, Free<EVP_MD_CTX, EVP_MD_CTX_destroy>>;
-using TypePtr = std::unique_ptr<ASN1_TYPE, Free<ASN1_TYPE, ASN1_TYPE_free>>;
-using ConfPtr = std::unique_ptr<CONF, Free<CONF, NCONF_free>>;
-struct CryptoFree {
-  void operator()(void* p) const { CRYPTO_free(p); }
-};
+using CtxPtr = Owned<BN_CTX, BN_CTX_free>;
+using CipherCtx = Owned<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>;
+using MdCtx = Owned<EVP_MD_CTX, EVP_MD_CTX_destroy>;
+using TypePtr = Owned<ASN1_TYPE, ASN1_TYPE_free>;
+using ConfPtr = Owned<CONF, NCONF_free>;
+using CryptoFree = FreeWith<CRYPTO_free>;
 
 std::string hex(const void* p, size_t n) {
   static const char* digits = "0123456789abcdef";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/err_queue.h"
 #include "tests/support/owned.h"
 
 namespace ov::test {
@@ -50,13 +51,6 @@ inline ::testing::AssertionResult bn_well_formed(const BIGNUM* a) {
   if (a->top > 0 && a->d[a->top - 1] == 0) return ::testing::AssertionFailure() << "top word is 0";
   if (a->top == 0 && a->neg) return ::testing::AssertionFailure() << "negative zero";
   return ::testing::AssertionSuccess();
-}
-
-// The reason code of the most recent queued error, and the queue cleared.
-inline int last_reason() {
-  const unsigned long e = ERR_peek_last_error();
-  ERR_clear_error();
-  return ERR_GET_REASON(e);
 }
 
 }  // namespace ov::test

@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/owned.h"
+
 namespace ov::test {
 
-template <typename T, void (*F)(T*)>
-struct Freer {
-  void operator()(T* p) const { F(p); }
-};
-using DsaPtr = std::unique_ptr<DSA, Freer<DSA, DSA_free>>;
-using DhPtr = std::unique_ptr<DH, Freer<DH, DH_free>>;
-using SigPtr = std::unique_ptr<DSA_SIG, Freer<DSA_SIG, DSA_SIG_free>>;
-using Bn = std::unique_ptr<BIGNUM, Freer<BIGNUM, BN_free>>;
+using DsaPtr = Owned<DSA, DSA_free>;
+using DhPtr = Owned<DH, DH_free>;
+using SigPtr = Owned<DSA_SIG, DSA_SIG_free>;
+using Bn = Owned<BIGNUM, BN_free>;
 
 inline BIGNUM* hex_bn(const std::string& hex) {
   BIGNUM* r = nullptr;

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/err_queue.h"
 #include "tests/support/owned.h"
 
 namespace ov::test {
@@ -127,13 +128,6 @@ inline std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
   std::vector<uint8_t> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 31 + (i >> 3));
   return v;
-}
-
-// The reason code of the newest queued error (0 if none), and the queue cleared.
-inline int last_reason() {
-  const unsigned long e = ERR_peek_last_error();
-  ERR_clear_error();
-  return ERR_GET_REASON(e);
 }
 
 }  // namespace ov::test

@@ -20,6 +20,12 @@ ErrorSeen pop_error() {
           (flags & ERR_DATA_STRING) != 0 && data != nullptr ? data : ""};
 }
 
+int last_reason() {
+  const unsigned long e = ERR_peek_last_error();
+  ERR_clear_error();
+  return ERR_GET_REASON(e);
+}
+
 void expect_error(int lib, int func, int reason, const char* data) {
   const ErrorSeen e = pop_error();
   EXPECT_EQ(e.lib, lib);

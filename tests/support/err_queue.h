@@ -1,6 +1,6 @@
 // tests/support/err_queue.h: reading the error queue in tests. A fixture base that loads the
-// error texts once and starts and ends every test with an empty queue, and a helper that pops
-// the oldest error with its data text.
+// error texts once and starts and ends every test with an empty queue, and helpers that pop
+// the oldest error with its data text or take the newest one's reason.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,9 @@ struct ErrorSeen {
   std::string data;
 };
 ErrorSeen pop_error();
+
+// The reason code of the newest queued error (0 if none), and the queue cleared.
+int last_reason();
 
 // Pops the oldest error and checks that it is (lib, func, reason), with this data text if given.
 void expect_error(int lib, int func, int reason, const char* data = nullptr);
