@@ -21,8 +21,8 @@ struct EngineHooks {
 enum class NewResult { kOk, kNoMemory, kEngineFailed, kInitFailed };
 
 // Allocates and sets up a record: the given engine's method (initialising the engine), or the
-// default engine's, or dflt; flags from the method, one reference, the method's init and the
-// application data last. prepare (optional) sets the record's own defaults before init. Null
+// default engine's, or dflt; flags from the method, one reference, the application data and
+// then the method's init. prepare (optional) sets the record's own defaults before init. Null
 // with the reason in *why on failure (nothing is left behind).
 template <typename Rec, typename Meth>
 Rec* make(ENGINE* engine, const Meth* dflt, EngineHooks<Meth> hooks, int ex_class,
@@ -56,9 +56,11 @@ Rec* make(ENGINE* engine, const Meth* dflt, EngineHooks<Meth> hooks, int ex_clas
   ret->references = 1;
   ret->flags = ret->meth->flags;
   if (prepare != nullptr) prepare(ret);
-  bool ok = ret->meth->init == nullptr || ret->meth->init(ret);
-  if (ok && !ov::ex_data::attach(ex_class, ret)) {
-    if (ret->meth->finish != nullptr) ret->meth->finish(ret);
+  // The application data exist before the method's init runs, so that an engine's init may
+  // keep its own per-key state there (and its finish may still read it).
+  bool ok = ov::ex_data::attach(ex_class, ret);
+  if (ok && ret->meth->init != nullptr && !ret->meth->init(ret)) {
+    ov::ex_data::detach(ex_class, ret);
     ok = false;
   }
   if (!ok) {
@@ -71,15 +73,15 @@ Rec* make(ENGINE* engine, const Meth* dflt, EngineHooks<Meth> hooks, int ex_clas
   return ret;
 }
 
-// Drops a reference under the record's lock; at zero runs the application data's free
-// callbacks, the method's finish and releases the engine, and returns true: the caller then
-// wipes and frees the fields and the record.
+// Drops a reference under the record's lock; at zero runs the method's finish, releases the
+// engine and then runs the application data's free callbacks, and returns true: the caller
+// then wipes and frees the fields and the record.
 template <typename Rec>
 [[nodiscard]] bool release(Rec* r, int lock, int ex_class) {
   if (CRYPTO_add(&r->references, -1, lock) > 0) return false;
-  ov::ex_data::detach(ex_class, r);
   if (r->meth->finish != nullptr) r->meth->finish(r);
   if (r->engine != nullptr) ENGINE_finish(r->engine);
+  ov::ex_data::detach(ex_class, r);
   return true;
 }
 
