@@ -11,7 +11,7 @@ ov_shared_headers(crypto/internal)
 # Runtime core: the platform layer, allocation/locking/version (crypto/*.cpp), errors, containers.
 ov_family(platform SHARED_HEADERS)
 ov_family(crypto   DIR crypto USES platform err bio buffer lhash stack)
-ov_family(err      USES crypto bio buffer lhash asn1 bn conf dh dsa dso ec engine evp objects pem
+ov_family(err      USES crypto bio buffer lhash asn1 bn conf dh dsa dso ec ecdh ecdsa engine evp objects pem
                         pkcs12 rand rsa ui x509)
 ov_family(stack    USES crypto)
 ov_family(lhash    USES crypto bio)
@@ -45,6 +45,8 @@ ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine bio)
 ov_family(dsa      USES crypto err bn asn1 dh engine sha rand bio)
 ov_family(dh       USES crypto err bn asn1 engine bio)
 ov_family(ec       USES crypto err bn)
+ov_family(ecdsa    USES crypto err bn ec asn1)
+ov_family(ecdh     USES crypto err bn ec)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)

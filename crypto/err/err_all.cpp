@@ -49,6 +49,8 @@ extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_CONF_strings();
   ERR_load_CRYPTO_strings();
   ERR_load_EC_strings();
+  ERR_load_ECDSA_strings();
+  ERR_load_ECDH_strings();
   ERR_load_BIO_strings();
   ERR_load_PKCS12_strings();
   ERR_load_RAND_strings();

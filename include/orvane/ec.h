@@ -166,6 +166,40 @@ OV_API void EC_EX_DATA_clear_free_data(void **ex_data_list, void *(*dup_func)(vo
 OV_API void EC_EX_DATA_free_all_data(void **ex_data_list);
 OV_API void EC_EX_DATA_clear_free_all_data(void **ex_data_list);
 
+/* Elliptic-curve keys: a group, a public point and an optional private value, reference
+ * counted under CRYPTO_LOCK_EC. The setters store copies. */
+typedef struct ec_key_st EC_KEY;
+
+#define EC_PKEY_NO_PARAMETERS 0x001 /* encoding flag: leave the parameters out */
+#define EC_PKEY_NO_PUBKEY 0x002     /* encoding flag: leave the public key out */
+
+OV_API EC_KEY *EC_KEY_new(void);
+OV_API EC_KEY *EC_KEY_new_by_curve_name(int nid);
+OV_API void EC_KEY_free(EC_KEY *key);
+OV_API EC_KEY *EC_KEY_copy(EC_KEY *dst, const EC_KEY *src);
+OV_API EC_KEY *EC_KEY_dup(const EC_KEY *src);
+OV_API int EC_KEY_up_ref(EC_KEY *key);
+OV_API const EC_GROUP *EC_KEY_get0_group(const EC_KEY *key);
+OV_API int EC_KEY_set_group(EC_KEY *key, const EC_GROUP *group);
+OV_API const BIGNUM *EC_KEY_get0_private_key(const EC_KEY *key);
+OV_API int EC_KEY_set_private_key(EC_KEY *key, const BIGNUM *prv);
+OV_API const EC_POINT *EC_KEY_get0_public_key(const EC_KEY *key);
+OV_API int EC_KEY_set_public_key(EC_KEY *key, const EC_POINT *pub);
+OV_API unsigned int EC_KEY_get_enc_flags(const EC_KEY *key);
+OV_API void EC_KEY_set_enc_flags(EC_KEY *key, unsigned int flags);
+OV_API point_conversion_form_t EC_KEY_get_conv_form(const EC_KEY *key);
+OV_API void EC_KEY_set_conv_form(EC_KEY *key, point_conversion_form_t form);
+OV_API void EC_KEY_set_asn1_flag(EC_KEY *key, int flag);
+OV_API int EC_KEY_precompute_mult(EC_KEY *key, BN_CTX *ctx);
+OV_API void *EC_KEY_get_key_method_data(EC_KEY *key, void *(*dup_func)(void *),
+                                        void (*free_func)(void *),
+                                        void (*clear_free_func)(void *));
+OV_API void EC_KEY_insert_key_method_data(EC_KEY *key, void *data, void *(*dup_func)(void *),
+                                          void (*free_func)(void *),
+                                          void (*clear_free_func)(void *));
+OV_API int EC_KEY_generate_key(EC_KEY *key);
+OV_API int EC_KEY_check_key(const EC_KEY *key);
+
 OV_API void ERR_load_EC_strings(void);
 
 /* Function codes. */
@@ -247,6 +281,13 @@ OV_API void ERR_load_EC_strings(void);
 #define EC_F_EC_POINT_MUL_CT 214
 
 /* Reason codes. */
+#define EC_F_EC_KEY_NEW 182
+#define EC_F_EC_KEY_COPY 178
+#define EC_F_EC_KEY_GENERATE_KEY 179
+#define EC_F_EC_KEY_CHECK_KEY 177
+#define EC_R_INVALID_PRIVATE_KEY 123
+#define EC_R_MISSING_PRIVATE_KEY 125
+#define EC_R_WRONG_ORDER 130
 #define EC_R_BUFFER_TOO_SMALL 100
 #define EC_R_INCOMPATIBLE_OBJECTS 101
 #define EC_R_INVALID_ENCODING 102

@@ -1,0 +1,144 @@
+// crypto/ecdh/ech_ossl.cpp: the built-in ECDH method and the per-key method record. The peer's
+// point is checked to lie in the prime-order subgroup before it meets the private value.
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/bn.h>
+#include <orvane/crypto.h>
+#include <orvane/ec.h>
+#include <orvane/ecdh.h>
+#include <orvane/err.h>
+#include <orvane/obj_mac.h>
+
+#include <climits>
+#include <cstring>
+
+#include "crypto/internal/ec.h"
+#include "crypto/internal/err_put.h"
+#include "crypto/internal/mem.h"
+
+namespace {
+
+int compute_key(void* out, size_t outlen, const EC_POINT* pub_key, EC_KEY* ecdh, ECDH_KDF kdf);
+
+const ECDH_METHOD kOrvaneMethod = {"Orvane ECDH method", compute_key, 0, nullptr};
+const ECDH_METHOD* default_method = nullptr;
+
+struct EcdhData {
+  int init;
+  const ECDH_METHOD* meth;
+  int flags;
+};
+
+void* data_dup(void* p) {
+  auto* d = static_cast<EcdhData*>(OV_MALLOC(sizeof(EcdhData)));
+  if (d != nullptr) *d = *static_cast<EcdhData*>(p);
+  return d;
+}
+void data_free(void* p) {
+  if (p == nullptr) return;
+  ORVANE_cleanse(p, sizeof(EcdhData));
+  OV_FREE(p);
+}
+
+// The key's record, created on first use; the insertion under the key's lock keeps the first
+// of two racing records and the loser frees its own after the re-check.
+EcdhData* ecdh_check(EC_KEY* key) {
+  auto* d = static_cast<EcdhData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  if (d != nullptr) return d;
+  auto* fresh = static_cast<EcdhData*>(OV_MALLOC(sizeof(EcdhData)));
+  if (fresh == nullptr) {
+    OV_ERR_R(ECDH, ECDH_CHECK, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  *fresh = EcdhData{0, ECDH_get_default_method(), 0};
+  fresh->flags = fresh->meth->flags;
+  EC_KEY_insert_key_method_data(key, fresh, data_dup, data_free, data_free);
+  d = static_cast<EcdhData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  if (d != fresh) data_free(fresh);
+  if (d == nullptr) OV_ERR_R(ECDH, ECDH_CHECK, ERR_R_MALLOC_FAILURE);
+  return d;
+}
+
+int compute_key(void* out, size_t outlen, const EC_POINT* pub_key, EC_KEY* ecdh, ECDH_KDF kdf) {
+  if (outlen > static_cast<size_t>(INT_MAX)) {
+    OV_ERR_R(ECDH, ECDH_COMPUTE_KEY, ERR_R_MALLOC_FAILURE);
+    return -1;
+  }
+  const BIGNUM* priv = EC_KEY_get0_private_key(ecdh);
+  const EC_GROUP* group = EC_KEY_get0_group(ecdh);
+  if (priv == nullptr || group == nullptr) {
+    OV_ERR(ECDH, ECDH_COMPUTE_KEY, NO_PRIVATE_VALUE);
+    return -1;
+  }
+  int ret = -1;
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* x = BN_new();
+  EC_POINT* tmp = EC_POINT_new(group);
+  const size_t buflen = (static_cast<size_t>(EC_GROUP_get_degree(group)) + 7) / 8;
+  auto* buf = static_cast<unsigned char*>(OV_MALLOC(buflen));
+  size_t len = 0;
+  if (ctx == nullptr || x == nullptr || tmp == nullptr || buf == nullptr) {
+    OV_ERR_R(ECDH, ECDH_COMPUTE_KEY, ERR_R_MALLOC_FAILURE);
+    goto err;
+  }
+  if (ov::ec::check_peer_point(group, pub_key, ctx) != 1) {
+    OV_ERR(ECDH, ECDH_COMPUTE_KEY, POINT_ARITHMETIC_FAILURE);
+    goto err;
+  }
+  if (!ov::ec::mul_secret_ct(group, tmp, priv, pub_key, ctx) ||
+      !(EC_METHOD_get_field_type(EC_GROUP_method_of(group)) == NID_X9_62_prime_field
+            ? EC_POINT_get_affine_coordinates_GFp(group, tmp, x, nullptr, ctx)
+            : EC_POINT_get_affine_coordinates_GF2m(group, tmp, x, nullptr, ctx))) {
+    OV_ERR(ECDH, ECDH_COMPUTE_KEY, POINT_ARITHMETIC_FAILURE);
+    goto err;
+  }
+  len = static_cast<size_t>(BN_num_bytes(x));
+  if (len > buflen) {
+    OV_ERR_R(ECDH, ECDH_COMPUTE_KEY, ERR_R_INTERNAL_ERROR);
+    goto err;
+  }
+  std::memset(buf, 0, buflen - len);
+  BN_bn2bin(x, buf + buflen - len);
+  if (kdf == nullptr) {
+    len = outlen < buflen ? outlen : buflen;
+    std::memcpy(out, buf, len);
+    ret = static_cast<int>(len);
+  } else {
+    size_t n = outlen;
+    if (kdf(buf, buflen, out, &n) == nullptr) {
+      OV_ERR(ECDH, ECDH_COMPUTE_KEY, KDF_FAILED);
+      goto err;
+    }
+    ret = static_cast<int>(n);
+  }
+err:
+  if (buf != nullptr) ORVANE_cleanse(buf, buflen);
+  OV_FREE(buf);
+  EC_POINT_clear_free(tmp);
+  BN_clear_free(x);
+  BN_CTX_free(ctx);
+  return ret;
+}
+
+}  // namespace
+
+extern "C" OV_API const ECDH_METHOD* ECDH_Orvane(void) { return &kOrvaneMethod; }
+
+extern "C" OV_API void ECDH_set_default_method(const ECDH_METHOD* meth) { default_method = meth; }
+
+extern "C" OV_API const ECDH_METHOD* ECDH_get_default_method(void) {
+  return default_method != nullptr ? default_method : &kOrvaneMethod;
+}
+
+extern "C" OV_API int ECDH_set_method(EC_KEY* key, const ECDH_METHOD* meth) {
+  EcdhData* d = ecdh_check(key);
+  if (d == nullptr) return 0;
+  d->meth = meth;
+  return 1;
+}
+
+extern "C" OV_API int ECDH_compute_key(void* out, size_t outlen, const EC_POINT* pub_key,
+                                       EC_KEY* ecdh, ECDH_KDF kdf) {
+  EcdhData* d = ecdh_check(ecdh);
+  if (d == nullptr) return -1;
+  return d->meth->compute_key(out, outlen, pub_key, ecdh, kdf);
+}

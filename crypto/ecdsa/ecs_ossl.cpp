@@ -1,0 +1,396 @@
+// crypto/ecdsa/ecs_ossl.cpp: the built-in ECDSA method: sign setup with a fixed-time nonce,
+// signing, verification; the per-key method record; the DER signature.
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/asn1t.h>
+#include <orvane/bn.h>
+#include <orvane/crypto.h>
+#include <orvane/ec.h>
+#include <orvane/ecdsa.h>
+#include <orvane/err.h>
+#include <orvane/obj_mac.h>
+
+#include <cstring>
+
+#include "crypto/internal/der_functions.h"
+#include "crypto/internal/ec.h"
+#include "crypto/internal/err_put.h"
+#include "crypto/internal/mem.h"
+
+namespace {
+
+ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kinv,
+                   const BIGNUM* in_r, EC_KEY* eckey);
+int sign_setup(EC_KEY* eckey, BN_CTX* ctx_in, BIGNUM** kinvp, BIGNUM** rp);
+int do_verify(const unsigned char* dgst, int dgst_len, const ECDSA_SIG* sig, EC_KEY* eckey);
+
+const ECDSA_METHOD kOrvaneMethod = {"Orvane ECDSA method", do_sign, sign_setup, do_verify, 0,
+                                    nullptr};
+const ECDSA_METHOD* default_method = nullptr;
+
+// The per-key record, found in the key's method data by its three functions.
+struct EcdsaData {
+  int init;
+  const ECDSA_METHOD* meth;
+  int flags;
+};
+
+void* data_dup(void* p) {
+  auto* d = static_cast<EcdsaData*>(OV_MALLOC(sizeof(EcdsaData)));
+  if (d != nullptr) *d = *static_cast<EcdsaData*>(p);
+  return d;
+}
+void data_free(void* p) {
+  if (p == nullptr) return;
+  ORVANE_cleanse(p, sizeof(EcdsaData));
+  OV_FREE(p);
+}
+
+// The key's record, created on first use. Of two threads creating it at once, the insertion
+// under the key's lock keeps the first; the loser finds it on the re-check and frees its own.
+EcdsaData* ecdsa_check(EC_KEY* key) {
+  auto* d = static_cast<EcdsaData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  if (d != nullptr) return d;
+  auto* fresh = static_cast<EcdsaData*>(OV_MALLOC(sizeof(EcdsaData)));
+  if (fresh == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  *fresh = EcdsaData{0, ECDSA_get_default_method(), 0};
+  fresh->flags = fresh->meth->flags;
+  EC_KEY_insert_key_method_data(key, fresh, data_dup, data_free, data_free);
+  d = static_cast<EcdsaData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  if (d != fresh) data_free(fresh);
+  if (d == nullptr) OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_MALLOC_FAILURE);
+  return d;
+}
+
+// The affine x of p, over either kind of field.
+int affine_x(const EC_GROUP* group, const EC_POINT* p, BIGNUM* x, BN_CTX* ctx) {
+  if (EC_METHOD_get_field_type(EC_GROUP_method_of(group)) == NID_X9_62_prime_field)
+    return EC_POINT_get_affine_coordinates_GFp(group, p, x, nullptr, ctx);
+  return EC_POINT_get_affine_coordinates_GF2m(group, p, x, nullptr, ctx);
+}
+
+int sign_setup(EC_KEY* eckey, BN_CTX* ctx_in, BIGNUM** kinvp, BIGNUM** rp) {
+  const EC_GROUP* group = eckey != nullptr ? EC_KEY_get0_group(eckey) : nullptr;
+  if (group == nullptr || kinvp == nullptr || rp == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_PASSED_NULL_PARAMETER);
+    return 0;
+  }
+  int ok = 0;
+  BN_CTX* ctx = ctx_in != nullptr ? ctx_in : BN_CTX_new();
+  BIGNUM* k = BN_new();
+  BIGNUM* r = BN_new();
+  BIGNUM* order = BN_new();
+  BIGNUM* x = BN_new();
+  EC_POINT* tmp = EC_POINT_new(group);
+  if (ctx == nullptr || k == nullptr || r == nullptr || order == nullptr || x == nullptr ||
+      tmp == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_MALLOC_FAILURE);
+    goto err;
+  }
+  if (!EC_GROUP_get_order(group, order, ctx)) {
+    OV_ERR(ECDSA, ECDSA_SIGN_SETUP, ERR_EC_LIB);
+    goto err;
+  }
+  BN_set_flags(k, BN_FLG_CONSTTIME);
+  do {
+    do {
+      if (!BN_rand_range(k, order)) {
+        OV_ERR(ECDSA, ECDSA_SIGN_SETUP, RANDOM_NUMBER_GENERATION_FAILED);
+        goto err;
+      }
+    } while (BN_is_zero(k));
+    if (!ov::ec::mul_secret_ct(group, tmp, k, nullptr, ctx) || !affine_x(group, tmp, x, ctx) ||
+        !BN_nnmod(r, x, order, ctx)) {
+      OV_ERR(ECDSA, ECDSA_SIGN_SETUP, ERR_EC_LIB);
+      goto err;
+    }
+  } while (BN_is_zero(r));
+  // k is flagged: the inverse takes the path without secret-dependent branches.
+  if (BN_mod_inverse(k, k, order, ctx) == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_BN_LIB);
+    goto err;
+  }
+  BN_clear_free(*kinvp);
+  BN_clear_free(*rp);
+  *kinvp = k;
+  *rp = r;
+  k = r = nullptr;
+  ok = 1;
+err:
+  BN_clear_free(k);
+  BN_clear_free(r);
+  BN_free(order);
+  BN_clear_free(x);
+  EC_POINT_clear_free(tmp);
+  if (ctx != ctx_in) BN_CTX_free(ctx);
+  return ok;
+}
+
+ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kinv,
+                   const BIGNUM* in_r, EC_KEY* eckey) {
+  const EC_GROUP* group = EC_KEY_get0_group(eckey);
+  const BIGNUM* priv = EC_KEY_get0_private_key(eckey);
+  if (group == nullptr || priv == nullptr || dgst_len < 0) {
+    OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_PASSED_NULL_PARAMETER);
+    return nullptr;
+  }
+  bool ok = false;
+  ECDSA_SIG* ret = ECDSA_SIG_new();
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* order = BN_new();
+  BIGNUM* e = BN_new();
+  BIGNUM* t = BN_new();
+  BIGNUM* kinv = nullptr;
+  BIGNUM* r = nullptr;
+  const BIGNUM* ck = nullptr;
+  if (ret == nullptr || ctx == nullptr || order == nullptr || e == nullptr || t == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_MALLOC_FAILURE);
+    goto err;
+  }
+  if (!EC_GROUP_get_order(group, order, ctx)) {
+    OV_ERR(ECDSA, ECDSA_DO_SIGN, ERR_EC_LIB);
+    goto err;
+  }
+  if (dgst_len > BN_num_bytes(order)) {
+    OV_ERR(ECDSA, ECDSA_DO_SIGN, DATA_TOO_LARGE_FOR_KEY_SIZE);
+    goto err;
+  }
+  if (BN_bin2bn(dgst, dgst_len, e) == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_BN_LIB);
+    goto err;
+  }
+  // e may still exceed the order when both have the same byte length.
+  if (!BN_nnmod(e, e, order, ctx)) goto err;
+  for (;;) {
+    if (in_kinv == nullptr || in_r == nullptr) {
+      if (!sign_setup(eckey, ctx, &kinv, &r)) {
+        OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_EC_LIB);
+        goto err;
+      }
+      ck = kinv;
+      if (BN_copy(ret->r, r) == nullptr) goto err;
+    } else {
+      ck = in_kinv;
+      if (BN_copy(ret->r, in_r) == nullptr) goto err;
+    }
+    // s = k^-1 (e + d r) mod n
+    if (!BN_mod_mul(t, priv, ret->r, order, ctx) || !BN_mod_add_quick(ret->s, t, e, order) ||
+        !BN_mod_mul(ret->s, ret->s, ck, order, ctx)) {
+      OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_BN_LIB);
+      goto err;
+    }
+    if (!BN_is_zero(ret->s)) break;
+    if (in_kinv != nullptr && in_r != nullptr) {
+      OV_ERR(ECDSA, ECDSA_DO_SIGN, NEED_NEW_SETUP_VALUES);
+      goto err;
+    }
+  }
+  ok = true;
+err:
+  if (!ok) {
+    ECDSA_SIG_free(ret);
+    ret = nullptr;
+  }
+  BN_CTX_free(ctx);
+  BN_free(order);
+  BN_clear_free(e);
+  BN_clear_free(t);
+  BN_clear_free(kinv);
+  BN_clear_free(r);
+  return ret;
+}
+
+int do_verify(const unsigned char* dgst, int dgst_len, const ECDSA_SIG* sig, EC_KEY* eckey) {
+  const EC_GROUP* group = EC_KEY_get0_group(eckey);
+  const EC_POINT* pub = EC_KEY_get0_public_key(eckey);
+  if (group == nullptr || pub == nullptr || sig == nullptr || dgst_len < 0) {
+    OV_ERR(ECDSA, ECDSA_DO_VERIFY, MISSING_PARAMETERS);
+    return -1;
+  }
+  int ret = -1;
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* order = BN_new();
+  BIGNUM* u1 = BN_new();
+  BIGNUM* u2 = BN_new();
+  BIGNUM* m = BN_new();
+  BIGNUM* x = BN_new();
+  EC_POINT* point = EC_POINT_new(group);
+  if (ctx == nullptr || order == nullptr || u1 == nullptr || u2 == nullptr || m == nullptr ||
+      x == nullptr || point == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_DO_VERIFY, ERR_R_MALLOC_FAILURE);
+    goto err;
+  }
+  if (!EC_GROUP_get_order(group, order, ctx)) {
+    OV_ERR(ECDSA, ECDSA_DO_VERIFY, ERR_EC_LIB);
+    goto err;
+  }
+  if (sig->r == nullptr || sig->s == nullptr || BN_is_zero(sig->r) || BN_is_negative(sig->r) ||
+      BN_ucmp(sig->r, order) >= 0 || BN_is_zero(sig->s) || BN_is_negative(sig->s) ||
+      BN_ucmp(sig->s, order) >= 0) {
+    OV_ERR(ECDSA, ECDSA_DO_VERIFY, BAD_SIGNATURE);
+    ret = 0;
+    goto err;
+  }
+  if (dgst_len > BN_num_bytes(order)) {
+    OV_ERR(ECDSA, ECDSA_DO_VERIFY, DATA_TOO_LARGE_FOR_KEY_SIZE);
+    goto err;
+  }
+  if (BN_mod_inverse(u2, sig->s, order, ctx) == nullptr || BN_bin2bn(dgst, dgst_len, m) == nullptr ||
+      !BN_mod_mul(u1, m, u2, order, ctx) || !BN_mod_mul(u2, sig->r, u2, order, ctx)) {
+    OV_ERR_R(ECDSA, ECDSA_DO_VERIFY, ERR_R_BN_LIB);
+    goto err;
+  }
+  if (!EC_POINT_mul(group, point, u1, pub, u2, ctx) || !affine_x(group, point, x, ctx) ||
+      !BN_nnmod(u1, x, order, ctx)) {
+    OV_ERR(ECDSA, ECDSA_DO_VERIFY, ERR_EC_LIB);
+    goto err;
+  }
+  ret = BN_ucmp(u1, sig->r) == 0 ? 1 : 0;
+err:
+  BN_CTX_free(ctx);
+  BN_free(order);
+  BN_free(u1);
+  BN_free(u2);
+  BN_free(m);
+  BN_free(x);
+  EC_POINT_free(point);
+  return ret;
+}
+
+const ASN1_ITEM_HOOKS& kSigHooks =
+    ov::asn1::kRecordHooks<ECDSA_SIG, ECDSA_SIG_new, ECDSA_SIG_free>;
+
+}  // namespace
+
+extern "C" OV_API ECDSA_SIG* ECDSA_SIG_new(void) {
+  auto* sig = static_cast<ECDSA_SIG*>(OV_MALLOC(sizeof(ECDSA_SIG)));
+  if (sig == nullptr) {
+    OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  sig->r = BN_new();
+  sig->s = BN_new();
+  if (sig->r == nullptr || sig->s == nullptr) {
+    ECDSA_SIG_free(sig);
+    OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
+  return sig;
+}
+
+extern "C" OV_API void ECDSA_SIG_free(ECDSA_SIG* sig) {
+  if (sig == nullptr) return;
+  BN_clear_free(sig->r);
+  BN_clear_free(sig->s);
+  OV_FREE(sig);
+}
+
+// ECDSA-Sig-Value ::= SEQUENCE { r INTEGER, s INTEGER }
+ASN1_SEQUENCE(ECDSA_SIG) = {
+    ASN1_SIMPLE(ECDSA_SIG, r, CBIGNUM),
+    ASN1_SIMPLE(ECDSA_SIG, s, CBIGNUM),
+} ASN1_SEQUENCE_END_HOOKS(ECDSA_SIG, &kSigHooks)
+ASN1_ITEM_EXPORT(ECDSA_SIG)
+
+OV_DER_FUNCTIONS(ECDSA_SIG, ECDSA_SIG)
+
+extern "C" OV_API const ECDSA_METHOD* ECDSA_Orvane(void) { return &kOrvaneMethod; }
+
+extern "C" OV_API void ECDSA_set_default_method(const ECDSA_METHOD* meth) {
+  default_method = meth;
+}
+
+extern "C" OV_API const ECDSA_METHOD* ECDSA_get_default_method(void) {
+  return default_method != nullptr ? default_method : &kOrvaneMethod;
+}
+
+extern "C" OV_API int ECDSA_set_method(EC_KEY* eckey, const ECDSA_METHOD* meth) {
+  EcdsaData* d = ecdsa_check(eckey);
+  if (d == nullptr) return 0;
+  d->meth = meth;
+  return 1;
+}
+
+extern "C" OV_API ECDSA_SIG* ECDSA_do_sign_ex(const unsigned char* dgst, int dlen,
+                                              const BIGNUM* kinv, const BIGNUM* rp,
+                                              EC_KEY* eckey) {
+  EcdsaData* d = ecdsa_check(eckey);
+  if (d == nullptr) return nullptr;
+  return d->meth->ecdsa_do_sign(dgst, dlen, kinv, rp, eckey);
+}
+
+extern "C" OV_API ECDSA_SIG* ECDSA_do_sign(const unsigned char* dgst, int dlen, EC_KEY* eckey) {
+  return ECDSA_do_sign_ex(dgst, dlen, nullptr, nullptr, eckey);
+}
+
+extern "C" OV_API int ECDSA_sign_setup(EC_KEY* eckey, BN_CTX* ctx, BIGNUM** kinv, BIGNUM** rp) {
+  EcdsaData* d = ecdsa_check(eckey);
+  if (d == nullptr) return 0;
+  return d->meth->ecdsa_sign_setup(eckey, ctx, kinv, rp);
+}
+
+extern "C" OV_API int ECDSA_do_verify(const unsigned char* dgst, int dgst_len,
+                                      const ECDSA_SIG* sig, EC_KEY* eckey) {
+  EcdsaData* d = ecdsa_check(eckey);
+  if (d == nullptr) return 0;
+  return d->meth->ecdsa_do_verify(dgst, dgst_len, sig, eckey);
+}
+
+extern "C" OV_API int ECDSA_sign_ex(int, const unsigned char* dgst, int dlen, unsigned char* sig,
+                                    unsigned int* siglen, const BIGNUM* kinv, const BIGNUM* r,
+                                    EC_KEY* eckey) {
+  ECDSA_SIG* s = ECDSA_do_sign_ex(dgst, dlen, kinv, r, eckey);
+  if (s == nullptr) {
+    *siglen = 0;
+    return 0;
+  }
+  int n = i2d_ECDSA_SIG(s, &sig);
+  ECDSA_SIG_free(s);
+  *siglen = n > 0 ? static_cast<unsigned int>(n) : 0;
+  return n > 0 ? 1 : 0;
+}
+
+extern "C" OV_API int ECDSA_sign(int type, const unsigned char* dgst, int dlen,
+                                 unsigned char* sig, unsigned int* siglen, EC_KEY* eckey) {
+  return ECDSA_sign_ex(type, dgst, dlen, sig, siglen, nullptr, nullptr, eckey);
+}
+
+// Only the one DER encoding of a signature is accepted: the decoded value is encoded again and
+// must give back the input octet for octet.
+extern "C" OV_API int ECDSA_verify(int, const unsigned char* dgst, int dgst_len,
+                                   const unsigned char* sigbuf, int sig_len, EC_KEY* eckey) {
+  if (sig_len < 0) return -1;
+  const unsigned char* p = sigbuf;
+  ECDSA_SIG* s = d2i_ECDSA_SIG(nullptr, &p, sig_len);
+  if (s == nullptr) return -1;
+  int ret = -1;
+  unsigned char* der = nullptr;
+  int n = i2d_ECDSA_SIG(s, &der);
+  if (n == sig_len && std::memcmp(der, sigbuf, static_cast<size_t>(n)) == 0) {
+    ret = ECDSA_do_verify(dgst, dgst_len, s, eckey);
+  } else {
+    OV_ERR(ECDSA, ECDSA_DO_VERIFY, BAD_SIGNATURE);
+  }
+  OV_FREE(der);
+  ECDSA_SIG_free(s);
+  return ret;
+}
+
+// The longest DER signature: two INTEGERs of the order's length each with a leading zero.
+extern "C" OV_API int ECDSA_size(const EC_KEY* eckey) {
+  const EC_GROUP* group = eckey != nullptr ? EC_KEY_get0_group(eckey) : nullptr;
+  if (group == nullptr) return 0;
+  BIGNUM* order = BN_new();
+  if (order == nullptr || !EC_GROUP_get_order(group, order, nullptr)) {
+    BN_free(order);
+    return 0;
+  }
+  int bytes = BN_num_bytes(order) + 1;
+  BN_free(order);
+  int len_of = [](int n) { return n < 0x80 ? 1 : n < 0x100 ? 2 : 3; }(bytes);
+  int integer = 1 + len_of + bytes;
+  int body = 2 * integer;
+  return 1 + (body < 0x80 ? 1 : body < 0x100 ? 2 : 3) + body;
+}

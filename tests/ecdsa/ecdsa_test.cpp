@@ -1,0 +1,159 @@
+// tests/ecdsa/ecdsa_test.cpp: ECDSA against Wycheproof on P-224 and P-256, sign and verify round
+// trips on prime and binary curves, precomputed setup values, the digest length limit and the
+// DER signature buffers.
+// SPDX-License-Identifier: Apache-2.0
+#include <gtest/gtest.h>
+#include <orvane/bn.h>
+#include <orvane/ec.h>
+#include <orvane/ecdsa.h>
+#include <orvane/err.h>
+#include <orvane/obj_mac.h>
+#include <orvane/sha.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/vectors.h"
+
+namespace {
+
+using ov::test::load_vectors;
+
+int last_reason() { return ERR_GET_REASON(ERR_peek_last_error()); }
+
+EC_KEY* public_key(int nid, const std::vector<uint8_t>& oct) {
+  EC_KEY* key = EC_KEY_new_by_curve_name(nid);
+  EC_POINT* p = EC_POINT_new(EC_KEY_get0_group(key));
+  EXPECT_EQ(EC_POINT_oct2point(EC_KEY_get0_group(key), p, oct.data(), oct.size(), nullptr), 1);
+  EXPECT_EQ(EC_KEY_set_public_key(key, p), 1);
+  EC_POINT_free(p);
+  return key;
+}
+
+TEST(EcdsaVectors, Wycheproof) {
+  struct Row {
+    const char* file;
+    int nid;
+    unsigned char* (*md)(const unsigned char*, size_t, unsigned char*);
+    size_t md_len;
+    int valid, invalid;
+  } rows[] = {
+      {"ecdsa/wycheproof_secp256r1_sha256.txt", NID_X9_62_prime256v1, SHA256, 32, 174, 310},
+      {"ecdsa/wycheproof_secp224r1_sha224.txt", NID_secp224r1, SHA224, 28, 144, 308},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    EC_KEY* key = nullptr;
+    int valid = 0, invalid = 0;
+    for (const auto& c : load_vectors(row.file)) {
+      if (c.has("Pub")) {
+        EC_KEY_free(key);
+        key = public_key(row.nid, c.bytes("Pub"));
+        continue;
+      }
+      SCOPED_TRACE(c.where());
+      ASSERT_NE(key, nullptr);
+      auto msg = c.bytes("Msg");
+      unsigned char md[64];
+      row.md(msg.data(), msg.size(), md);
+      auto sig = c.bytes("Sig");
+      const int r = ECDSA_verify(0, md, static_cast<int>(row.md_len), sig.data(),
+                                 static_cast<int>(sig.size()), key);
+      ERR_clear_error();
+      if (c.get("Result") == "valid") {
+        EXPECT_EQ(r, 1);
+        ++valid;
+      } else {
+        EXPECT_NE(r, 1);
+        ++invalid;
+      }
+    }
+    EC_KEY_free(key);
+    EXPECT_EQ(valid, row.valid);
+    EXPECT_EQ(invalid, row.invalid);
+  }
+}
+
+class EcdsaCurves : public ::testing::TestWithParam<int> {};
+
+TEST_P(EcdsaCurves, SignVerifyAndTampering) {
+  EC_KEY* key = EC_KEY_new_by_curve_name(GetParam());
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(EC_KEY_generate_key(key), 1);
+  unsigned char md[20];
+  SHA1(reinterpret_cast<const unsigned char*>("abc"), 3, md);
+  std::vector<unsigned char> sig(static_cast<size_t>(ECDSA_size(key)));
+  unsigned int len = 0;
+  ASSERT_EQ(ECDSA_sign(0, md, 20, sig.data(), &len, key), 1);
+  ASSERT_LE(len, sig.size());
+  EXPECT_EQ(ECDSA_verify(0, md, 20, sig.data(), static_cast<int>(len), key), 1);
+  md[19] ^= 1;
+  EXPECT_EQ(ECDSA_verify(0, md, 20, sig.data(), static_cast<int>(len), key), 0);
+  md[19] ^= 1;
+  // Another key does not verify it.
+  EC_KEY* other = EC_KEY_new_by_curve_name(GetParam());
+  ASSERT_EQ(EC_KEY_generate_key(other), 1);
+  EXPECT_EQ(ECDSA_verify(0, md, 20, sig.data(), static_cast<int>(len), other), 0);
+  EC_KEY_free(other);
+  // Trailing garbage after the DER signature is refused.
+  sig.resize(len + 1);
+  sig[len] = 0;
+  EXPECT_EQ(ECDSA_verify(0, md, 20, sig.data(), static_cast<int>(len + 1), key), -1);
+  ERR_clear_error();
+
+  // Precomputed setup values sign the same way.
+  BIGNUM* kinv = nullptr;
+  BIGNUM* r = nullptr;
+  ASSERT_EQ(ECDSA_sign_setup(key, nullptr, &kinv, &r), 1);
+  ECDSA_SIG* s = ECDSA_do_sign_ex(md, 20, kinv, r, key);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(BN_cmp(s->r, r), 0);
+  EXPECT_EQ(ECDSA_do_verify(md, 20, s, key), 1);
+  // r = 0 is a bad signature, not an error.
+  BN_zero(s->r);
+  ERR_clear_error();
+  EXPECT_EQ(ECDSA_do_verify(md, 20, s, key), 0);
+  EXPECT_EQ(last_reason(), ECDSA_R_BAD_SIGNATURE);
+  ERR_clear_error();
+  ECDSA_SIG_free(s);
+  BN_free(kinv);
+  BN_free(r);
+  EC_KEY_free(key);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrimeAndBinary, EcdsaCurves,
+                         ::testing::Values(NID_X9_62_prime256v1, NID_secp384r1, NID_secp160r1,
+                                           NID_sect163k1, NID_sect283r1));
+
+TEST(Ecdsa, DigestLimitSizeAndMissingParts) {
+  EC_KEY* key = EC_KEY_new_by_curve_name(NID_secp160r1);  // 161-bit order: 21 bytes
+  ASSERT_EQ(EC_KEY_generate_key(key), 1);
+  unsigned char md[32] = {1};
+  ERR_clear_error();
+  EXPECT_EQ(ECDSA_do_sign(md, 32, key), nullptr);
+  EXPECT_EQ(ERR_GET_LIB(ERR_peek_last_error()), ERR_LIB_ECDSA);
+  EXPECT_EQ(last_reason(), ECDSA_R_DATA_TOO_LARGE_FOR_KEY_SIZE);
+  ERR_clear_error();
+  ECDSA_SIG* s = ECDSA_do_sign(md, 20, key);
+  ASSERT_NE(s, nullptr);
+  ECDSA_SIG_free(s);
+  EC_KEY_free(key);
+
+  EC_KEY* p256 = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  EXPECT_EQ(ECDSA_size(p256), 72);
+  EC_KEY* p521 = EC_KEY_new_by_curve_name(NID_secp521r1);
+  EXPECT_EQ(ECDSA_size(p521), 141);
+  EC_KEY_free(p521);
+  // No private key: signing fails; no public key: verification is an error.
+  EXPECT_EQ(ECDSA_do_sign(md, 20, p256), nullptr);
+  ECDSA_SIG* empty = ECDSA_SIG_new();
+  EXPECT_EQ(ECDSA_do_verify(md, 20, empty, p256), -1);
+  EXPECT_EQ(last_reason(), ECDSA_R_MISSING_PARAMETERS);
+  ECDSA_SIG_free(empty);
+  ERR_clear_error();
+  EC_KEY_free(p256);
+  EXPECT_STREQ(ECDSA_Orvane()->name, "Orvane ECDSA method");
+  EXPECT_EQ(ECDSA_get_default_method(), ECDSA_Orvane());
+}
+
+}  // namespace
