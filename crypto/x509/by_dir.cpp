@@ -31,7 +31,10 @@ DirData* data_of(X509_LOOKUP* l) { return reinterpret_cast<DirData*>(l->method_d
 
 int new_dir(X509_LOOKUP* lu) {
   auto* a = static_cast<DirData*>(OV_MALLOC(sizeof(DirData)));
-  if (a == nullptr) return 0;
+  if (a == nullptr) {
+    OV_ERR_R(X509, X509_LOOKUP_NEW, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
   std::memset(a, 0, sizeof(*a));
   lu->method_data = reinterpret_cast<char*>(a);
   return 1;

@@ -110,7 +110,10 @@ int add_object(X509_STORE* ctx, int type, void* ptr, int func) {
 
 extern "C" OV_API X509_STORE* X509_STORE_new(void) {
   auto* ret = static_cast<X509_STORE*>(OV_MALLOC(sizeof(X509_STORE)));
-  if (ret == nullptr) return nullptr;
+  if (ret == nullptr) {
+    OV_ERR_R(X509, X509_STORE_NEW, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
   std::memset(ret, 0, sizeof(*ret));
   ret->cache = 1;
   ret->objs = sk_new(object_cmp);
@@ -121,6 +124,7 @@ extern "C" OV_API X509_STORE* X509_STORE_new(void) {
     sk_free(ret->objs);
     sk_free(ret->get_cert_methods);
     OV_FREE(ret);
+    OV_ERR_R(X509, X509_STORE_NEW, ERR_R_MALLOC_FAILURE);
     return nullptr;
   }
   return ret;
@@ -204,7 +208,10 @@ extern "C" OV_API void X509_OBJECT_free_contents(X509_OBJECT* a) {
 
 extern "C" OV_API X509_LOOKUP* X509_LOOKUP_new(X509_LOOKUP_METHOD* method) {
   auto* ret = static_cast<X509_LOOKUP*>(OV_MALLOC(sizeof(X509_LOOKUP)));
-  if (ret == nullptr) return nullptr;
+  if (ret == nullptr) {
+    OV_ERR_R(X509, X509_LOOKUP_NEW, ERR_R_MALLOC_FAILURE);
+    return nullptr;
+  }
   std::memset(ret, 0, sizeof(*ret));
   ret->method = method;
   if (method != nullptr && method->new_item != nullptr && !method->new_item(ret)) {
