@@ -53,12 +53,12 @@ ov_family(objects  USES crypto err bio bn lhash asn1)
 ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509)
 
 # X.509 and container formats.
-ov_family(x509     USES crypto err asn1 bio buffer stack objects evp)
+ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem)
 ov_family(pkcs12   USES crypto err asn1 evp)
-ov_family(pem      USES crypto err bio buffer evp objects rand)
+ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack)
 
 # Configuration, engines, prompting and shared-object loading.
-ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine)
+ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine x509)
 ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha dsa dh engines rsa)
 ov_family(ui       USES crypto platform err bio buffer stack)
 ov_family(dso      USES crypto platform err bio buffer stack)

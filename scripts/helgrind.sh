@@ -18,4 +18,5 @@ run test_crypto 'ExDataLockedTest.*'
 run test_engine 'EngineConcurrency.*'
 run test_threads '*'
 run test_x509 'X509Threads.*'
+run test_x509 'StoreTest.ConcurrentLookupsOnOneStore'
 echo "helgrind: no races reported"

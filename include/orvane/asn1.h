@@ -744,6 +744,15 @@ OV_API ASN1_TYPE *ASN1_generate_nconf(const char *str, const CONF *nconf);
 #define ASN1_R_UNSUPPORTED_TYPE 323
 /* END text */
 
+/* BEGIN info */
+/* Codes of the key records of mixed PEM files. */
+#define ASN1_F_X509_INFO_NEW 400
+#define ASN1_F_X509_PKEY_NEW 401
+#define ASN1_F_D2I_X509_PKEY 402
+#define ASN1_R_UNSUPPORTED_CIPHER 400
+#define ASN1_R_IV_TOO_LARGE 401
+/* END info */
+
 #ifdef __cplusplus
 }
 #endif

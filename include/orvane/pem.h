@@ -9,6 +9,7 @@
 #include <orvane/asn1.h>
 #include <orvane/bio.h>
 #include <orvane/evp.h>
+#include <orvane/x509.h> /* the certificate-side records */
 #include <stdio.h>
 
 #ifdef __cplusplus
@@ -86,6 +87,50 @@ OV_API int PEM_ASN1_write(i2d_of_void *i2d, const char *name, FILE *fp, void *x,
 /* Base64 signatures: the digest half. */
 OV_API int PEM_SignInit(EVP_MD_CTX *ctx, const EVP_MD *type);
 OV_API int PEM_SignUpdate(EVP_MD_CTX *ctx, const unsigned char *data, unsigned int len);
+
+/* BEGIN certificates */
+/* Typed readers and writers of certificate-side records. A reader takes the type string of its
+ * record (and the older names that match it) and decodes into *x when x is given; a writer
+ * writes without encryption. Each has a stdio twin without _bio. */
+OV_API X509 *PEM_read_bio_X509(BIO *bp, X509 **x, pem_password_cb *cb, void *u);
+OV_API X509 *PEM_read_X509(FILE *fp, X509 **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_X509(BIO *bp, X509 *x);
+OV_API int PEM_write_X509(FILE *fp, X509 *x);
+OV_API X509 *PEM_read_bio_X509_AUX(BIO *bp, X509 **x, pem_password_cb *cb, void *u);
+OV_API X509 *PEM_read_X509_AUX(FILE *fp, X509 **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_X509_AUX(BIO *bp, X509 *x);
+OV_API int PEM_write_X509_AUX(FILE *fp, X509 *x);
+OV_API X509_REQ *PEM_read_bio_X509_REQ(BIO *bp, X509_REQ **x, pem_password_cb *cb, void *u);
+OV_API X509_REQ *PEM_read_X509_REQ(FILE *fp, X509_REQ **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_X509_REQ(BIO *bp, X509_REQ *x);
+OV_API int PEM_write_X509_REQ(FILE *fp, X509_REQ *x);
+OV_API X509_CRL *PEM_read_bio_X509_CRL(BIO *bp, X509_CRL **x, pem_password_cb *cb, void *u);
+OV_API X509_CRL *PEM_read_X509_CRL(FILE *fp, X509_CRL **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_X509_CRL(BIO *bp, X509_CRL *x);
+OV_API int PEM_write_X509_CRL(FILE *fp, X509_CRL *x);
+OV_API X509_CERT_PAIR *PEM_read_bio_X509_CERT_PAIR(BIO *bp, X509_CERT_PAIR **x,
+                                                   pem_password_cb *cb, void *u);
+OV_API X509_CERT_PAIR *PEM_read_X509_CERT_PAIR(FILE *fp, X509_CERT_PAIR **x,
+                                               pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_X509_CERT_PAIR(BIO *bp, X509_CERT_PAIR *x);
+OV_API int PEM_write_X509_CERT_PAIR(FILE *fp, X509_CERT_PAIR *x);
+OV_API NETSCAPE_CERT_SEQUENCE *PEM_read_bio_NETSCAPE_CERT_SEQUENCE(BIO *bp, NETSCAPE_CERT_SEQUENCE **x,
+                                                                   pem_password_cb *cb, void *u);
+OV_API NETSCAPE_CERT_SEQUENCE *PEM_read_NETSCAPE_CERT_SEQUENCE(FILE *fp, NETSCAPE_CERT_SEQUENCE **x,
+                                                               pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_NETSCAPE_CERT_SEQUENCE(BIO *bp, NETSCAPE_CERT_SEQUENCE *x);
+OV_API int PEM_write_NETSCAPE_CERT_SEQUENCE(FILE *fp, NETSCAPE_CERT_SEQUENCE *x);
+/* A request under the older "NEW CERTIFICATE REQUEST" name. */
+OV_API int PEM_write_bio_X509_REQ_NEW(BIO *bp, X509_REQ *x);
+OV_API int PEM_write_X509_REQ_NEW(FILE *fp, X509_REQ *x);
+
+/* Mixed files: every certificate, trusted certificate, CRL and private key block, grouped into
+ * X509_INFO records appended to sk (a new list when sk is null). */
+OV_API PTR_STACK *PEM_X509_INFO_read_bio(BIO *bp, PTR_STACK *sk, pem_password_cb *cb, void *u);
+OV_API PTR_STACK *PEM_X509_INFO_read(FILE *fp, PTR_STACK *sk, pem_password_cb *cb, void *u);
+OV_API int PEM_X509_INFO_write_bio(BIO *bp, X509_INFO *xi, EVP_CIPHER *enc, unsigned char *kstr,
+                                   int klen, pem_password_cb *cb, void *u);
+/* END certificates */
 
 OV_API void ERR_load_PEM_strings(void);
 

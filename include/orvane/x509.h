@@ -8,6 +8,7 @@
 #include <orvane/types.h>
 #include <orvane/asn1.h>
 #include <orvane/safestack.h>
+#include <orvane/evp.h> /* EVP_CIPHER_INFO */
 #include <stddef.h>
 #include <stdio.h>
 
@@ -695,6 +696,88 @@ OV_API int NETSCAPE_SPKI_print(BIO *out, NETSCAPE_SPKI *spki);
 /* SHA-1 of the subject name's DER and of the key bits, in upper-case hex; 1, or 0. */
 OV_API int X509_ocspid_print(BIO *bp, X509 *x);
 /* END print */
+
+/* BEGIN store */
+/* Codes of the certificate store and its lookup methods (x509_vfy.h). */
+#define X509_F_X509_STORE_ADD_CERT 121
+#define X509_F_X509_STORE_ADD_CRL 122
+#define X509_F_X509_LOAD_CERT_FILE 123
+#define X509_F_X509_LOAD_CRL_FILE 124
+#define X509_F_X509_LOAD_CERT_CRL_FILE 125
+#define X509_F_BY_FILE_CTRL 126
+#define X509_F_DIR_CTRL 127
+#define X509_F_ADD_CERT_DIR 128
+#define X509_F_GET_CERT_BY_SUBJECT 129
+#define X509_F_X509_STORE_NEW 130
+#define X509_F_X509_LOOKUP_NEW 131
+#define X509_R_CERT_ALREADY_IN_HASH_TABLE 104
+#define X509_R_SHOULD_RETRY 105
+#define X509_R_BAD_X509_FILETYPE 106
+#define X509_R_LOADING_DEFAULTS 107
+#define X509_R_LOADING_CERT_DIR 108
+#define X509_R_INVALID_DIRECTORY 109
+#define X509_R_WRONG_LOOKUP_TYPE 110
+/* END store */
+
+/* BEGIN info */
+/* A SEQUENCE of certificates under the nsCertSequence object:
+ * { type OBJECT, certs [0] EXPLICIT SEQUENCE OF Certificate OPTIONAL }. New records carry the
+ * nsCertSequence object already. */
+typedef struct Netscape_certificate_sequence {
+  ASN1_OBJECT *type;
+  PTR_STACK *certs; /* of X509 */
+} NETSCAPE_CERT_SEQUENCE;
+
+OV_API const ASN1_ITEM *NETSCAPE_CERT_SEQUENCE_it(void);
+OV_API NETSCAPE_CERT_SEQUENCE *NETSCAPE_CERT_SEQUENCE_new(void);
+OV_API void NETSCAPE_CERT_SEQUENCE_free(NETSCAPE_CERT_SEQUENCE *a);
+OV_API NETSCAPE_CERT_SEQUENCE *d2i_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE **a,
+                                                          const unsigned char **in, long len);
+OV_API int i2d_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE *a, unsigned char **out);
+
+/* A private key as found in a mixed PEM file. Until keys have their own holder, dec_pkey stays
+ * null and the key's DER bytes are kept in key_data (owned when key_free is set), with the key
+ * kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
+typedef struct private_key_st {
+  int version;
+  X509_ALGOR *enc_algor;
+  ASN1_OCTET_STRING *enc_pkey;
+  struct evp_pkey_st *dec_pkey;
+  int key_length;
+  char *key_data;
+  int key_free;
+  EVP_CIPHER_INFO cipher;
+  int references;
+} X509_PKEY;
+
+OV_API X509_PKEY *X509_PKEY_new(void);
+OV_API void X509_PKEY_free(X509_PKEY *a);
+OV_API X509_PKEY *d2i_X509_PKEY(X509_PKEY **a, const unsigned char **in, long len);
+OV_API int i2d_X509_PKEY(X509_PKEY *a, unsigned char **out);
+
+/* One group of a mixed PEM file: a certificate, a CRL and a key, each optional. A key that was
+ * still encrypted keeps its body undecoded in enc_data with its cipher in enc_cipher. */
+typedef struct X509_info_st {
+  X509 *x509;
+  X509_CRL *crl;
+  X509_PKEY *x_pkey;
+  EVP_CIPHER_INFO enc_cipher;
+  int enc_len;
+  char *enc_data;
+  int references;
+} X509_INFO;
+
+OV_API X509_INFO *X509_INFO_new(void);
+OV_API void X509_INFO_free(X509_INFO *a);
+
+#define sk_X509_INFO_new_null() SKM_sk_new_null(X509_INFO)
+#define sk_X509_INFO_num(st) SKM_sk_num(X509_INFO, (st))
+#define sk_X509_INFO_value(st, i) SKM_sk_value(X509_INFO, (st), (i))
+#define sk_X509_INFO_push(st, val) SKM_sk_push(X509_INFO, (st), (val))
+#define sk_X509_INFO_pop(st) SKM_sk_pop(X509_INFO, (st))
+#define sk_X509_INFO_free(st) SKM_sk_free(X509_INFO, (st))
+#define sk_X509_INFO_pop_free(st, free_func) SKM_sk_pop_free(X509_INFO, (st), (free_func))
+/* END info */
 
 #ifdef __cplusplus
 }

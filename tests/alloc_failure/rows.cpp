@@ -25,6 +25,7 @@
 #include <orvane/stack.h>
 #include <orvane/ui.h>
 #include <orvane/x509.h>
+#include <orvane/x509_vfy.h>
 
 #include "tests/asn1/test_structs.h"
 #include "tests/digest/digest_table.h"
@@ -447,6 +448,58 @@ bool pem_encrypted(std::string* out) {
   return true;
 }
 
+// A certtool CA and its CRL read as a mixed file into a store, then found by name.
+bool store_mixed_file(std::string* out) {
+  static const char kText[] = R"(-----BEGIN CERTIFICATE-----
+MIICEDCCAXmgAwIBAgIBATANBgkqhkiG9w0BAQsFADAsMRcwFQYDVQQKEw5TdG9y
+ZSBGaXh0dXJlczERMA8GA1UEAxMIc3RvcmUgY2EwHhcNMjcwMTAxMjA1ODIxWhcN
+MzYxMjI5MjA1ODIxWjAsMRcwFQYDVQQKEw5TdG9yZSBGaXh0dXJlczERMA8GA1UE
+AxMIc3RvcmUgY2EwgZ8wDQYJKoZIhvcNAQEBBQADgY0AMIGJAoGBALg+DR0Zz1TH
+4Os1n9pDqssoq3KB8dvTF4OTWsWWYJxKiNkhST5aW+V2AtC4EcdsRJK8TJZHQ8zn
+aeAM7B5HhrF+H5k46ojxFgcCjRdiXwtD5KTeakVR0uwC4GXso50vHeQfF+pue9G1
+sULebMC/2zpByCNtDSZybeO8JZotg+ijAgMBAAGjQjBAMA8GA1UdEwEB/wQFMAMB
+Af8wDgYDVR0PAQH/BAQDAgEGMB0GA1UdDgQWBBRivkEJf3hxbaG+ejr+3Sl9Lhh0
+MDANBgkqhkiG9w0BAQsFAAOBgQCXHmrwvQI6MYsiE1+180abSeaF0smBRPoybdJM
+ygcng/aWnhzDMoodJO/OItNg9feomtQbTNxsOAh16dmhGK14qhAirXHHvnPJDo3I
+YvXF+BGr/6Sgwek1yFHOLvFkvLh6VLAqeUMnWTiZAAt362P6NLgqVydFywkGjP27
+j/vN6g==
+-----END CERTIFICATE-----
+-----BEGIN X509 CRL-----
+MIIBOzCBpQIBATANBgkqhkiG9w0BAQsFADAsMRcwFQYDVQQKEw5TdG9yZSBGaXh0
+dXJlczERMA8GA1UEAxMIc3RvcmUgY2EXDTI3MDEwMTIwNTgyMVoXDTI3MDEzMTIw
+NTgyMVowFDASAgELFw0yNzAxMDEyMDU4MjFaoC8wLTAfBgNVHSMEGDAWgBRivkEJ
+f3hxbaG+ejr+3Sl9Lhh0MDAKBgNVHRQEAwIBATANBgkqhkiG9w0BAQsFAAOBgQAV
+gOB9LNg3hnAjOpHwLKhAtTox+z3LjBNoDxlB5R4mh6RJZgTwwNIZgcOaSRXi5TId
+2UhukQMYKefa0pQiTrSUSkj2xTJFNbTp9ZNS/la172RU6DcKrg0y5B/nc9P7AH86
+nhYsIakzfBHqTKLPG7VDZZMCfMX+2XxAu7n5dIcnoQ==
+-----END X509 CRL-----
+)";
+  BioPtr in(BIO_new_mem_buf(const_cast<char*>(kText), -1));
+  if (!in) return false;
+  PTR_STACK* inf = PEM_X509_INFO_read_bio(in.get(), nullptr, nullptr, nullptr);
+  if (inf == nullptr) return false;
+  X509_STORE* store = X509_STORE_new();
+  int added = 0;
+  X509_NAME* name = nullptr;
+  for (int i = 0; store != nullptr && i < sk_num(inf); ++i) {
+    auto* xi = static_cast<X509_INFO*>(sk_value(inf, i));
+    if (xi->x509 != nullptr) {
+      added += X509_STORE_add_cert(store, xi->x509);
+      name = X509_get_subject_name(xi->x509);
+    }
+    if (xi->crl != nullptr) added += X509_STORE_add_crl(store, xi->crl);
+  }
+  bool ok = store != nullptr && added == 2 && name != nullptr;
+  if (ok) {
+    const bool cert = X509_OBJECT_retrieve_by_subject(store->objs, X509_LU_X509, name) != nullptr;
+    const bool crl = X509_OBJECT_retrieve_by_subject(store->objs, X509_LU_CRL, name) != nullptr;
+    *out = std::to_string(sk_num(inf)) + (cert ? "c" : "") + (crl ? "r" : "");
+  }
+  X509_STORE_free(store);
+  sk_pop_free(inf, [](void* p) { X509_INFO_free(static_cast<X509_INFO*>(p)); });
+  return ok;
+}
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = {
       {"conf_load", conf_load, "quoted \\ text base-x and     more|42"},
@@ -494,6 +547,7 @@ std::vector<Row> all_rows() {
       {"engine_add_find_remove", engine_list, "found"},
       {"ui_build_prompt", ui_build, "built"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
+      {"store_mixed_file", store_mixed_file, "1cr"},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),
