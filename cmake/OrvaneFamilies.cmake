@@ -33,7 +33,7 @@ ov_family(cast     USES crypto)
 ov_family(idea     USES crypto)
 ov_family(rc2      USES crypto)
 ov_family(rc4      USES crypto)
-ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa
+ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa dh bn x509
                         md2 md4 md5 sha ripemd aes des bf cast idea rc2 rc4 rsa)
 ov_family(hmac     USES crypto evp err)
 ov_family(rand     USES crypto platform err engine sha)
