@@ -535,6 +535,21 @@ OV_API PKCS8_PRIV_KEY_INFO *EVP_PKEY2PKCS8(EVP_PKEY *pkey);
 OV_API PKCS8_PRIV_KEY_INFO *EVP_PKEY2PKCS8_broken(EVP_PKEY *pkey, int broken);
 OV_API PKCS8_PRIV_KEY_INFO *PKCS8_set_broken(PKCS8_PRIV_KEY_INFO *p8, int broken);
 
+OV_API EVP_PKEY *d2i_PrivateKey(int type, EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API EVP_PKEY *d2i_AutoPrivateKey(EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API EVP_PKEY *d2i_PublicKey(int type, EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API int i2d_PrivateKey(EVP_PKEY *a, unsigned char **pp);
+OV_API int i2d_PublicKey(EVP_PKEY *a, unsigned char **pp);
+
+/* Error codes of the key codecs (ASN.1 library). */
+#define ASN1_F_D2I_PRIVATEKEY 400
+#define ASN1_F_D2I_PUBLICKEY 401
+#define ASN1_F_I2D_PRIVATEKEY 402
+#define ASN1_F_I2D_PUBLICKEY 403
+#define ASN1_F_D2I_AUTOPRIVATEKEY 404
+#define ASN1_R_UNKNOWN_PUBLIC_KEY_TYPE 330
+#define ASN1_R_UNSUPPORTED_PUBLIC_KEY_TYPE 331
+
 /* Error codes of the key holder, signing, envelopes and PKCS#8 conversion. */
 #define EVP_F_EVP_OPENINIT 102
 #define EVP_F_EVP_PKEY_COPY_PARAMETERS 103
