@@ -52,7 +52,7 @@ ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509)
 # X.509 and container formats.
 ov_family(x509     USES crypto err asn1 bio buffer stack objects evp dsa rsa)
 ov_family(pkcs12   USES crypto err asn1 evp)
-ov_family(pem      USES crypto err bio buffer evp objects rand)
+ov_family(pem      USES crypto err bio buffer evp objects rand dh dsa rsa x509)
 
 # Configuration, engines, prompting and shared-object loading.
 ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine)

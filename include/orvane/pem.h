@@ -87,6 +87,65 @@ OV_API int PEM_ASN1_write(i2d_of_void *i2d, const char *name, FILE *fp, void *x,
 OV_API int PEM_SignInit(EVP_MD_CTX *ctx, const EVP_MD *type);
 OV_API int PEM_SignUpdate(EVP_MD_CTX *ctx, const unsigned char *data, unsigned int len);
 
+/* BEGIN keys */
+OV_API EVP_PKEY *PEM_read_bio_PrivateKey(BIO *bp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *PEM_read_PrivateKey(FILE *fp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_bio_RSAPrivateKey(BIO *bp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_RSAPrivateKey(FILE *fp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_bio_DSAPrivateKey(BIO *bp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_DSAPrivateKey(FILE *fp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_bio_RSAPublicKey(BIO *bp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_RSAPublicKey(FILE *fp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_bio_RSA_PUBKEY(BIO *bp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_RSA_PUBKEY(FILE *fp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_bio_DSA_PUBKEY(BIO *bp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_DSA_PUBKEY(FILE *fp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_bio_DSAparams(BIO *bp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_DSAparams(FILE *fp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dh_st *PEM_read_bio_DHparams(BIO *bp, struct dh_st **x, pem_password_cb *cb, void *u);
+OV_API struct dh_st *PEM_read_DHparams(FILE *fp, struct dh_st **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *PEM_read_bio_PUBKEY(BIO *bp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *PEM_read_PUBKEY(FILE *fp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API PKCS8_PRIV_KEY_INFO *PEM_read_bio_PKCS8_PRIV_KEY_INFO(BIO *bp, PKCS8_PRIV_KEY_INFO **x, pem_password_cb *cb, void *u);
+OV_API PKCS8_PRIV_KEY_INFO *PEM_read_PKCS8_PRIV_KEY_INFO(FILE *fp, PKCS8_PRIV_KEY_INFO **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_PrivateKey(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc,
+                                    unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_PrivateKey(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc,
+                                unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_RSAPrivateKey(BIO *bp, struct rsa_st *x, const EVP_CIPHER *enc,
+                                       unsigned char *kstr, int klen, pem_password_cb *cb,
+                                       void *u);
+OV_API int PEM_write_RSAPrivateKey(FILE *fp, struct rsa_st *x, const EVP_CIPHER *enc,
+                                   unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_DSAPrivateKey(BIO *bp, struct dsa_st *x, const EVP_CIPHER *enc,
+                                       unsigned char *kstr, int klen, pem_password_cb *cb,
+                                       void *u);
+OV_API int PEM_write_DSAPrivateKey(FILE *fp, struct dsa_st *x, const EVP_CIPHER *enc,
+                                   unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_RSAPublicKey(BIO *bp, struct rsa_st *x);
+OV_API int PEM_write_RSAPublicKey(FILE *fp, struct rsa_st *x);
+OV_API int PEM_write_bio_RSA_PUBKEY(BIO *bp, struct rsa_st *x);
+OV_API int PEM_write_RSA_PUBKEY(FILE *fp, struct rsa_st *x);
+OV_API int PEM_write_bio_DSA_PUBKEY(BIO *bp, struct dsa_st *x);
+OV_API int PEM_write_DSA_PUBKEY(FILE *fp, struct dsa_st *x);
+OV_API int PEM_write_bio_DSAparams(BIO *bp, struct dsa_st *x);
+OV_API int PEM_write_DSAparams(FILE *fp, struct dsa_st *x);
+OV_API int PEM_write_bio_DHparams(BIO *bp, struct dh_st *x);
+OV_API int PEM_write_DHparams(FILE *fp, struct dh_st *x);
+OV_API int PEM_write_bio_PUBKEY(BIO *bp, EVP_PKEY *x);
+OV_API int PEM_write_PUBKEY(FILE *fp, EVP_PKEY *x);
+OV_API int PEM_write_bio_PKCS8_PRIV_KEY_INFO(BIO *bp, PKCS8_PRIV_KEY_INFO *x);
+OV_API int PEM_write_PKCS8_PRIV_KEY_INFO(FILE *fp, PKCS8_PRIV_KEY_INFO *x);
+OV_API int PEM_write_bio_PKCS8PrivateKey(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                         int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_PKCS8PrivateKey(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                     int klen, pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                   int klen, pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                  int klen, pem_password_cb *cb, void *u);
+/* END keys */
+
 OV_API void ERR_load_PEM_strings(void);
 
 /* Function codes. */
