@@ -144,6 +144,22 @@ OV_API int i2d_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, 
                                    int klen, pem_password_cb *cb, void *u);
 OV_API int i2d_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
                                   int klen, pem_password_cb *cb, void *u);
+
+/* Sealed output: base64 ciphertext of an envelope with a signature over the plaintext. */
+typedef struct PEM_Encode_Seal_st {
+  EVP_ENCODE_STATE encode;
+  EVP_MD_CTX md;
+  EVP_CIPHER_CTX cipher;
+} PEM_SEAL_STATE;
+OV_API int PEM_SignFinal(EVP_MD_CTX *ctx, unsigned char *sigret, unsigned int *siglen,
+                         EVP_PKEY *pkey);
+OV_API int PEM_SealInit(PEM_SEAL_STATE *ctx, const EVP_CIPHER *type, const EVP_MD *md_type,
+                        unsigned char **ek, int *ekl, unsigned char *iv, EVP_PKEY **pubk,
+                        int npubk);
+OV_API void PEM_SealUpdate(PEM_SEAL_STATE *ctx, unsigned char *out, int *outl,
+                           const unsigned char *in, int inl);
+OV_API int PEM_SealFinal(PEM_SEAL_STATE *ctx, unsigned char *sig, int *sigl, unsigned char *out,
+                         int *outl, EVP_PKEY *priv);
 /* END keys */
 
 OV_API void ERR_load_PEM_strings(void);

@@ -10,6 +10,7 @@
 #include <orvane/pem.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/evp/pkey_helpers.h"
 #include "tests/support/err_queue.h"
@@ -138,6 +139,72 @@ TEST_F(PemKeysTest, PrivateKeyReaderRefusals) {
     EXPECT_NE(ERR_peek_error(), 0u) << r.text;
     ERR_clear_error();
   }
+}
+
+std::vector<unsigned char> unbase64(const unsigned char* text, int len) {
+  std::vector<unsigned char> out(static_cast<size_t>(len) + 4);
+  int n = EVP_DecodeBlock(out.data(), text, len);
+  // EVP_DecodeBlock counts the bytes that '=' padding stands for.
+  for (int i = len - 1; i >= 0 && text[i] == '='; --i) --n;
+  out.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return out;
+}
+
+TEST_F(PemKeysTest, SignatureAndSealedOutputInBase64) {
+  PkeyPtr rsa(wrap_rsa(fixture_rsa()));
+  const std::string msg = pkey_fixture("msg.bin");
+  const auto* m = reinterpret_cast<const unsigned char*>(msg.data());
+
+  EVP_MD_CTX ctx;
+  EVP_MD_CTX_init(&ctx);
+  ASSERT_TRUE(PEM_SignInit(&ctx, EVP_sha1()));
+  ASSERT_TRUE(PEM_SignUpdate(&ctx, m, static_cast<unsigned>(msg.size())));
+  unsigned char sig[512];
+  unsigned int siglen = 0;
+  ASSERT_EQ(PEM_SignFinal(&ctx, sig, &siglen, rsa.get()), 1);
+  EVP_MD_CTX_cleanup(&ctx);
+  // pycryptodome's PKCS#1 v1.5 signature, in base64.
+  EXPECT_EQ(unbase64(sig, static_cast<int>(siglen)), pkey_fixture_bytes("rsa_sha1.sig"));
+
+  PEM_SEAL_STATE seal;
+  unsigned char ekbuf[512];
+  unsigned char* ek[1] = {ekbuf};
+  int ekl[1] = {0};
+  unsigned char iv[EVP_MAX_IV_LENGTH];
+  EVP_PKEY* keys[1] = {rsa.get()};
+  ASSERT_EQ(PEM_SealInit(&seal, EVP_des_ede3_cbc(), EVP_sha1(), ek, ekl, iv, keys, 1), 1);
+  EXPECT_EQ(ekl[0], 172);  // 128 bytes in base64
+  std::vector<unsigned char> out(4096);
+  int n = 0;
+  int tail = 0;
+  PEM_SealUpdate(&seal, out.data(), &n, m, static_cast<int>(msg.size()));
+  int sealsig = 0;
+  ASSERT_EQ(PEM_SealFinal(&seal, sig, &sealsig, out.data() + n, &tail, rsa.get()), 1);
+  out.resize(static_cast<size_t>(n + tail));
+
+  // Open it with the ordinary envelope functions and check the signature.
+  std::string b64(out.begin(), out.end());
+  std::erase(b64, '\n');
+  const auto ct = unbase64(reinterpret_cast<const unsigned char*>(b64.data()),
+                           static_cast<int>(b64.size()));
+  const auto key = unbase64(ekbuf, ekl[0]);
+  EVP_CIPHER_CTX c;
+  EVP_CIPHER_CTX_init(&c);
+  ASSERT_EQ(EVP_OpenInit(&c, EVP_des_ede3_cbc(), key.data(), static_cast<int>(key.size()), iv,
+                         rsa.get()),
+            1);
+  std::vector<unsigned char> pt(ct.size() + 16);
+  ASSERT_TRUE(EVP_OpenUpdate(&c, pt.data(), &n, ct.data(), static_cast<int>(ct.size())));
+  ASSERT_EQ(EVP_OpenFinal(&c, pt.data() + n, &tail), 1);
+  pt.resize(static_cast<size_t>(n + tail));
+  EXPECT_EQ(std::string(pt.begin(), pt.end()), msg);
+  EVP_CIPHER_CTX_cleanup(&c);
+  EXPECT_EQ(unbase64(sig, sealsig), pkey_fixture_bytes("rsa_sha1.sig"));
+
+  PkeyPtr dsa(wrap_dsa(fixture_dsa()));
+  EVP_PKEY* bad[1] = {dsa.get()};
+  EXPECT_EQ(PEM_SealInit(&seal, EVP_des_ede3_cbc(), EVP_sha1(), ek, ekl, iv, bad, 1), -1);
+  expect_error(ERR_LIB_PEM, PEM_F_PEM_SEALINIT, PEM_R_PUBLIC_KEY_NO_RSA);
 }
 
 }  // namespace
