@@ -264,7 +264,9 @@ bool set_string(ASN1_TYPE* t, int type, unsigned char* data, int len) {
 }
 
 bool set_rsa(PKCS8_PRIV_KEY_INFO* p8, const RSA* rsa) {
+  ASN1_OBJECT_free(p8->pkeyalg->algorithm);
   p8->pkeyalg->algorithm = OBJ_nid2obj(NID_rsaEncryption);
+  ASN1_TYPE_free(p8->pkeyalg->parameter);
   p8->pkeyalg->parameter = ASN1_TYPE_new();
   if (p8->pkeyalg->parameter == nullptr) return false;
   ASN1_TYPE_set(p8->pkeyalg->parameter, V_ASN1_NULL, nullptr);
@@ -282,6 +284,7 @@ bool set_dsa(PKCS8_PRIV_KEY_INFO* p8, const DSA* dsa, int broken) {
     OV_ERR(EVP, DSA_PKEY2PKCS8, MISSING_PARAMETERS);
     return false;
   }
+  ASN1_OBJECT_free(p8->pkeyalg->algorithm);
   p8->pkeyalg->algorithm = OBJ_nid2obj(NID_dsa);
   unsigned char* params = nullptr;
   const int plen = i2d_DSAparams(dsa, &params);
@@ -289,6 +292,7 @@ bool set_dsa(PKCS8_PRIV_KEY_INFO* p8, const DSA* dsa, int broken) {
   unsigned char* x = bn_der(dsa->priv_key, &xlen);
   bool ok = plen > 0 && x != nullptr;
   if (!ok) OV_ERR(EVP, DSA_PKEY2PKCS8, ENCODE_ERROR);
+  ASN1_TYPE_free(p8->pkeyalg->parameter);
   p8->pkeyalg->parameter = ok ? ASN1_TYPE_new() : nullptr;
   if (ok && p8->pkeyalg->parameter == nullptr) ok = false;
   unsigned char* body = nullptr;

@@ -77,7 +77,11 @@ OV_API EVP_PKEY* PEM_read_bio_PrivateKey(BIO* bp, EVP_PKEY** x, pem_password_cb*
   unsigned char* data = nullptr;
   long len = 0;
   char* nm = nullptr;
-  if (!PEM_bytes_read_bio(&data, &len, &nm, PEM_STRING_EVP_PKEY, bp, cb, u)) return nullptr;
+  if (!PEM_bytes_read_bio(&data, &len, &nm, PEM_STRING_EVP_PKEY, bp, cb, u)) {
+    // The block layer does not report every malformed body itself.
+    if (ERR_peek_error() == 0) OV_ERR(PEM, PEM_READ_BIO_PRIVATEKEY, READ_KEY);
+    return nullptr;
+  }
   const unsigned char* p = data;
   EVP_PKEY* ret = nullptr;
   bool unsupported = false;

@@ -173,6 +173,7 @@ TEST_F(PkeyTest, SealOpenRoundTrip) {
   EVP_CIPHER_CTX_init(&ctx);
   unsigned char iv[EVP_MAX_IV_LENGTH];
   EXPECT_EQ(EVP_SealInit(&ctx, EVP_aes_128_cbc(), nullptr, nullptr, iv, nullptr, 0), 1);
+  EVP_CIPHER_CTX_cleanup(&ctx);
 
   std::vector<unsigned char> ek(static_cast<size_t>(EVP_PKEY_size(rsa.get())));
   unsigned char* eks[1] = {ek.data()};
@@ -192,12 +193,14 @@ TEST_F(PkeyTest, SealOpenRoundTrip) {
 
   EXPECT_EQ(EVP_OpenInit(&ctx, EVP_aes_128_cbc(), ek.data(), ekl[0], iv, dsa.get()), 0);
   expect_error(ERR_LIB_EVP, EVP_F_EVP_OPENINIT, EVP_R_PUBLIC_KEY_NOT_RSA);
+  EVP_CIPHER_CTX_cleanup(&ctx);  // the cipher was set before the key was refused
   ASSERT_EQ(EVP_OpenInit(&ctx, EVP_aes_128_cbc(), ek.data(), ekl[0], iv, rsa.get()), 1);
   std::vector<unsigned char> pt(ct.size() + 16);
   ASSERT_TRUE(EVP_OpenUpdate(&ctx, pt.data(), &n, ct.data(), static_cast<int>(ct.size())));
   ASSERT_EQ(EVP_OpenFinal(&ctx, pt.data() + n, &tail), 1);
   pt.resize(static_cast<size_t>(n + tail));
   EXPECT_EQ(std::string(pt.begin(), pt.end()), msg);
+  EVP_CIPHER_CTX_cleanup(&ctx);
 
   // A damaged session key does not open.
   ek[5] ^= 0x40;
@@ -263,6 +266,7 @@ TEST_F(PkeyTest, Pkcs8Failures) {
   auto der = pkey_fixture_bytes("rsa_pkcs8.der");
   P8Ptr p8 = p8_from(der);
   ASSERT_TRUE(p8);
+  ASN1_OBJECT_free(p8->pkeyalg->algorithm);
   p8->pkeyalg->algorithm = OBJ_nid2obj(NID_sha1);
   EXPECT_EQ(EVP_PKCS82PKEY(p8.get()), nullptr);
   expect_error(ERR_LIB_EVP, EVP_F_EVP_PKCS82PKEY, EVP_R_UNSUPPORTED_PRIVATE_KEY_ALGORITHM,

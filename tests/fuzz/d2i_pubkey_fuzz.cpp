@@ -1,8 +1,9 @@
 // tests/fuzz/d2i_pubkey_fuzz.cpp: d2i_PUBKEY on arbitrary bytes. A key that decodes is written
-// as a SubjectPublicKeyInfo again, which decodes to an equal key; a failure is reported on the
+// as a SubjectPublicKeyInfo again, which decodes and encodes to the same bytes; a failure is reported on the
 // error queue. The PKCS#8 conversion of the same bytes is exercised alongside.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include <orvane/crypto.h>
 #include <orvane/err.h>
@@ -20,8 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int len = i2d_PUBKEY(k, &der);
     if (len > 0) {
       const unsigned char* q = der;
+      // Written again, the key encodes to the same bytes (a DSA key may lack parameters, so
+      // the encodings are compared rather than the keys).
       EVP_PKEY* again = d2i_PUBKEY(nullptr, &q, len);
-      if (again == nullptr || EVP_PKEY_cmp(k, again) != 1) abort();
+      if (again == nullptr) abort();
+      unsigned char* der2 = nullptr;
+      const int len2 = i2d_PUBKEY(again, &der2);
+      if (len2 != len || memcmp(der, der2, static_cast<size_t>(len)) != 0) abort();
+      CRYPTO_free(der2);
       EVP_PKEY_free(again);
       CRYPTO_free(der);
     }

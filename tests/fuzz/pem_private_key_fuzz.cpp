@@ -1,11 +1,12 @@
 // tests/fuzz/pem_private_key_fuzz.cpp: PEM_read_bio_PrivateKey on arbitrary text (with a fixed
 // pass phrase for encrypted blocks). A key that is read is written as PKCS#8 and read again to
-// an equal key; a failure is reported on the error queue.
+// a key with the same PKCS#8 encoding; a failure is reported on the error queue.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include <orvane/bio.h>
+#include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/pem.h>
@@ -30,8 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   BIO* out = BIO_new(BIO_s_mem());
   if (PEM_write_bio_PKCS8PrivateKey(out, k, nullptr, nullptr, 0, nullptr, nullptr) == 1) {
+    // PKCS#8 keeps the private value and parameters only (a DSA public value is recomputed),
+    // so the PKCS#8 encodings of the two keys must agree.
     EVP_PKEY* again = PEM_read_bio_PrivateKey(out, nullptr, nullptr, nullptr);
-    if (again == nullptr || EVP_PKEY_cmp(k, again) != 1) abort();
+    if (again == nullptr) abort();
+    PKCS8_PRIV_KEY_INFO* a = EVP_PKEY2PKCS8(k);
+    PKCS8_PRIV_KEY_INFO* b = EVP_PKEY2PKCS8(again);
+    if (a == nullptr || b == nullptr) abort();
+    unsigned char* da = nullptr;
+    unsigned char* db = nullptr;
+    const int la = i2d_PKCS8_PRIV_KEY_INFO(a, &da);
+    const int lb = i2d_PKCS8_PRIV_KEY_INFO(b, &db);
+    if (la <= 0 || la != lb || memcmp(da, db, static_cast<size_t>(la)) != 0) abort();
+    CRYPTO_free(da);
+    CRYPTO_free(db);
+    PKCS8_PRIV_KEY_INFO_free(a);
+    PKCS8_PRIV_KEY_INFO_free(b);
     EVP_PKEY_free(again);
   }
   BIO_free(out);
