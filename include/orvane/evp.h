@@ -424,6 +424,163 @@ typedef struct evp_cipher_info_st {
 /* END pem */
 
 /* BEGIN pkey */
+#define EVP_PKEY_NONE NID_undef
+#define EVP_PKEY_RSA NID_rsaEncryption
+#define EVP_PKEY_RSA2 NID_rsa
+#define EVP_PKEY_DSA NID_dsa
+#define EVP_PKEY_DSA1 NID_dsa_2
+#define EVP_PKEY_DSA2 NID_dsaWithSHA
+#define EVP_PKEY_DSA3 NID_dsaWithSHA1
+#define EVP_PKEY_DSA4 NID_dsaWithSHA1_2
+#define EVP_PKEY_DH NID_dhKeyAgreement
+#define EVP_PKEY_EC NID_X9_62_id_ecPublicKey
+
+/* An RSA, DSA, DH or elliptic-curve key behind one algorithm-neutral, reference-counted handle. */
+struct evp_pkey_st {
+  int type;      /* normalised key type (EVP_PKEY_RSA, EVP_PKEY_DSA, ...), 0 when empty */
+  int save_type; /* the NID the key was assigned with */
+  int references;
+  union {
+    char *ptr;
+    struct rsa_st *rsa;
+    struct dsa_st *dsa;
+    struct dh_st *dh;
+    struct ec_key_st *ec;
+  } pkey;
+  int save_parameters; /* DSA/EC public-key encodings carry the domain parameters */
+  PTR_STACK *attributes; /* of X509_ATTRIBUTE (PKCS#8 attributes), may be null */
+};
+
+/* A PKCS#8 PrivateKeyInfo. broken records the layout it was read in or is to be written in. */
+struct pkcs8_priv_key_info_st {
+  int broken;
+  ASN1_INTEGER *version;
+  X509_ALGOR *pkeyalg;
+  ASN1_TYPE *pkey; /* normally an OCTET STRING */
+  PTR_STACK *attributes; /* of X509_ATTRIBUTE */
+};
+#define PKCS8_OK 0
+#define PKCS8_NO_OCTET 1
+#define PKCS8_EMBEDDED_PARAM 2
+#define PKCS8_NS_DB 3
+
+#define EVP_PKEY_assign_RSA(pkey, rsa) EVP_PKEY_assign((pkey), EVP_PKEY_RSA, (char *)(rsa))
+#define EVP_PKEY_assign_DSA(pkey, dsa) EVP_PKEY_assign((pkey), EVP_PKEY_DSA, (char *)(dsa))
+#define EVP_PKEY_assign_DH(pkey, dh) EVP_PKEY_assign((pkey), EVP_PKEY_DH, (char *)(dh))
+#define EVP_PKEY_assign_EC_KEY(pkey, ec) EVP_PKEY_assign((pkey), EVP_PKEY_EC, (char *)(ec))
+
+#define EVP_SignInit_ex(a, b, c) EVP_DigestInit_ex((a), (b), (c))
+#define EVP_SignInit(a, b) EVP_DigestInit((a), (b))
+#define EVP_SignUpdate(a, b, c) EVP_DigestUpdate((a), (b), (c))
+#define EVP_VerifyInit_ex(a, b, c) EVP_DigestInit_ex((a), (b), (c))
+#define EVP_VerifyInit(a, b) EVP_DigestInit((a), (b))
+#define EVP_VerifyUpdate(a, b, c) EVP_DigestUpdate((a), (b), (c))
+#define EVP_SealUpdate(a, b, c, d, e) EVP_EncryptUpdate((a), (b), (c), (d), (e))
+#define EVP_OpenUpdate(a, b, c, d, e) EVP_DecryptUpdate((a), (b), (c), (d), (e))
+
+OV_API int EVP_PKEY_type(int type);
+OV_API EVP_PKEY *EVP_PKEY_new(void);
+OV_API void EVP_PKEY_free(EVP_PKEY *pkey);
+OV_API int EVP_PKEY_assign(EVP_PKEY *pkey, int type, char *key);
+OV_API int EVP_PKEY_set1_RSA(EVP_PKEY *pkey, struct rsa_st *key);
+OV_API int EVP_PKEY_set1_DSA(EVP_PKEY *pkey, struct dsa_st *key);
+OV_API int EVP_PKEY_set1_DH(EVP_PKEY *pkey, struct dh_st *key);
+OV_API struct rsa_st *EVP_PKEY_get1_RSA(EVP_PKEY *pkey);
+OV_API struct dsa_st *EVP_PKEY_get1_DSA(EVP_PKEY *pkey);
+OV_API struct dh_st *EVP_PKEY_get1_DH(EVP_PKEY *pkey);
+OV_API int EVP_PKEY_bits(EVP_PKEY *pkey);
+OV_API int EVP_PKEY_size(EVP_PKEY *pkey);
+OV_API int EVP_PKEY_save_parameters(EVP_PKEY *pkey, int mode);
+OV_API int EVP_PKEY_missing_parameters(EVP_PKEY *pkey);
+OV_API int EVP_PKEY_copy_parameters(EVP_PKEY *to, const EVP_PKEY *from);
+OV_API int EVP_PKEY_cmp_parameters(const EVP_PKEY *a, const EVP_PKEY *b);
+OV_API int EVP_PKEY_cmp(const EVP_PKEY *a, const EVP_PKEY *b);
+
+OV_API int EVP_SignFinal(EVP_MD_CTX *ctx, unsigned char *sigret, unsigned int *siglen,
+                         EVP_PKEY *pkey);
+OV_API int EVP_VerifyFinal(EVP_MD_CTX *ctx, const unsigned char *sigbuf, unsigned int siglen,
+                           EVP_PKEY *pkey);
+OV_API int EVP_PKEY_encrypt(unsigned char *ek, const unsigned char *key, int key_len,
+                            EVP_PKEY *pubk);
+OV_API int EVP_PKEY_decrypt(unsigned char *key, const unsigned char *ek, int ekl,
+                            EVP_PKEY *priv);
+OV_API int EVP_SealInit(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *type, unsigned char **ek,
+                        int *ekl, unsigned char *iv, EVP_PKEY **pubk, int npubk);
+OV_API int EVP_SealFinal(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+OV_API int EVP_OpenInit(EVP_CIPHER_CTX *ctx, const EVP_CIPHER *type, const unsigned char *ek,
+                        int ekl, const unsigned char *iv, EVP_PKEY *priv);
+OV_API int EVP_OpenFinal(EVP_CIPHER_CTX *ctx, unsigned char *out, int *outl);
+
+OV_API int EVP_PKEY_get_attr_count(const EVP_PKEY *key);
+OV_API int EVP_PKEY_get_attr_by_NID(const EVP_PKEY *key, int nid, int lastpos);
+OV_API int EVP_PKEY_get_attr_by_OBJ(const EVP_PKEY *key, ASN1_OBJECT *obj, int lastpos);
+OV_API X509_ATTRIBUTE *EVP_PKEY_get_attr(const EVP_PKEY *key, int loc);
+OV_API X509_ATTRIBUTE *EVP_PKEY_delete_attr(EVP_PKEY *key, int loc);
+OV_API int EVP_PKEY_add1_attr(EVP_PKEY *key, X509_ATTRIBUTE *attr);
+OV_API int EVP_PKEY_add1_attr_by_OBJ(EVP_PKEY *key, const ASN1_OBJECT *obj, int type,
+                                     const unsigned char *bytes, int len);
+OV_API int EVP_PKEY_add1_attr_by_NID(EVP_PKEY *key, int nid, int type,
+                                     const unsigned char *bytes, int len);
+OV_API int EVP_PKEY_add1_attr_by_txt(EVP_PKEY *key, const char *attrname, int type,
+                                     const unsigned char *bytes, int len);
+
+OV_API const ASN1_ITEM *PKCS8_PRIV_KEY_INFO_it(void);
+OV_API PKCS8_PRIV_KEY_INFO *PKCS8_PRIV_KEY_INFO_new(void);
+OV_API void PKCS8_PRIV_KEY_INFO_free(PKCS8_PRIV_KEY_INFO *a);
+OV_API PKCS8_PRIV_KEY_INFO *d2i_PKCS8_PRIV_KEY_INFO(PKCS8_PRIV_KEY_INFO **a,
+                                                    const unsigned char **in, long len);
+OV_API int i2d_PKCS8_PRIV_KEY_INFO(PKCS8_PRIV_KEY_INFO *a, unsigned char **out);
+OV_API EVP_PKEY *EVP_PKCS82PKEY(PKCS8_PRIV_KEY_INFO *p8);
+OV_API PKCS8_PRIV_KEY_INFO *EVP_PKEY2PKCS8(EVP_PKEY *pkey);
+OV_API PKCS8_PRIV_KEY_INFO *EVP_PKEY2PKCS8_broken(EVP_PKEY *pkey, int broken);
+OV_API PKCS8_PRIV_KEY_INFO *PKCS8_set_broken(PKCS8_PRIV_KEY_INFO *p8, int broken);
+
+OV_API EVP_PKEY *d2i_PrivateKey(int type, EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API EVP_PKEY *d2i_AutoPrivateKey(EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API EVP_PKEY *d2i_PublicKey(int type, EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API int i2d_PrivateKey(EVP_PKEY *a, unsigned char **pp);
+OV_API int i2d_PublicKey(EVP_PKEY *a, unsigned char **pp);
+
+/* Error codes of the key codecs (ASN.1 library). */
+#define ASN1_F_D2I_PRIVATEKEY 410
+#define ASN1_F_D2I_PUBLICKEY 411
+#define ASN1_F_I2D_PRIVATEKEY 412
+#define ASN1_F_I2D_PUBLICKEY 413
+#define ASN1_F_D2I_AUTOPRIVATEKEY 414
+#define ASN1_R_UNKNOWN_PUBLIC_KEY_TYPE 330
+#define ASN1_R_UNSUPPORTED_PUBLIC_KEY_TYPE 331
+
+/* Error codes of the key holder, signing, envelopes and PKCS#8 conversion. */
+#define EVP_F_EVP_OPENINIT 102
+#define EVP_F_EVP_PKEY_COPY_PARAMETERS 103
+#define EVP_F_EVP_PKEY_DECRYPT 104
+#define EVP_F_EVP_PKEY_ENCRYPT 105
+#define EVP_F_EVP_PKEY_NEW 106
+#define EVP_F_EVP_SIGNFINAL 107
+#define EVP_F_EVP_VERIFYFINAL 108
+#define EVP_F_EVP_PKCS82PKEY 111
+#define EVP_F_PKCS8_SET_BROKEN 112
+#define EVP_F_EVP_PKEY2PKCS8_BROKEN 113
+#define EVP_F_EVP_PKEY_GET1_DH 119
+#define EVP_F_EVP_PKEY_GET1_DSA 120
+#define EVP_F_EVP_PKEY_GET1_RSA 121
+#define EVP_F_EVP_PKEY_GET1_EC_KEY 131
+#define EVP_F_ECKEY_PKEY2PKCS8 132
+#define EVP_F_DSA_PKEY2PKCS8 135
+#define EVP_R_DIFFERENT_KEY_TYPES 101
+#define EVP_R_MISSING_PARAMETERS 103
+#define EVP_R_NO_SIGN_FUNCTION_CONFIGURED 104
+#define EVP_R_NO_VERIFY_FUNCTION_CONFIGURED 105
+#define EVP_R_PUBLIC_KEY_NOT_RSA 106
+#define EVP_R_WRONG_PUBLIC_KEY_TYPE 110
+#define EVP_R_ENCODE_ERROR 115
+#define EVP_R_PKCS8_UNKNOWN_BROKEN_TYPE 117
+#define EVP_R_UNSUPPORTED_PRIVATE_KEY_ALGORITHM 118
+#define EVP_R_EXPECTING_AN_RSA_KEY 127
+#define EVP_R_EXPECTING_A_DH_KEY 128
+#define EVP_R_EXPECTING_A_DSA_KEY 129
+#define EVP_R_EXPECTING_A_EC_KEY 142
+#define EVP_R_EC_LIB 16
 /* END pkey */
 
 #ifdef __cplusplus

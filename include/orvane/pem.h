@@ -131,6 +131,80 @@ OV_API PTR_STACK *PEM_X509_INFO_read(FILE *fp, PTR_STACK *sk, pem_password_cb *c
 OV_API int PEM_X509_INFO_write_bio(BIO *bp, X509_INFO *xi, EVP_CIPHER *enc, unsigned char *kstr,
                                    int klen, pem_password_cb *cb, void *u);
 /* END certificates */
+/* BEGIN keys */
+OV_API EVP_PKEY *PEM_read_bio_PrivateKey(BIO *bp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *PEM_read_PrivateKey(FILE *fp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_bio_RSAPrivateKey(BIO *bp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_RSAPrivateKey(FILE *fp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_bio_DSAPrivateKey(BIO *bp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_DSAPrivateKey(FILE *fp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_bio_RSAPublicKey(BIO *bp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_RSAPublicKey(FILE *fp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_bio_RSA_PUBKEY(BIO *bp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct rsa_st *PEM_read_RSA_PUBKEY(FILE *fp, struct rsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_bio_DSA_PUBKEY(BIO *bp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_DSA_PUBKEY(FILE *fp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_bio_DSAparams(BIO *bp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dsa_st *PEM_read_DSAparams(FILE *fp, struct dsa_st **x, pem_password_cb *cb, void *u);
+OV_API struct dh_st *PEM_read_bio_DHparams(BIO *bp, struct dh_st **x, pem_password_cb *cb, void *u);
+OV_API struct dh_st *PEM_read_DHparams(FILE *fp, struct dh_st **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *PEM_read_bio_PUBKEY(BIO *bp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *PEM_read_PUBKEY(FILE *fp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API PKCS8_PRIV_KEY_INFO *PEM_read_bio_PKCS8_PRIV_KEY_INFO(BIO *bp, PKCS8_PRIV_KEY_INFO **x, pem_password_cb *cb, void *u);
+OV_API PKCS8_PRIV_KEY_INFO *PEM_read_PKCS8_PRIV_KEY_INFO(FILE *fp, PKCS8_PRIV_KEY_INFO **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_PrivateKey(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc,
+                                    unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_PrivateKey(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc,
+                                unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_RSAPrivateKey(BIO *bp, struct rsa_st *x, const EVP_CIPHER *enc,
+                                       unsigned char *kstr, int klen, pem_password_cb *cb,
+                                       void *u);
+OV_API int PEM_write_RSAPrivateKey(FILE *fp, struct rsa_st *x, const EVP_CIPHER *enc,
+                                   unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_DSAPrivateKey(BIO *bp, struct dsa_st *x, const EVP_CIPHER *enc,
+                                       unsigned char *kstr, int klen, pem_password_cb *cb,
+                                       void *u);
+OV_API int PEM_write_DSAPrivateKey(FILE *fp, struct dsa_st *x, const EVP_CIPHER *enc,
+                                   unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_RSAPublicKey(BIO *bp, struct rsa_st *x);
+OV_API int PEM_write_RSAPublicKey(FILE *fp, struct rsa_st *x);
+OV_API int PEM_write_bio_RSA_PUBKEY(BIO *bp, struct rsa_st *x);
+OV_API int PEM_write_RSA_PUBKEY(FILE *fp, struct rsa_st *x);
+OV_API int PEM_write_bio_DSA_PUBKEY(BIO *bp, struct dsa_st *x);
+OV_API int PEM_write_DSA_PUBKEY(FILE *fp, struct dsa_st *x);
+OV_API int PEM_write_bio_DSAparams(BIO *bp, struct dsa_st *x);
+OV_API int PEM_write_DSAparams(FILE *fp, struct dsa_st *x);
+OV_API int PEM_write_bio_DHparams(BIO *bp, struct dh_st *x);
+OV_API int PEM_write_DHparams(FILE *fp, struct dh_st *x);
+OV_API int PEM_write_bio_PUBKEY(BIO *bp, EVP_PKEY *x);
+OV_API int PEM_write_PUBKEY(FILE *fp, EVP_PKEY *x);
+OV_API int PEM_write_bio_PKCS8_PRIV_KEY_INFO(BIO *bp, PKCS8_PRIV_KEY_INFO *x);
+OV_API int PEM_write_PKCS8_PRIV_KEY_INFO(FILE *fp, PKCS8_PRIV_KEY_INFO *x);
+OV_API int PEM_write_bio_PKCS8PrivateKey(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                         int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_PKCS8PrivateKey(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                     int klen, pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                   int klen, pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
+                                  int klen, pem_password_cb *cb, void *u);
+
+/* Sealed output: base64 ciphertext of an envelope with a signature over the plaintext. */
+typedef struct PEM_Encode_Seal_st {
+  EVP_ENCODE_STATE encode;
+  EVP_MD_CTX md;
+  EVP_CIPHER_CTX cipher;
+} PEM_SEAL_STATE;
+OV_API int PEM_SignFinal(EVP_MD_CTX *ctx, unsigned char *sigret, unsigned int *siglen,
+                         EVP_PKEY *pkey);
+OV_API int PEM_SealInit(PEM_SEAL_STATE *ctx, const EVP_CIPHER *type, const EVP_MD *md_type,
+                        unsigned char **ek, int *ekl, unsigned char *iv, EVP_PKEY **pubk,
+                        int npubk);
+OV_API void PEM_SealUpdate(PEM_SEAL_STATE *ctx, unsigned char *out, int *outl,
+                           const unsigned char *in, int inl);
+OV_API int PEM_SealFinal(PEM_SEAL_STATE *ctx, unsigned char *sig, int *sigl, unsigned char *out,
+                         int *outl, EVP_PKEY *priv);
+/* END keys */
 
 OV_API void ERR_load_PEM_strings(void);
 

@@ -132,6 +132,8 @@ typedef struct rsa_meth_st RSA_METHOD_TABLE;
 /* END rsa */
 
 /* BEGIN pkey */
+typedef struct evp_pkey_st EVP_PKEY;
+typedef struct pkcs8_priv_key_info_st PKCS8_PRIV_KEY_INFO;
 /* END pkey */
 
 /* BEGIN x509 */

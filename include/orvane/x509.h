@@ -778,6 +778,47 @@ OV_API void X509_INFO_free(X509_INFO *a);
 #define sk_X509_INFO_free(st) SKM_sk_free(X509_INFO, (st))
 #define sk_X509_INFO_pop_free(st, free_func) SKM_sk_pop_free(X509_INFO, (st), (free_func))
 /* END info */
+/* BEGIN keys */
+OV_API int X509_PUBKEY_set(X509_PUBKEY **x, EVP_PKEY *pkey);
+OV_API EVP_PKEY *X509_PUBKEY_get(X509_PUBKEY *key);
+OV_API EVP_PKEY *d2i_PUBKEY(EVP_PKEY **a, const unsigned char **pp, long length);
+OV_API int i2d_PUBKEY(EVP_PKEY *a, unsigned char **pp);
+OV_API RSA *d2i_RSA_PUBKEY(RSA **a, const unsigned char **pp, long length);
+OV_API int i2d_RSA_PUBKEY(RSA *a, unsigned char **pp);
+OV_API DSA *d2i_DSA_PUBKEY(DSA **a, const unsigned char **pp, long length);
+OV_API int i2d_DSA_PUBKEY(DSA *a, unsigned char **pp);
+OV_API EVP_PKEY *X509_get_pubkey(X509 *x);
+OV_API int X509_set_pubkey(X509 *x, EVP_PKEY *pkey);
+OV_API EVP_PKEY *X509_REQ_get_pubkey(X509_REQ *req);
+OV_API int X509_REQ_set_pubkey(X509_REQ *x, EVP_PKEY *pkey);
+OV_API EVP_PKEY *NETSCAPE_SPKI_get_pubkey(NETSCAPE_SPKI *x);
+OV_API int NETSCAPE_SPKI_set_pubkey(NETSCAPE_SPKI *x, EVP_PKEY *pkey);
+OV_API int X509_check_private_key(X509 *x, EVP_PKEY *pkey);
+OV_API int X509_REQ_check_private_key(X509_REQ *x, EVP_PKEY *pkey);
+OV_API int X509_certificate_type(X509 *x, EVP_PKEY *pubkey);
+
+/* Key-usage summary bits of X509_certificate_type. */
+#define EVP_PKS_RSA 0x0100
+#define EVP_PKS_DSA 0x0200
+#define EVP_PKS_EC 0x0400
+#define EVP_PKT_SIGN 0x0010
+#define EVP_PKT_ENC 0x0020
+#define EVP_PKT_EXCH 0x0040
+#define EVP_PKT_EXP 0x1000 /* export (short) key */
+#define EVP_PK_RSA 0x0001
+#define EVP_PK_DSA 0x0002
+#define EVP_PK_DH 0x0004
+#define EVP_PK_EC 0x0008
+
+#define X509_F_X509_PUBKEY_SET 140
+#define X509_F_X509_PUBKEY_GET 141
+#define X509_F_X509_CHECK_PRIVATE_KEY 142
+#define X509_R_UNSUPPORTED_ALGORITHM 120
+#define X509_R_KEY_VALUES_MISMATCH 121
+#define X509_R_KEY_TYPE_MISMATCH 122
+#define X509_R_CANT_CHECK_DH_KEY 123
+#define X509_R_UNKNOWN_KEY_TYPE 124
+/* END keys */
 
 #ifdef __cplusplus
 }

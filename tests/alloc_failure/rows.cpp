@@ -500,6 +500,68 @@ nhYsIakzfBHqTKLPG7VDZZMCfMX+2XxAu7n5dIcnoQ==
   return ok;
 }
 
+namespace {
+
+// Keys: the pycryptodome DSA key in the "database" PKCS#8 layout read and written again, and the
+// RSA PKCS#8 key signing msg.bin with SHA-256 (PKCS#1 v1.5, so pycryptodome's signature).
+std::string pkey_file(const char* name) {
+  std::FILE* f = std::fopen((std::string(OV_TEST_DATA) + "/pkey/" + name).c_str(), "rb");
+  if (f == nullptr) return "";
+  std::string s;
+  char buf[512];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+EVP_PKEY* pkey_from_p8_file(const char* name, PKCS8_PRIV_KEY_INFO** p8out) {
+  const std::string der = pkey_file(name);
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  PKCS8_PRIV_KEY_INFO* p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, static_cast<long>(der.size()));
+  if (p8 == nullptr) return nullptr;
+  EVP_PKEY* k = EVP_PKCS82PKEY(p8);
+  if (p8out != nullptr && k != nullptr) *p8out = p8;
+  else PKCS8_PRIV_KEY_INFO_free(p8);
+  return k;
+}
+
+bool pkey_pkcs8_dsa(std::string* out) {
+  PKCS8_PRIV_KEY_INFO* read = nullptr;
+  EVP_PKEY* k = pkey_from_p8_file("dsa_p8_nsdb.der", &read);
+  if (k == nullptr) return false;
+  const int broken = read->broken;
+  PKCS8_PRIV_KEY_INFO_free(read);
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8_broken(k, broken);
+  EVP_PKEY_free(k);
+  if (p8 == nullptr) return false;
+  unsigned char* der = nullptr;
+  const int len = i2d_PKCS8_PRIV_KEY_INFO(p8, &der);
+  PKCS8_PRIV_KEY_INFO_free(p8);
+  if (len <= 0) return false;
+  *out = hex(der, static_cast<size_t>(len));
+  CRYPTO_free(der);
+  return true;
+}
+
+bool pkey_sign_rsa(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("rsa_pkcs8.der", nullptr);
+  if (k == nullptr) return false;
+  const std::string msg = pkey_file("msg.bin");
+  MdCtx ctx(EVP_MD_CTX_create());
+  unsigned char sig[256];
+  unsigned int len = 0;
+  const bool ok = ctx && EVP_SignInit_ex(ctx.get(), EVP_sha256(), nullptr) &&
+                  EVP_SignUpdate(ctx.get(), msg.data(), msg.size()) &&
+                  EVP_SignFinal(ctx.get(), sig, &len, k) == 1;
+  EVP_PKEY_free(k);
+  if (!ok) return false;
+  *out = hex(sig, len);
+  return true;
+}
+
+}  // namespace
+
 std::vector<Row> all_rows() {
   std::vector<Row> rows = {
       {"conf_load", conf_load, "quoted \\ text base-x and     more|42"},
@@ -546,6 +608,9 @@ std::vector<Row> all_rows() {
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
       {"engine_add_find_remove", engine_list, "found"},
       {"ui_build_prompt", ui_build, "built"},
+      {"pkey_pkcs8_dsa_database_layout", pkey_pkcs8_dsa, "308201d10201003082012b06072a8648ce3804013082011e02818100a2b601dab3faa1e9dce69891b4341ec66b7ff990c1148567e605cb97c503663db05f9b1ac41122c2c7d06715aeff1798fda5f55cdd60c7d1a6dfad24fffeafb6b1a93e2ca38d1ff504a3b6e91c77bca5e6bcf1442e012f19141cbda1b05dc5290bf802eb5ceeb1fdc1e17ad37e8c9ba12e1b1004e3ad6b3607fe824f53547ddd02150090c4b9f52b5ea6b05fd770e22bda50345b41c019028180412cca28f48eeaf9324d5990131c1b6c2f23c8c4519215d7dae115135f8b431a804736a44e688a32d22bf48675ff10f95213280139f9eccfe6927d2a9bcbcf125786a8ab2e35412fdff40b5728e1839f6ce11860d7b3db10a843d42d603e3c2ac317adec52dd88037d2c46fa9246109a800e6487a0eb20b6e6a5bdf42c8f169204819c3081990281802e083e66368c141900b5dd65b1e590fa3fce6ee87e1f2e36490394262b7b9d0098abf9a7167d76c580bfae4aa0bdabecaf51ef6a2ea354510c36739fc43b27a0c48a0a53399984f5ff65db6c9b0fe2ff28690ef85fd5db147f671952d89e585aac2cccd10000f4168e15917ee42088fce7c86ff7a43e85b7fd34ae16cc3290a30214204e56855b011ff4a775f79f67df72c27052eeb1"},
+      {"pkey_sign_rsa_sha256", pkey_sign_rsa, "98f6488428bd3d74e7e02373338631a71498b2a8b1ec698096068fb45e48113863f1687b5e4c55288ad44cb7cdef3d1f083c3b652a4d790676b8a5f9b77c2606a766504ee3f834b9dfd8ce7e26f4ad04711295133e93de4bea995ed742a42f82cae2996b4610b0e78a94731322c211368ef40e156e47f6299844d681a33ca5b1",
+       "RSA_sign returns 0 without an error when some of its own allocations fail"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
       {"store_mixed_file", store_mixed_file, "1cr"},
   };
