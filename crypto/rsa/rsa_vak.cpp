@@ -60,6 +60,12 @@ struct Op {
   BnOwned f{BN_new()}, ret{BN_new()}, unblind{BN_new()};
 
   void fail(int reason) const { ERR_put_error(ERR_LIB_RSA, func, reason, __FILE__, __LINE__); }
+  // A failed arithmetic step (the big-number layer ran out of memory): reported here, since not
+  // every step below queues an error of its own.
+  int bn_failed() const {
+    fail(ERR_R_BN_LIB);
+    return -1;
+  }
 
   bool allocated() const {
     if (ctx != nullptr && buf.ok() && f != nullptr && ret != nullptr && unblind != nullptr)
@@ -144,7 +150,7 @@ int public_op(int flen, const unsigned char* from, unsigned char* to, RSA* rsa, 
   if (!op.load(from, flen, padding, encrypt, false)) return -1;
   if (!rsa->meth->bn_mod_exp(op.ret.get(), op.f.get(), rsa->e, rsa->n, op.ctx.get(),
                              mont_n(rsa, op.ctx.get())))
-    return -1;
+    return op.bn_failed();
   if (encrypt) {
     write_fixed(to, op.num, op.ret.get());
     return op.num;
@@ -152,7 +158,7 @@ int public_op(int flen, const unsigned char* from, unsigned char* to, RSA* rsa, 
   // X9.31: the signature was the smaller of s and n - s; s has 12 in its low four bits.
   if (padding == RSA_X931_PADDING && (op.ret->d[0] & 0xf) != 12 &&
       !BN_sub(op.ret.get(), rsa->n, op.ret.get()))
-    return -1;
+    return op.bn_failed();
   return op.unpad(to, padding, false);
 }
 
@@ -209,16 +215,16 @@ int private_op(int flen, const unsigned char* from, unsigned char* to, RSA* rsa,
       return -1;
     }
     if (local) {
-      if (!BN_BLINDING_convert_ex(f, nullptr, blinding, ctx)) return -1;
+      if (!BN_BLINDING_convert_ex(f, nullptr, blinding, ctx)) return op.bn_failed();
     } else {
       ReadLock rl(CRYPTO_LOCK_RSA_BLINDING);
-      if (!BN_BLINDING_convert_ex(f, op.unblind.get(), blinding, ctx)) return -1;
+      if (!BN_BLINDING_convert_ex(f, op.unblind.get(), blinding, ctx)) return op.bn_failed();
     }
   }
   if ((rsa->flags & RSA_FLAG_EXT_PKEY) ||
       (rsa->p != nullptr && rsa->q != nullptr && rsa->dmp1 != nullptr && rsa->dmq1 != nullptr &&
        rsa->iqmp != nullptr)) {
-    if (!rsa->meth->rsa_mod_exp(ret, f, rsa, ctx)) return -1;
+    if (!rsa->meth->rsa_mod_exp(ret, f, rsa, ctx)) return op.bn_failed();
   } else {
     if (rsa->d == nullptr) {
       op.fail(RSA_R_VALUE_MISSING);
@@ -226,19 +232,19 @@ int private_op(int flen, const unsigned char* from, unsigned char* to, RSA* rsa,
     }
     BIGNUM d;
     secret_view(&d, rsa->d, rsa);
-    if (!rsa->meth->bn_mod_exp(ret, f, &d, rsa->n, ctx, mont_n(rsa, ctx))) return -1;
+    if (!rsa->meth->bn_mod_exp(ret, f, &d, rsa->n, ctx, mont_n(rsa, ctx))) return op.bn_failed();
   }
   if (blinding != nullptr) {
     if (local) {
-      if (!BN_BLINDING_invert_ex(ret, nullptr, blinding, ctx)) return -1;
+      if (!BN_BLINDING_invert_ex(ret, nullptr, blinding, ctx)) return op.bn_failed();
     } else {
       WriteLock wl(CRYPTO_LOCK_RSA_BLINDING);
-      if (!BN_BLINDING_invert_ex(ret, op.unblind.get(), blinding, ctx)) return -1;
+      if (!BN_BLINDING_invert_ex(ret, op.unblind.get(), blinding, ctx)) return op.bn_failed();
     }
   }
   if (!encrypt) return op.unpad(to, padding, true);
   if (padding == RSA_X931_PADDING) {
-    if (!BN_sub(f, rsa->n, ret)) return -1;
+    if (!BN_sub(f, rsa->n, ret)) return op.bn_failed();
     if (BN_cmp(ret, f) > 0) BN_swap(ret, f);
   }
   write_fixed(to, op.num, ret);
