@@ -10,20 +10,12 @@
 #include <string>
 #include <vector>
 
-// The public-key families still being built turn their figures on when our header for them
-// exists; OV_BENCH_PENDING_PEERS turns the peers' side on regardless (to check that it builds).
-#if __has_include(<orvane/dsa.h>) || defined(OV_BENCH_PENDING_PEERS)
+// Every public-key family has its figures (the switches stay so that a figure can be left out
+// while its library side is being reworked).
 #define OV_BENCH_DSA 1
-#endif
-#if __has_include(<orvane/dh.h>) || defined(OV_BENCH_PENDING_PEERS)
 #define OV_BENCH_DH 1
-#endif
-#if __has_include(<orvane/ecdsa.h>) || defined(OV_BENCH_PENDING_PEERS)
 #define OV_BENCH_ECDSA 1
-#endif
-#if __has_include(<orvane/ecdh.h>) || defined(OV_BENCH_PENDING_PEERS)
 #define OV_BENCH_ECDH 1
-#endif
 
 namespace bench {
 

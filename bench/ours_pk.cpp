@@ -1,9 +1,12 @@
 // bench/ours_pk.cpp: our public-key figures: RSA through RSA_sign and RSA_verify as applications
-// call them (CRT, blinding on), key generation, DSA and Diffie-Hellman, and the multi-precision
-// primitives underneath.
+// call them (CRT, blinding on), key generation, DSA, Diffie-Hellman, ECDSA and ECDH, and the
+// multi-precision primitives underneath.
 #include <orvane/bn.h>
 #include <orvane/dh.h>
 #include <orvane/dsa.h>
+#include <orvane/ec.h>
+#include <orvane/ecdh.h>
+#include <orvane/ecdsa.h>
 #include <orvane/obj_mac.h>
 #include <orvane/rsa.h>
 
@@ -121,9 +124,47 @@ void register_orvane_pk() {
            "DH_compute_key (full-length private value)",
            [dh, peer, out] { DH_compute_key(out, peer, dh); });
   }
-  // The EC figures join with one add_op each under OV_BENCH_ECDSA and OV_BENCH_ECDH
-  // (bench/bench.h), named as the peers name them: "ECDSA P-256|P-384|P-521 sign|verify",
-  // "ECDH P-256|P-384" and "ECDSA sect163k1|sect233r1|sect283r1|sect571r1 sign|verify".
+  // ECDSA through ECDSA_sign/ECDSA_verify (the secret nonce through the constant-time ladder)
+  // and ECDH through ECDH_compute_key (the secret scalar likewise), named as the peers name
+  // them. The digest is as long as the peers' (SHA-256, SHA-384 and SHA-512 sizes on the prime
+  // curves) but never longer than the order, which ECDSA here refuses rather than truncates.
+  struct EcRow {
+    const char* name;
+    int nid;
+    int digest_len;
+    bool ecdh;
+  };
+  for (const EcRow& c : {EcRow{"P-256", NID_X9_62_prime256v1, 32, true},
+                         EcRow{"P-384", NID_secp384r1, 48, true},
+                         EcRow{"P-521", NID_secp521r1, 64, false},
+                         EcRow{"sect163k1", NID_sect163k1, 20, false},
+                         EcRow{"sect233r1", NID_sect233r1, 28, false},
+                         EcRow{"sect283r1", NID_sect283r1, 32, false},
+                         EcRow{"sect571r1", NID_sect571r1, 32, false}}) {
+    EC_KEY* key = EC_KEY_new_by_curve_name(c.nid);
+    if (key == nullptr || !EC_KEY_generate_key(key)) continue;
+    const std::string name = c.name;
+    const int dlen = c.digest_len;
+    add_op("ECDSA " + name + " sign", "orvane", "ECDSA_sign", [key, digest, dlen] {
+      unsigned char sig[160];
+      unsigned int len = 0;
+      ECDSA_sign(0, digest, dlen, sig, &len, key);
+    });
+    auto* sig = new unsigned char[160];
+    unsigned int siglen = 0;
+    ECDSA_sign(0, digest, dlen, sig, &siglen, key);
+    add_op("ECDSA " + name + " verify", "orvane", "ECDSA_verify", [key, digest, dlen, sig, siglen] {
+      if (ECDSA_verify(0, digest, dlen, sig, static_cast<int>(siglen), key) != 1) __builtin_trap();
+    });
+    if (!c.ecdh) continue;
+    EC_KEY* peer = EC_KEY_new_by_curve_name(c.nid);
+    if (peer == nullptr || !EC_KEY_generate_key(peer)) continue;
+    const EC_POINT* peer_pub = EC_KEY_get0_public_key(peer);
+    add_op("ECDH " + name, "orvane", "ECDH_compute_key", [key, peer_pub] {
+      unsigned char out[66];
+      ECDH_compute_key(out, sizeof(out), peer_pub, key, nullptr);
+    });
+  }
 }
 
 }  // namespace bench
