@@ -14,8 +14,10 @@
 
 namespace ov::bn::mont64 {
 
-// Limb access to 32-bit word arrays (the same bytes on a little-endian machine).
-typedef uint64_t __attribute__((may_alias)) Limb;
+// Limb access to 32-bit word arrays (the same bytes on a little-endian machine). The arrays are
+// only as aligned as their 32-bit words (a caller's number may live on the stack), so the limb
+// type promises 4-byte alignment; x86-64 loads and stores it at any address at full speed.
+typedef uint64_t __attribute__((may_alias, aligned(4))) Limb;
 
 using RowFn = Limb (*)(Limb* t, const Limb* a, size_t n, Limb b);
 
