@@ -13,6 +13,7 @@
 
 #include "crypto/internal/der_functions.h"
 #include "crypto/internal/ec.h"
+#include "crypto/internal/ec_method_data.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -27,40 +28,18 @@ const ECDSA_METHOD kOrvaneMethod = {"Orvane ECDSA method", do_sign, sign_setup, 
                                     nullptr};
 const ECDSA_METHOD* default_method = nullptr;
 
-// The per-key record, found in the key's method data by its three functions.
-struct EcdsaData {
-  int init;
-  const ECDSA_METHOD* meth;
-  int flags;
-};
+// The per-key record, found in the key's method data by its functions.
+using EcdsaData = ov::ec::MethodData<ECDSA_METHOD, CRYPTO_EX_INDEX_ECDSA, ENGINE_get_default_ECDSA,
+                                   ENGINE_get_ECDSA, ECDSA_get_default_method>;
 
-void* data_dup(void* p) {
-  auto* d = static_cast<EcdsaData*>(OV_MALLOC(sizeof(EcdsaData)));
-  if (d != nullptr) *d = *static_cast<EcdsaData*>(p);
-  return d;
-}
-void data_free(void* p) {
-  if (p == nullptr) return;
-  ORVANE_cleanse(p, sizeof(EcdsaData));
-  OV_FREE(p);
-}
-
-// The key's record, created on first use. Of two threads creating it at once, the insertion
-// under the key's lock keeps the first; the loser finds it on the re-check and frees its own.
 EcdsaData* ecdsa_check(EC_KEY* key) {
-  auto* d = static_cast<EcdsaData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  int reason = 0;
+  EcdsaData* d = EcdsaData::of(key, &reason);
   if (d != nullptr) return d;
-  auto* fresh = static_cast<EcdsaData*>(OV_MALLOC(sizeof(EcdsaData)));
-  if (fresh == nullptr) {
+  if (reason == ERR_R_ENGINE_LIB)
+    OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_ENGINE_LIB);
+  else
     OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_MALLOC_FAILURE);
-    return nullptr;
-  }
-  *fresh = EcdsaData{0, ECDSA_get_default_method(), 0};
-  fresh->flags = fresh->meth->flags;
-  EC_KEY_insert_key_method_data(key, fresh, data_dup, data_free, data_free);
-  d = static_cast<EcdsaData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
-  if (d != fresh) data_free(fresh);
-  if (d == nullptr) OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_MALLOC_FAILURE);
   return d;
 }
 
@@ -306,12 +285,7 @@ extern "C" OV_API const ECDSA_METHOD* ECDSA_get_default_method(void) {
   return default_method != nullptr ? default_method : &kOrvaneMethod;
 }
 
-extern "C" OV_API int ECDSA_set_method(EC_KEY* eckey, const ECDSA_METHOD* meth) {
-  EcdsaData* d = ecdsa_check(eckey);
-  if (d == nullptr) return 0;
-  d->meth = meth;
-  return 1;
-}
+OV_EC_METHOD_DATA_FUNCTIONS(ECDSA, ECDSA_METHOD, EcdsaData, ecdsa_check, CRYPTO_EX_INDEX_ECDSA)
 
 extern "C" OV_API ECDSA_SIG* ECDSA_do_sign_ex(const unsigned char* dgst, int dlen,
                                               const BIGNUM* kinv, const BIGNUM* rp,
