@@ -231,3 +231,47 @@ TEST(Ecdsa, RecordApplicationData) {
   EXPECT_EQ(ECDH_get_ex_data(key, idx), nullptr);
   EC_KEY_free(key);
 }
+
+// s = kinv (e + d r) mod n against the bignum routines, at the edges of the sum: values at
+// n - 1 make e + d r wrap past the order, small ones keep it below.
+TEST(Ecdsa, SignatureHalfAtTheEdgesOfTheOrder) {
+  BN_CTX* ctx = BN_CTX_new();
+  for (int nid : {NID_X9_62_prime256v1, NID_sect233k1}) {
+    SCOPED_TRACE(nid);
+    EC_KEY* key = EC_KEY_new_by_curve_name(nid);
+    BIGNUM* n = BN_new();
+    ASSERT_EQ(EC_GROUP_get_order(EC_KEY_get0_group(key), n, ctx), 1);
+    BIGNUM* n1 = BN_dup(n);
+    ASSERT_EQ(BN_sub_word(n1, 1), 1);
+    std::vector<unsigned char> top(static_cast<size_t>(BN_num_bytes(n)));
+    ASSERT_EQ(BN_bn2bin(n1, top.data()), static_cast<int>(top.size()));
+    const BIGNUM* one = BN_value_one();
+    struct Case {
+      const BIGNUM *d, *r, *kinv;
+      bool e_top;
+    } cases[] = {{one, n1, n1, true}, {n1, one, one, true}, {one, one, one, false},
+                 {one, n1, n1, false}, {n1, n1, one, false}};
+    for (const Case& c : cases) {
+      ASSERT_EQ(EC_KEY_set_private_key(key, c.d), 1);
+      unsigned char small[1] = {2};
+      const unsigned char* dgst = c.e_top ? top.data() : small;
+      const int dlen = c.e_top ? static_cast<int>(top.size()) : 1;
+      ECDSA_SIG* sig = ECDSA_do_sign_ex(dgst, dlen, c.kinv, c.r, key);
+      ASSERT_NE(sig, nullptr);
+      BIGNUM* want = BN_new();
+      BIGNUM* e = BN_bin2bn(dgst, dlen, nullptr);
+      ASSERT_EQ(BN_mod_mul(want, c.d, c.r, n, ctx), 1);
+      ASSERT_EQ(BN_mod_add(want, want, e, n, ctx), 1);
+      ASSERT_EQ(BN_mod_mul(want, want, c.kinv, n, ctx), 1);
+      EXPECT_EQ(BN_cmp(sig->s, want), 0);
+      EXPECT_EQ(BN_cmp(sig->r, c.r), 0);
+      BN_free(e);
+      BN_free(want);
+      ECDSA_SIG_free(sig);
+    }
+    BN_free(n1);
+    BN_free(n);
+    EC_KEY_free(key);
+  }
+  BN_CTX_free(ctx);
+}
