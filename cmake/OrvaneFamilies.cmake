@@ -33,7 +33,7 @@ ov_family(cast     USES crypto)
 ov_family(idea     USES crypto)
 ov_family(rc2      USES crypto)
 ov_family(rc4      USES crypto)
-ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa dh bn x509
+ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa dh bn x509 ecdsa
                         md2 md4 md5 sha ripemd aes des bf cast idea rc2 rc4 rsa)
 ov_family(hmac     USES crypto evp err engine)
 ov_family(rand     USES crypto platform err engine sha)
@@ -45,8 +45,8 @@ ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine bio)
 ov_family(dsa      USES crypto err bn asn1 dh engine sha rand bio)
 ov_family(dh       USES crypto err bn asn1 engine bio)
 ov_family(ec       USES crypto err bn)
-ov_family(ecdsa    USES crypto err bn ec asn1)
-ov_family(ecdh     USES crypto err bn ec)
+ov_family(ecdsa    USES crypto err bn ec asn1 engine)
+ov_family(ecdh     USES crypto err bn ec engine)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)
@@ -59,7 +59,7 @@ ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack d
 
 # Configuration, engines, prompting and shared-object loading.
 ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine x509)
-ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha dsa dh engines rsa)
+ov_family(engine   USES crypto err bio buffer lhash stack conf dso evp rand rc4 sha dsa dh engines rsa ecdsa ecdh)
 ov_family(ui       USES crypto platform err bio buffer stack)
 ov_family(dso      USES crypto platform err bio buffer stack)
 ov_family(engines  DIR engines USES crypto platform err bio buffer dso engine)

@@ -235,6 +235,9 @@ int wnaf_mul(const EC_GROUP* g, EC_POINT* r, const BIGNUM* scalar, size_t num,
   auto* wnaf_len = static_cast<size_t*>(alloc(slots * sizeof(size_t)));
   auto* wnaf = static_cast<signed char**>(alloc(slots * sizeof(signed char*)));
   auto* val_sub = static_cast<EC_POINT***>(alloc(slots * sizeof(EC_POINT**)));
+  // Cleared before anything can fail: the release below frees every slot.
+  if (wnaf != nullptr)
+    for (size_t i = 0; i < slots; ++i) wnaf[i] = nullptr;
   PointArray own;
   EC_POINT* tmp = EC_POINT_new(g);
   int ret = 0;
@@ -245,7 +248,6 @@ int wnaf_mul(const EC_GROUP* g, EC_POINT* r, const BIGNUM* scalar, size_t num,
       OV_ERR_R(EC, EC_WNAF_MUL, ERR_R_MALLOC_FAILURE);
       return 0;
     }
-    for (size_t i = 0; i < slots; ++i) wnaf[i] = nullptr;
     size_t max_len = 0;
     for (size_t i = 0; i < total; ++i) {
       const BIGNUM* k = i < num ? scalars[i] : scalar;
@@ -286,7 +288,10 @@ int wnaf_mul(const EC_GROUP* g, EC_POINT* r, const BIGNUM* scalar, size_t num,
       terms = num + need;
     }
     // Tables of odd multiples for the points that have none precomputed.
-    if (!own.make(g, num_val)) return 0;
+    if (!own.make(g, num_val)) {
+      OV_ERR_R(EC, EC_WNAF_MUL, ERR_R_MALLOC_FAILURE);
+      return 0;
+    }
     size_t at = 0;
     for (size_t i = 0; i < total; ++i) {
       val_sub[i] = own.get() + at;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "crypto/internal/ec.h"
+#include "crypto/internal/ec_method_data.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -22,39 +23,18 @@ int compute_key(void* out, size_t outlen, const EC_POINT* pub_key, EC_KEY* ecdh,
 const ECDH_METHOD kOrvaneMethod = {"Orvane ECDH method", compute_key, 0, nullptr};
 const ECDH_METHOD* default_method = nullptr;
 
-struct EcdhData {
-  int init;
-  const ECDH_METHOD* meth;
-  int flags;
-};
+// The per-key record, found in the key's method data by its functions.
+using EcdhData = ov::ec::MethodData<ECDH_METHOD, CRYPTO_EX_INDEX_ECDH, ENGINE_get_default_ECDH,
+                                   ENGINE_get_ECDH, ECDH_get_default_method>;
 
-void* data_dup(void* p) {
-  auto* d = static_cast<EcdhData*>(OV_MALLOC(sizeof(EcdhData)));
-  if (d != nullptr) *d = *static_cast<EcdhData*>(p);
-  return d;
-}
-void data_free(void* p) {
-  if (p == nullptr) return;
-  ORVANE_cleanse(p, sizeof(EcdhData));
-  OV_FREE(p);
-}
-
-// The key's record, created on first use; the insertion under the key's lock keeps the first
-// of two racing records and the loser frees its own after the re-check.
 EcdhData* ecdh_check(EC_KEY* key) {
-  auto* d = static_cast<EcdhData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  int reason = 0;
+  EcdhData* d = EcdhData::of(key, &reason);
   if (d != nullptr) return d;
-  auto* fresh = static_cast<EcdhData*>(OV_MALLOC(sizeof(EcdhData)));
-  if (fresh == nullptr) {
+  if (reason == ERR_R_ENGINE_LIB)
+    OV_ERR_R(ECDH, ECDH_CHECK, ERR_R_ENGINE_LIB);
+  else
     OV_ERR_R(ECDH, ECDH_CHECK, ERR_R_MALLOC_FAILURE);
-    return nullptr;
-  }
-  *fresh = EcdhData{0, ECDH_get_default_method(), 0};
-  fresh->flags = fresh->meth->flags;
-  EC_KEY_insert_key_method_data(key, fresh, data_dup, data_free, data_free);
-  d = static_cast<EcdhData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
-  if (d != fresh) data_free(fresh);
-  if (d == nullptr) OV_ERR_R(ECDH, ECDH_CHECK, ERR_R_MALLOC_FAILURE);
   return d;
 }
 
@@ -129,12 +109,7 @@ extern "C" OV_API const ECDH_METHOD* ECDH_get_default_method(void) {
   return default_method != nullptr ? default_method : &kOrvaneMethod;
 }
 
-extern "C" OV_API int ECDH_set_method(EC_KEY* key, const ECDH_METHOD* meth) {
-  EcdhData* d = ecdh_check(key);
-  if (d == nullptr) return 0;
-  d->meth = meth;
-  return 1;
-}
+OV_EC_METHOD_DATA_FUNCTIONS(ECDH, ECDH_METHOD, EcdhData, ecdh_check, CRYPTO_EX_INDEX_ECDH)
 
 extern "C" OV_API int ECDH_compute_key(void* out, size_t outlen, const EC_POINT* pub_key,
                                        EC_KEY* ecdh, ECDH_KDF kdf) {

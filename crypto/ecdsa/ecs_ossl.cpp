@@ -12,7 +12,10 @@
 #include <cstring>
 
 #include "crypto/internal/der_functions.h"
+#include "crypto/internal/bn_mont_words.h"
+#include "crypto/internal/ct_declassify.h"
 #include "crypto/internal/ec.h"
+#include "crypto/internal/ec_method_data.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -27,40 +30,18 @@ const ECDSA_METHOD kOrvaneMethod = {"Orvane ECDSA method", do_sign, sign_setup, 
                                     nullptr};
 const ECDSA_METHOD* default_method = nullptr;
 
-// The per-key record, found in the key's method data by its three functions.
-struct EcdsaData {
-  int init;
-  const ECDSA_METHOD* meth;
-  int flags;
-};
+// The per-key record, found in the key's method data by its functions.
+using EcdsaData = ov::ec::MethodData<ECDSA_METHOD, CRYPTO_EX_INDEX_ECDSA, ENGINE_get_default_ECDSA,
+                                   ENGINE_get_ECDSA, ECDSA_get_default_method>;
 
-void* data_dup(void* p) {
-  auto* d = static_cast<EcdsaData*>(OV_MALLOC(sizeof(EcdsaData)));
-  if (d != nullptr) *d = *static_cast<EcdsaData*>(p);
-  return d;
-}
-void data_free(void* p) {
-  if (p == nullptr) return;
-  ORVANE_cleanse(p, sizeof(EcdsaData));
-  OV_FREE(p);
-}
-
-// The key's record, created on first use. Of two threads creating it at once, the insertion
-// under the key's lock keeps the first; the loser finds it on the re-check and frees its own.
 EcdsaData* ecdsa_check(EC_KEY* key) {
-  auto* d = static_cast<EcdsaData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
+  int reason = 0;
+  EcdsaData* d = EcdsaData::of(key, &reason);
   if (d != nullptr) return d;
-  auto* fresh = static_cast<EcdsaData*>(OV_MALLOC(sizeof(EcdsaData)));
-  if (fresh == nullptr) {
+  if (reason == ERR_R_ENGINE_LIB)
+    OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_ENGINE_LIB);
+  else
     OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_MALLOC_FAILURE);
-    return nullptr;
-  }
-  *fresh = EcdsaData{0, ECDSA_get_default_method(), 0};
-  fresh->flags = fresh->meth->flags;
-  EC_KEY_insert_key_method_data(key, fresh, data_dup, data_free, data_free);
-  d = static_cast<EcdsaData*>(EC_KEY_get_key_method_data(key, data_dup, data_free, data_free));
-  if (d != fresh) data_free(fresh);
-  if (d == nullptr) OV_ERR_R(ECDSA, ECDSA_CHECK, ERR_R_MALLOC_FAILURE);
   return d;
 }
 
@@ -128,6 +109,67 @@ err:
   return ok;
 }
 
+// s = kinv (e + d r) mod n over fixed-width words, so that no branch or memory index depends
+// on the private value d or the nonce's inverse kinv: x = d (r R) R^-1 = d r, then x + e with
+// the modulus subtracted by mask, then (x + e) (kinv R) R^-1. The order n is odd; d, r, e and
+// kinv are below it. s is the signature's half and public once made.
+bool sign_words_ct(BIGNUM* s, const BIGNUM* priv, const BIGNUM* r, const BIGNUM* e,
+                   const BIGNUM* kinv, const BIGNUM* order) {
+  const int num = order->top;
+  if (num <= 0 || !BN_is_odd(order) || priv->top > num || r->top > num || e->top > num ||
+      kinv->top > num || bn_wexpand(s, num) == nullptr)
+    return false;
+  ov::bn::MontWords m;
+  if (!ov::bn::mont_words_init_ct(&m, order->d, num)) return false;
+  const size_t n = static_cast<size_t>(num);
+  // Padded copies of the four operands, a product and the scratch of the multiplication.
+  const size_t words = 7 * n + 4;
+  auto* w = static_cast<BN_ULONG*>(OV_MALLOC(words * sizeof(BN_ULONG)));
+  if (w == nullptr) {
+    ov::bn::mont_words_free(&m);
+    return false;
+  }
+  std::memset(w, 0, words * sizeof(BN_ULONG));
+  BN_ULONG* dw = w;
+  BN_ULONG* rw = w + n;
+  BN_ULONG* ew = w + 2 * n;
+  BN_ULONG* kw = w + 3 * n;
+  BN_ULONG* x = w + 4 * n;
+  BN_ULONG* t = w + 5 * n;
+  std::memcpy(dw, priv->d, sizeof(BN_ULONG) * static_cast<size_t>(priv->top));
+  std::memcpy(rw, r->d, sizeof(BN_ULONG) * static_cast<size_t>(r->top));
+  std::memcpy(ew, e->d, sizeof(BN_ULONG) * static_cast<size_t>(e->top));
+  std::memcpy(kw, kinv->d, sizeof(BN_ULONG) * static_cast<size_t>(kinv->top));
+  ov::bn::mont_mul_ct(rw, rw, m.rr, m, t);  // r R
+  ov::bn::mont_mul_ct(x, dw, rw, m, t);     // d r
+  // x + e, less n when the sum reaches n.
+  uint64_t carry = 0;
+  for (size_t i = 0; i < n; ++i) {
+    carry += static_cast<uint64_t>(x[i]) + ew[i];
+    x[i] = static_cast<BN_ULONG>(carry);
+    carry >>= 32;
+  }
+  uint64_t borrow = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t diff = static_cast<uint64_t>(x[i]) - m.n[i] - borrow;
+    dw[i] = static_cast<BN_ULONG>(diff);
+    borrow = (diff >> 32) & 1;
+  }
+  // Keep the difference unless it borrowed without a carry out of the sum.
+  const BN_ULONG keep_sum = static_cast<BN_ULONG>(0) - static_cast<BN_ULONG>(borrow & ~carry & 1);
+  ov::bn::select_words(x, keep_sum, x, dw, num);
+  ov::bn::mont_mul_ct(kw, kw, m.rr, m, t);  // kinv R
+  ov::bn::mont_mul_ct(s->d, x, kw, m, t);   // kinv (e + d r)
+  ORVANE_cleanse(w, words * sizeof(BN_ULONG));
+  OV_FREE(w);
+  ov::bn::mont_words_free(&m);
+  ov::ct::declassify(s->d, n * sizeof(BN_ULONG));
+  s->top = num;
+  s->neg = 0;
+  bn_correct_top(s);
+  return true;
+}
+
 ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kinv,
                    const BIGNUM* in_r, EC_KEY* eckey) {
   const EC_GROUP* group = EC_KEY_get0_group(eckey);
@@ -141,11 +183,10 @@ ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kin
   BN_CTX* ctx = BN_CTX_new();
   BIGNUM* order = BN_new();
   BIGNUM* e = BN_new();
-  BIGNUM* t = BN_new();
   BIGNUM* kinv = nullptr;
   BIGNUM* r = nullptr;
   const BIGNUM* ck = nullptr;
-  if (ret == nullptr || ctx == nullptr || order == nullptr || e == nullptr || t == nullptr) {
+  if (ret == nullptr || ctx == nullptr || order == nullptr || e == nullptr) {
     OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_MALLOC_FAILURE);
     goto err;
   }
@@ -176,8 +217,7 @@ ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kin
       if (BN_copy(ret->r, in_r) == nullptr) goto err;
     }
     // s = k^-1 (e + d r) mod n
-    if (!BN_mod_mul(t, priv, ret->r, order, ctx) || !BN_mod_add_quick(ret->s, t, e, order) ||
-        !BN_mod_mul(ret->s, ret->s, ck, order, ctx)) {
+    if (!sign_words_ct(ret->s, priv, ret->r, e, ck, order)) {
       OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_BN_LIB);
       goto err;
     }
@@ -196,7 +236,6 @@ err:
   BN_CTX_free(ctx);
   BN_free(order);
   BN_clear_free(e);
-  BN_clear_free(t);
   BN_clear_free(kinv);
   BN_clear_free(r);
   return ret;
@@ -306,12 +345,7 @@ extern "C" OV_API const ECDSA_METHOD* ECDSA_get_default_method(void) {
   return default_method != nullptr ? default_method : &kOrvaneMethod;
 }
 
-extern "C" OV_API int ECDSA_set_method(EC_KEY* eckey, const ECDSA_METHOD* meth) {
-  EcdsaData* d = ecdsa_check(eckey);
-  if (d == nullptr) return 0;
-  d->meth = meth;
-  return 1;
-}
+OV_EC_METHOD_DATA_FUNCTIONS(ECDSA, ECDSA_METHOD, EcdsaData, ecdsa_check, CRYPTO_EX_INDEX_ECDSA)
 
 extern "C" OV_API ECDSA_SIG* ECDSA_do_sign_ex(const unsigned char* dgst, int dlen,
                                               const BIGNUM* kinv, const BIGNUM* rp,

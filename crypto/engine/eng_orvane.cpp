@@ -1,11 +1,13 @@
 // crypto/engine/eng_orvane.cpp: the software test engine "orvane", which offers the library's
 // own implementations through the ENGINE interfaces: the default RSA, DSA and Diffie-Hellman
-// methods, the random generator, RC4 and RC4-40 ciphers and a SHA-1 digest of its own, so that
-// the tables can be exercised with a real provider. The ciphers announce their key setup on
-// standard error.
+// methods, the built-in ECDSA and ECDH methods, the random generator, RC4 and RC4-40 ciphers
+// and a SHA-1 digest of its own, so that the tables can be exercised with a real provider. The
+// ciphers announce their key setup on standard error.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/dh.h>
 #include <orvane/dsa.h>
+#include <orvane/ecdh.h>
+#include <orvane/ecdsa.h>
 #include <orvane/evp.h>
 #include <orvane/rand.h>
 #include <orvane/rc4.h>
@@ -140,7 +142,8 @@ int fill_orvane(ENGINE* e) {
   return ENGINE_set_id(e, "orvane") && ENGINE_set_name(e, "Software engine support") &&
          ENGINE_set_RSA(e, RSA_get_default_method()) &&
          ENGINE_set_DSA(e, DSA_get_default_method()) &&
-         ENGINE_set_DH(e, DH_get_default_method()) && ENGINE_set_RAND(e, RAND_Zornith()) &&
+         ENGINE_set_DH(e, DH_get_default_method()) && ENGINE_set_ECDSA(e, ECDSA_Orvane()) &&
+         ENGINE_set_ECDH(e, ECDH_Orvane()) && ENGINE_set_RAND(e, RAND_Zornith()) &&
          ENGINE_set_ciphers(e, test_ciphers) && ENGINE_set_digests(e, test_digests);
 }
 

@@ -3,6 +3,7 @@
 // signing functions differ from EVP_sha1 (EVP_dss and EVP_dss1 sign with DSA_sign).
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/dsa.h>
+#include <orvane/ecdsa.h>
 #include <orvane/sha.h>
 
 #include "crypto/evp/evp_digest_local.h"
@@ -41,7 +42,29 @@ constexpr evp::KeyTypes kDsaSigners = [] {
 
 constexpr EVP_MD kDss = sha1_as(evp::kNidDsaWithSha, evp::kNidDsaWithSha, kDsaSigners);
 constexpr EVP_MD kDss1 = sha1_as(evp::kNidDsa, evp::kNidDsaWithSha1, kDsaSigners);
-constexpr EVP_MD kEcdsa = sha1_as(evp::kNidEcdsaWithSha1, evp::kNidEcdsaWithSha1, evp::kEcKeys);
+
+// The signature slots of EVP_ecdsa: the key is an EC key record.
+int ecdsa_sign(int type, const unsigned char* m, unsigned int m_length, unsigned char* sigret,
+               unsigned int* siglen, void* key) {
+  return ECDSA_sign(type, m, static_cast<int>(m_length), sigret, siglen,
+                    static_cast<EC_KEY*>(key));
+}
+int ecdsa_verify(int type, const unsigned char* m, unsigned int m_length,
+                 const unsigned char* sigbuf, unsigned int siglen, void* key) {
+  return ECDSA_verify(type, m, static_cast<int>(m_length), sigbuf, static_cast<int>(siglen),
+                      static_cast<EC_KEY*>(key));
+}
+
+// ECDSA signs with EVP_ecdsa through its own routines.
+constexpr evp::KeyTypes kEcdsaSigners = [] {
+  evp::KeyTypes k = evp::kEcKeys;
+  k.sign = ecdsa_sign;
+  k.verify = ecdsa_verify;
+  return k;
+}();
+
+constexpr EVP_MD kEcdsa =
+    sha1_as(evp::kNidEcdsaWithSha1, evp::kNidEcdsaWithSha1, kEcdsaSigners);
 
 // SHA-224 and SHA-384 share update and final with SHA-256 and SHA-512.
 template <auto Init>

@@ -4,6 +4,7 @@
 #ifndef ORVANE_ECDH_H
 #define ORVANE_ECDH_H
 
+#include <orvane/crypto.h>
 #include <orvane/ec.h>
 #include <orvane/ovconf.h>
 #include <stddef.h>
@@ -28,6 +29,10 @@ OV_API const ECDH_METHOD *ECDH_Orvane(void);
 OV_API void ECDH_set_default_method(const ECDH_METHOD *meth);
 OV_API const ECDH_METHOD *ECDH_get_default_method(void);
 OV_API int ECDH_set_method(EC_KEY *key, const ECDH_METHOD *meth);
+OV_API int ECDH_get_ex_new_index(long argl, void *argp, CRYPTO_EX_new *new_func,
+                                 CRYPTO_EX_dup *dup_func, CRYPTO_EX_free *free_func);
+OV_API int ECDH_set_ex_data(EC_KEY *d, int idx, void *arg);
+OV_API void *ECDH_get_ex_data(EC_KEY *d, int idx);
 
 OV_API void ERR_load_ECDH_strings(void);
 

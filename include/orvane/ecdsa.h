@@ -5,6 +5,7 @@
 #define ORVANE_ECDSA_H
 
 #include <orvane/bn.h>
+#include <orvane/crypto.h>
 #include <orvane/ec.h>
 #include <orvane/ovconf.h>
 #include <orvane/types.h>
@@ -54,6 +55,10 @@ OV_API const ECDSA_METHOD *ECDSA_Orvane(void);
 OV_API void ECDSA_set_default_method(const ECDSA_METHOD *meth);
 OV_API const ECDSA_METHOD *ECDSA_get_default_method(void);
 OV_API int ECDSA_set_method(EC_KEY *eckey, const ECDSA_METHOD *meth);
+OV_API int ECDSA_get_ex_new_index(long argl, void *argp, CRYPTO_EX_new *new_func,
+                                  CRYPTO_EX_dup *dup_func, CRYPTO_EX_free *free_func);
+OV_API int ECDSA_set_ex_data(EC_KEY *d, int idx, void *arg);
+OV_API void *ECDSA_get_ex_data(EC_KEY *d, int idx);
 
 OV_API void ERR_load_ECDSA_strings(void);
 

@@ -13,6 +13,9 @@
 #include <orvane/bn.h>
 #include <orvane/buffer.h>
 #include <orvane/conf.h>
+#include <orvane/ec.h>
+#include <orvane/ecdh.h>
+#include <orvane/ecdsa.h>
 #include <orvane/engine.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
@@ -504,6 +507,50 @@ namespace {
 
 // Keys: the pycryptodome DSA key in the "database" PKCS#8 layout read and written again, and the
 // RSA PKCS#8 key signing msg.bin with SHA-256 (PKCS#1 v1.5, so pycryptodome's signature).
+// EC: a P-256 key from a fixed scalar signs and verifies (the signature is random, so the
+// fingerprint is the verdict); two fixed keys agree on a shared secret.
+EC_KEY* ec_key_from(const char* hex_scalar) {
+  EC_KEY* key = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  BIGNUM* d = nullptr;
+  EC_POINT* q = key != nullptr ? EC_POINT_new(EC_KEY_get0_group(key)) : nullptr;
+  const bool ok = q != nullptr && BN_hex2bn(&d, hex_scalar) != 0 &&
+                  EC_POINT_mul(EC_KEY_get0_group(key), q, d, nullptr, nullptr, nullptr) == 1 &&
+                  EC_KEY_set_private_key(key, d) == 1 && EC_KEY_set_public_key(key, q) == 1;
+  BN_clear_free(d);
+  EC_POINT_free(q);
+  if (ok) return key;
+  EC_KEY_free(key);
+  return nullptr;
+}
+
+bool ecdsa_sign_verify(std::string* out) {
+  EC_KEY* key = ec_key_from("c9afa9d845ba75166b5c215767b1d6934e50c3db36e89b127b8a622b120f6721");
+  if (key == nullptr) return false;
+  const unsigned char dgst[32] = {0xaf, 0x2b, 0xdb, 0xe1};
+  unsigned char sig[80];
+  unsigned int len = 0;
+  const bool ok = ECDSA_sign(0, dgst, sizeof dgst, sig, &len, key) == 1 &&
+                  ECDSA_verify(0, dgst, sizeof dgst, sig, static_cast<int>(len), key) == 1;
+  EC_KEY_free(key);
+  if (ok) *out = "verified";
+  return ok;
+}
+
+bool ecdh_agree(std::string* out) {
+  EC_KEY* a = ec_key_from("7d7dc5f71eb29ddaf80d6214632eeae03d9058af1fb6d22ed80badb62bc1a534");
+  EC_KEY* b = ec_key_from("38f65d6dce47676044d58ce5139582d568f64bb16098d179dbab07741dd5caf5");
+  unsigned char k1[32], k2[32];
+  const bool ok =
+      a != nullptr && b != nullptr &&
+      ECDH_compute_key(k1, sizeof k1, EC_KEY_get0_public_key(b), a, nullptr) == 32 &&
+      ECDH_compute_key(k2, sizeof k2, EC_KEY_get0_public_key(a), b, nullptr) == 32 &&
+      std::memcmp(k1, k2, sizeof k1) == 0;
+  EC_KEY_free(a);
+  EC_KEY_free(b);
+  if (ok) *out = hex(k1, sizeof k1);
+  return ok;
+}
+
 std::string pkey_file(const char* name) {
   std::FILE* f = std::fopen((std::string(OV_TEST_DATA) + "/pkey/" + name).c_str(), "rb");
   if (f == nullptr) return "";
@@ -612,6 +659,8 @@ std::vector<Row> all_rows() {
       {"pkey_sign_rsa_sha256", pkey_sign_rsa, "98f6488428bd3d74e7e02373338631a71498b2a8b1ec698096068fb45e48113863f1687b5e4c55288ad44cb7cdef3d1f083c3b652a4d790676b8a5f9b77c2606a766504ee3f834b9dfd8ce7e26f4ad04711295133e93de4bea995ed742a42f82cae2996b4610b0e78a94731322c211368ef40e156e47f6299844d681a33ca5b1"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
       {"store_mixed_file", store_mixed_file, "1cr"},
+      {"ecdsa_sign_verify", ecdsa_sign_verify, "verified"},
+      {"ecdh_agree", ecdh_agree, ""},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),

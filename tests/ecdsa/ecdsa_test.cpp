@@ -1,12 +1,16 @@
 // tests/ecdsa/ecdsa_test.cpp: ECDSA against Wycheproof on P-224 and P-256, sign and verify round
 // trips on prime and binary curves, precomputed setup values, the digest length limit and the
-// DER signature buffers.
+// DER signature buffers, EVP_ecdsa's signature slots and the application data of the ECDSA and
+// ECDH records.
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <orvane/bn.h>
+#include <orvane/crypto.h>
 #include <orvane/ec.h>
+#include <orvane/ecdh.h>
 #include <orvane/ecdsa.h>
 #include <orvane/err.h>
+#include <orvane/evp.h>
 #include <orvane/obj_mac.h>
 #include <orvane/sha.h>
 
@@ -157,3 +161,117 @@ TEST(Ecdsa, DigestLimitSizeAndMissingParts) {
 }
 
 }  // namespace
+
+// EVP_ecdsa carries ECDSA's own sign and verify routines in its slots, over an EC key.
+TEST(Ecdsa, EvpDigestSlots) {
+  const EVP_MD* md = EVP_ecdsa();
+  ASSERT_NE(md->sign, nullptr);
+  ASSERT_NE(md->verify, nullptr);
+  EC_KEY* key = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  ASSERT_EQ(EC_KEY_generate_key(key), 1);
+  unsigned char dgst[SHA_DIGEST_LENGTH];
+  SHA1(reinterpret_cast<const unsigned char*>("abc"), 3, dgst);
+  std::vector<unsigned char> sig(static_cast<size_t>(ECDSA_size(key)));
+  unsigned int len = 0;
+  ASSERT_EQ(md->sign(md->type, dgst, sizeof dgst, sig.data(), &len, key), 1);
+  ASSERT_GT(len, 0u);
+  EXPECT_EQ(md->verify(md->type, dgst, sizeof dgst, sig.data(), len, key), 1);
+  EXPECT_EQ(ECDSA_verify(0, dgst, sizeof dgst, sig.data(), static_cast<int>(len), key), 1);
+  sig[len - 1] ^= 1;
+  EXPECT_NE(md->verify(md->type, dgst, sizeof dgst, sig.data(), len, key), 1);
+  sig[len - 1] ^= 1;
+  dgst[0] ^= 1;
+  EXPECT_NE(md->verify(md->type, dgst, sizeof dgst, sig.data(), len, key), 1);
+  ERR_clear_error();
+  EC_KEY_free(key);
+}
+
+// The application data of the ECDSA and ECDH records: separate slots per class, freed with
+// the key, copied to its duplicate.
+static int g_ex_freed = 0;
+static void count_free(void*, void* ptr, CRYPTO_EX_SLOTS*, int, long, void*) {
+  if (ptr != nullptr) ++g_ex_freed;
+}
+static int copy_slot(CRYPTO_EX_SLOTS*, CRYPTO_EX_SLOTS*, void*, int, long, void*) { return 1; }
+
+TEST(Ecdsa, RecordApplicationData) {
+  struct Row {
+    const char* name;
+    int (*new_index)(long, void*, CRYPTO_EX_new*, CRYPTO_EX_dup*, CRYPTO_EX_free*);
+    int (*set)(EC_KEY*, int, void*);
+    void* (*get)(EC_KEY*, int);
+  } rows[] = {
+      {"ecdsa", ECDSA_get_ex_new_index, ECDSA_set_ex_data, ECDSA_get_ex_data},
+      {"ecdh", ECDH_get_ex_new_index, ECDH_set_ex_data, ECDH_get_ex_data},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_ex_freed = 0;
+    const int idx = row.new_index(0, nullptr, nullptr, copy_slot, count_free);
+    ASSERT_GE(idx, 0);
+    EC_KEY* key = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+    ASSERT_EQ(EC_KEY_generate_key(key), 1);
+    int marker = 0;
+    EXPECT_EQ(row.get(key, idx), nullptr);
+    ASSERT_EQ(row.set(key, idx, &marker), 1);
+    EXPECT_EQ(row.get(key, idx), &marker);
+    EC_KEY* copy = EC_KEY_dup(key);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(row.get(copy, idx), &marker);
+    EC_KEY_free(copy);
+    EXPECT_EQ(g_ex_freed, 1);
+    EC_KEY_free(key);
+    EXPECT_EQ(g_ex_freed, 2);
+  }
+  // The two classes keep apart: a slot set for ECDSA is not ECDH's.
+  EC_KEY* key = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  const int idx = ECDSA_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  int marker = 0;
+  ASSERT_EQ(ECDSA_set_ex_data(key, idx, &marker), 1);
+  EXPECT_EQ(ECDH_get_ex_data(key, idx), nullptr);
+  EC_KEY_free(key);
+}
+
+// s = kinv (e + d r) mod n against the bignum routines, at the edges of the sum: values at
+// n - 1 make e + d r wrap past the order, small ones keep it below.
+TEST(Ecdsa, SignatureHalfAtTheEdgesOfTheOrder) {
+  BN_CTX* ctx = BN_CTX_new();
+  for (int nid : {NID_X9_62_prime256v1, NID_sect233k1}) {
+    SCOPED_TRACE(nid);
+    EC_KEY* key = EC_KEY_new_by_curve_name(nid);
+    BIGNUM* n = BN_new();
+    ASSERT_EQ(EC_GROUP_get_order(EC_KEY_get0_group(key), n, ctx), 1);
+    BIGNUM* n1 = BN_dup(n);
+    ASSERT_EQ(BN_sub_word(n1, 1), 1);
+    std::vector<unsigned char> top(static_cast<size_t>(BN_num_bytes(n)));
+    ASSERT_EQ(BN_bn2bin(n1, top.data()), static_cast<int>(top.size()));
+    const BIGNUM* one = BN_value_one();
+    struct Case {
+      const BIGNUM *d, *r, *kinv;
+      bool e_top;
+    } cases[] = {{one, n1, n1, true}, {n1, one, one, true}, {one, one, one, false},
+                 {one, n1, n1, false}, {n1, n1, one, false}};
+    for (const Case& c : cases) {
+      ASSERT_EQ(EC_KEY_set_private_key(key, c.d), 1);
+      unsigned char small[1] = {2};
+      const unsigned char* dgst = c.e_top ? top.data() : small;
+      const int dlen = c.e_top ? static_cast<int>(top.size()) : 1;
+      ECDSA_SIG* sig = ECDSA_do_sign_ex(dgst, dlen, c.kinv, c.r, key);
+      ASSERT_NE(sig, nullptr);
+      BIGNUM* want = BN_new();
+      BIGNUM* e = BN_bin2bn(dgst, dlen, nullptr);
+      ASSERT_EQ(BN_mod_mul(want, c.d, c.r, n, ctx), 1);
+      ASSERT_EQ(BN_mod_add(want, want, e, n, ctx), 1);
+      ASSERT_EQ(BN_mod_mul(want, want, c.kinv, n, ctx), 1);
+      EXPECT_EQ(BN_cmp(sig->s, want), 0);
+      EXPECT_EQ(BN_cmp(sig->r, c.r), 0);
+      BN_free(e);
+      BN_free(want);
+      ECDSA_SIG_free(sig);
+    }
+    BN_free(n1);
+    BN_free(n);
+    EC_KEY_free(key);
+  }
+  BN_CTX_free(ctx);
+}

@@ -1,15 +1,20 @@
-// tests/engine/soft_engine_test.cpp: the software test engine's ciphers and digest, driven
-// through the descriptors it hands out. Keystreams: RFC 6229 section 2 (offset 0), confirmed
-// with pycryptodome's ARC4; SHA-1 of "abc": FIPS 180-2 appendix A.1.
+// tests/engine/soft_engine_test.cpp: the software test engine's ciphers, digest and EC
+// methods, driven through the descriptors it hands out. Keystreams: RFC 6229 section 2
+// (offset 0), confirmed with pycryptodome's ARC4; SHA-1 of "abc": FIPS 180-2 appendix A.1.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <orvane/ec.h>
+#include <orvane/ecdh.h>
+#include <orvane/ecdsa.h>
 #include <orvane/engine.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/hmac.h>
+#include <orvane/obj_mac.h>
 
 #include "crypto/engine/eng_local.h"
 
@@ -124,3 +129,81 @@ TEST_F(EngineSoftVectors, OneShotsThroughTheDefaultDigest) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_engine_signs = 0;
+int g_engine_derives = 0;
+ECDSA_SIG* counting_sign(const unsigned char* dgst, int len, const BIGNUM* kinv, const BIGNUM* r,
+                         EC_KEY* key) {
+  ++g_engine_signs;
+  return ECDSA_Orvane()->ecdsa_do_sign(dgst, len, kinv, r, key);
+}
+int counting_derive(void* out, size_t outlen, const EC_POINT* pub, EC_KEY* key, ECDH_KDF kdf) {
+  ++g_engine_derives;
+  return ECDH_Orvane()->compute_key(out, outlen, pub, key, kdf);
+}
+
+}  // namespace
+
+// A key made while an engine is the default for ECDSA and ECDH takes that engine's methods:
+// the orvane engine's signatures verify under the built-in method, and a counting engine sees
+// every call of keys created under it, but none of keys created before it was registered.
+TEST_F(EngineSoftVectors, EcdsaAndEcdhThroughTheDefaultEngine) {
+  const unsigned char dgst[20] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(ENGINE_set_default_ECDSA(e_), 1);
+  ASSERT_EQ(ENGINE_set_default_ECDH(e_), 1);
+  for (int nid : {NID_X9_62_prime256v1, NID_sect233k1}) {
+    SCOPED_TRACE(nid);
+    EC_KEY* key = EC_KEY_new_by_curve_name(nid);
+    ASSERT_EQ(EC_KEY_generate_key(key), 1);
+    ECDSA_SIG* sig = ECDSA_do_sign(dgst, sizeof dgst, key);
+    ASSERT_NE(sig, nullptr);
+    EC_KEY* pub = EC_KEY_new_by_curve_name(nid);
+    ASSERT_EQ(EC_KEY_set_public_key(pub, EC_KEY_get0_public_key(key)), 1);
+    ASSERT_EQ(ECDSA_set_method(pub, ECDSA_Orvane()), 1);
+    EXPECT_EQ(ECDSA_do_verify(dgst, sizeof dgst, sig, pub), 1);
+    ECDSA_SIG_free(sig);
+    EC_KEY_free(pub);
+    EC_KEY_free(key);
+  }
+  ENGINE_unregister_ECDSA(e_);
+  ENGINE_unregister_ECDH(e_);
+
+  static const ECDSA_METHOD kCountingEcdsa = {"counting", counting_sign, nullptr, nullptr, 0,
+                                              nullptr};
+  static const ECDH_METHOD kCountingEcdh = {"counting", counting_derive, 0, nullptr};
+  EC_KEY* before = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  ASSERT_EQ(EC_KEY_generate_key(before), 1);
+  // "before" gets its records now, under the built-in methods.
+  ECDSA_SIG_free(ECDSA_do_sign(dgst, sizeof dgst, before));
+  ENGINE* counting = ENGINE_new();
+  ASSERT_NE(counting, nullptr);
+  ASSERT_EQ(ENGINE_set_id(counting, "t-ec-counting"), 1);
+  ASSERT_EQ(ENGINE_set_ECDSA(counting, &kCountingEcdsa), 1);
+  ASSERT_EQ(ENGINE_set_ECDH(counting, &kCountingEcdh), 1);
+  ASSERT_EQ(ENGINE_set_default_ECDSA(counting), 1);
+  ASSERT_EQ(ENGINE_set_default_ECDH(counting), 1);
+  g_engine_signs = g_engine_derives = 0;
+  EC_KEY* key = EC_KEY_new_by_curve_name(NID_X9_62_prime256v1);
+  ASSERT_EQ(EC_KEY_generate_key(key), 1);
+  ECDSA_SIG* sig = ECDSA_do_sign(dgst, sizeof dgst, key);
+  ASSERT_NE(sig, nullptr);
+  EXPECT_EQ(g_engine_signs, 1);
+  ECDSA_SIG_free(ECDSA_do_sign(dgst, sizeof dgst, before));
+  EXPECT_EQ(g_engine_signs, 1);
+  unsigned char a[32], b[32];
+  EXPECT_EQ(ECDH_compute_key(a, sizeof a, EC_KEY_get0_public_key(before), key, nullptr), 32);
+  EXPECT_EQ(g_engine_derives, 1);
+  // A switched method drops the engine: the next call is the built-in one's.
+  ASSERT_EQ(ECDH_set_method(key, ECDH_Orvane()), 1);
+  EXPECT_EQ(ECDH_compute_key(b, sizeof b, EC_KEY_get0_public_key(before), key, nullptr), 32);
+  EXPECT_EQ(g_engine_derives, 1);
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+  ECDSA_SIG_free(sig);
+  EC_KEY_free(key);
+  EC_KEY_free(before);
+  ENGINE_unregister_ECDSA(counting);
+  ENGINE_unregister_ECDH(counting);
+  ENGINE_free(counting);
+}
