@@ -198,6 +198,14 @@ void bits_all_used(ASN1_BIT_STRING* s) {
   s->flags |= ASN1_STRING_FLAG_BITS_LEFT;
 }
 
+// The conversion form announced by a point encoding's first octet. The point at infinity (a
+// single zero octet) announces none, so the current form stays: a form of 0 would make every
+// later encoding of the key or group fail.
+point_conversion_form_t form_of(unsigned char first, point_conversion_form_t current) {
+  const int form = first & ~0x01;
+  return form == 0 ? current : static_cast<point_conversion_form_t>(form);
+}
+
 // Encodes point in form into a fresh buffer; its length in *len.
 unsigned char* point_octets(const EC_GROUP* group, const EC_POINT* point,
                             point_conversion_form_t form, size_t* len) {
@@ -434,7 +442,7 @@ EC_GROUP* parameters2group(const ECPARAMETERS* params) {
       ok = false;
     } else {
       EC_GROUP_set_point_conversion_form(
-          group, static_cast<point_conversion_form_t>(base->data[0] & ~0x01));
+          group, form_of(base->data[0], EC_GROUP_get_point_conversion_form(group)));
       gen = EC_POINT_new(group);
       ok = gen != nullptr && EC_POINT_oct2point(group, gen, base->data,
                                                 static_cast<size_t>(base->length), nullptr);
@@ -623,7 +631,7 @@ extern "C" OV_API EC_KEY* d2i_ECPrivateKey(EC_KEY** a, const unsigned char** in,
       OV_ERR(EC, D2I_ECPRIVATEKEY, INVALID_ENCODING);
       ok = false;
     } else {
-      key->conv_form = static_cast<point_conversion_form_t>(pub->data[0] & ~0x01);
+      key->conv_form = form_of(pub->data[0], key->conv_form);
       EC_POINT_free(key->pub_key);
       key->pub_key = EC_POINT_new(key->group);
       ok = key->pub_key != nullptr &&
@@ -698,7 +706,7 @@ extern "C" OV_API EC_KEY* o2i_ECPublicKey(EC_KEY** a, const unsigned char** in, 
   }
   EC_POINT_free(key->pub_key);
   key->pub_key = point;
-  key->conv_form = static_cast<point_conversion_form_t>((*in)[0] & ~0x01);
+  key->conv_form = form_of((*in)[0], key->conv_form);
   *in += len;
   return key;
 }
