@@ -441,11 +441,14 @@ EC_GROUP* parameters2group(const ECPARAMETERS* params) {
       OV_ERR(EC, EC_ASN1_PARAMETERS2GROUP, INVALID_ENCODING);
       ok = false;
     } else {
-      EC_GROUP_set_point_conversion_form(
-          group, form_of(base->data[0], EC_GROUP_get_point_conversion_form(group)));
+      // The form is taken once the decoder has accepted the octets, so it is a valid one.
       gen = EC_POINT_new(group);
       ok = gen != nullptr && EC_POINT_oct2point(group, gen, base->data,
                                                 static_cast<size_t>(base->length), nullptr);
+      if (ok) {
+        EC_GROUP_set_point_conversion_form(
+            group, form_of(base->data[0], EC_GROUP_get_point_conversion_form(group)));
+      }
     }
   }
   if (ok) {
@@ -631,12 +634,12 @@ extern "C" OV_API EC_KEY* d2i_ECPrivateKey(EC_KEY** a, const unsigned char** in,
       OV_ERR(EC, D2I_ECPRIVATEKEY, INVALID_ENCODING);
       ok = false;
     } else {
-      key->conv_form = form_of(pub->data[0], key->conv_form);
       EC_POINT_free(key->pub_key);
       key->pub_key = EC_POINT_new(key->group);
       ok = key->pub_key != nullptr &&
            EC_POINT_oct2point(key->group, key->pub_key, pub->data,
                               static_cast<size_t>(pub->length), nullptr);
+      if (ok) key->conv_form = form_of(pub->data[0], key->conv_form);
       if (!ok) OV_ERR_R(EC, D2I_ECPRIVATEKEY, ERR_R_EC_LIB);
     }
   }
