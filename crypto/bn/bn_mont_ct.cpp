@@ -67,6 +67,12 @@ namespace {
 using mont64::Limb;
 Limb* limbs(BN_ULONG* p) { return reinterpret_cast<Limb*>(p); }
 const Limb* limbs(const BN_ULONG* p) { return reinterpret_cast<const Limb*>(p); }
+// The lowest 64-bit limb of n, read bytewise: word arrays need only the word's alignment.
+Limb low_limb(const BN_ULONG* n) {
+  Limb l;
+  std::memcpy(&l, n, sizeof(l));
+  return l;
+}
 bool wide(const MontWords& m) { return (m.num & 1) == 0; }
 
 // The 32-bit form, for odd word counts.
@@ -134,7 +140,7 @@ bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num) {
   m->n = n;
   m->num = num;
   m->n0 = mont_n0(n[0]);
-  if ((num & 1) == 0) m->n0_64 = mont64::n0_of(limbs(n)[0]);
+  if ((num & 1) == 0) m->n0_64 = mont64::n0_of(low_limb(n));
   m->rr = static_cast<BN_ULONG*>(OV_MALLOC(sizeof(BN_ULONG) * static_cast<size_t>(2 * num)));
   if (m->rr == nullptr) return false;
   m->owns_rr = true;
@@ -158,7 +164,7 @@ void mont_words_borrow(MontWords* m, const BN_ULONG* n, int num, BN_ULONG* rr) {
   m->n = n;
   m->num = num;
   m->n0 = mont_n0(n[0]);
-  if ((num & 1) == 0) m->n0_64 = mont64::n0_of(limbs(n)[0]);
+  if ((num & 1) == 0) m->n0_64 = mont64::n0_of(low_limb(n));
   m->rr = rr;
   m->owns_rr = false;
 }

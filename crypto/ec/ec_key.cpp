@@ -10,16 +10,6 @@
 #include "crypto/internal/ec.h"
 #include "crypto/internal/err_put.h"
 
-struct ec_key_st {
-  int version;
-  EC_GROUP* group;
-  EC_POINT* pub_key;
-  BIGNUM* priv_key;
-  unsigned int enc_flag;
-  point_conversion_form_t conv_form;
-  int references;
-  ec_extra_data_st* method_data;
-};
 
 namespace {
 

@@ -88,6 +88,18 @@ struct ec_group_st {
   NistModFn field_mod_func;
 };
 
+// An elliptic-curve key (EC_KEY).
+struct ec_key_st {
+  int version;
+  EC_GROUP* group;
+  EC_POINT* pub_key;
+  BIGNUM* priv_key;
+  unsigned int enc_flag;
+  point_conversion_form_t conv_form;
+  int references;
+  ec_extra_data_st* method_data;
+};
+
 struct ec_point_st {
   const EC_METHOD* meth;
   BIGNUM X, Y, Z;  // Jacobian (GF(p)) or affine with Z = 1 (GF(2^m)); Z = 0 at infinity

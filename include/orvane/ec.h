@@ -200,6 +200,17 @@ OV_API void EC_KEY_insert_key_method_data(EC_KEY *key, void *data, void *(*dup_f
 OV_API int EC_KEY_generate_key(EC_KEY *key);
 OV_API int EC_KEY_check_key(const EC_KEY *key);
 
+/* DER forms. d2i_ functions leave *in unmoved on failure; i2d_/i2o_ write at *out and advance
+ * it, allocate when *out is null, and only measure when out is null. */
+OV_API EC_GROUP *d2i_ECPKParameters(EC_GROUP **a, const unsigned char **in, long len);
+OV_API int i2d_ECPKParameters(const EC_GROUP *group, unsigned char **out);
+OV_API EC_KEY *d2i_ECParameters(EC_KEY **a, const unsigned char **in, long len);
+OV_API int i2d_ECParameters(const EC_KEY *key, unsigned char **out);
+OV_API EC_KEY *d2i_ECPrivateKey(EC_KEY **a, const unsigned char **in, long len);
+OV_API int i2d_ECPrivateKey(const EC_KEY *key, unsigned char **out);
+/* The public point as raw octets; *a must hold a group. */
+OV_API EC_KEY *o2i_ECPublicKey(EC_KEY **a, const unsigned char **in, long len);
+OV_API int i2o_ECPublicKey(const EC_KEY *key, unsigned char **out);
 OV_API void ERR_load_EC_strings(void);
 
 /* Function codes. */
@@ -280,6 +291,19 @@ OV_API void ERR_load_EC_strings(void);
 #define EC_F_EC_POINT_POINT2BN 213
 #define EC_F_EC_POINT_MUL_CT 214
 
+#define EC_F_D2I_ECPKPARAMETERS 215
+#define EC_F_I2D_ECPKPARAMETERS 216
+#define EC_F_D2I_ECPARAMETERS 217
+#define EC_F_I2D_ECPARAMETERS 218
+#define EC_F_D2I_ECPRIVATEKEY 219
+#define EC_F_I2D_ECPRIVATEKEY 220
+#define EC_F_O2I_ECPUBLICKEY 221
+#define EC_F_I2O_ECPUBLICKEY 222
+#define EC_F_EC_ASN1_GROUP2FIELDID 223
+#define EC_F_EC_ASN1_GROUP2PARAMETERS 224
+#define EC_F_EC_ASN1_GROUP2PKPARAMETERS 225
+#define EC_F_EC_ASN1_PARAMETERS2GROUP 226
+#define EC_F_EC_ASN1_PKPARAMETERS2GROUP 227
 /* Reason codes. */
 #define EC_F_EC_KEY_NEW 182
 #define EC_F_EC_KEY_COPY 178
@@ -307,6 +331,16 @@ OV_API void ERR_load_EC_strings(void);
 #define EC_R_UNSUPPORTED_FIELD 131
 #define EC_R_NOT_A_NIST_PRIME 135
 #define EC_R_NOT_A_SUPPORTED_NIST_PRIME 136
+#define EC_R_ASN1_ERROR 115
+#define EC_R_D2I_ECPKPARAMETERS_FAILURE 117
+#define EC_R_EC_GROUP_NEW_BY_NAME_FAILURE 119
+#define EC_R_GROUP2PKPARAMETERS_FAILURE 120
+#define EC_R_I2D_ECPKPARAMETERS_FAILURE 121
+#define EC_R_NOT_IMPLEMENTED 126
+#define EC_R_PKPARAMETERS2GROUP_FAILURE 127
+#define EC_R_INVALID_PENTANOMIAL_BASIS 132
+#define EC_R_INVALID_TRINOMIAL_BASIS 137
+#define EC_R_FIELD_TOO_LARGE 138
 
 #ifdef __cplusplus
 }
