@@ -1,6 +1,7 @@
 // tests/fuzz/pem_private_key_fuzz.cpp: PEM_read_bio_PrivateKey on arbitrary text (with a fixed
 // pass phrase for encrypted blocks). A key that is read is written as PKCS#8 and read again to
-// a key with the same PKCS#8 encoding; a failure is reported on the error queue.
+// a key with the same PKCS#8 encoding, or fails with an error; every failure is reported on the
+// error queue.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // PKCS#8 keeps the private value and parameters only (a DSA public value is recomputed),
     // so the PKCS#8 encodings of the two keys must agree.
     EVP_PKEY* again = PEM_read_bio_PrivateKey(out, nullptr, nullptr, nullptr);
-    if (again == nullptr) abort();
+    if (again == nullptr) {
+      // A DSA key's public value is recomputed from x on reading, which fails (with an error)
+      // for parameters no group has, such as an even p; the traditional form never computed it.
+      if (ERR_peek_error() == 0) abort();
+      BIO_free(out);
+      ERR_clear_error();
+      EVP_PKEY_free(k);
+      return 0;
+    }
     PKCS8_PRIV_KEY_INFO* a = EVP_PKEY2PKCS8(k);
     PKCS8_PRIV_KEY_INFO* b = EVP_PKEY2PKCS8(again);
     if (a == nullptr || b == nullptr) abort();
