@@ -12,7 +12,7 @@ ov_shared_headers(crypto/internal)
 ov_family(platform SHARED_HEADERS)
 ov_family(crypto   DIR crypto USES platform err bio buffer lhash stack)
 ov_family(err      USES crypto bio buffer lhash asn1 bn conf dh dsa dso ec ecdh ecdsa engine evp objects pem
-                        pkcs12 rand rsa ui x509)
+                        pkcs12 rand rsa ui x509 x509v3)
 ov_family(stack    USES crypto)
 ov_family(lhash    USES crypto bio)
 ov_family(buffer   USES crypto err)
@@ -54,6 +54,7 @@ ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509)
 
 # X.509 and container formats.
 ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem dsa rsa)
+ov_family(x509v3   USES crypto err asn1 bio buffer stack lhash objects evp conf x509 bn)
 ov_family(pkcs12   USES crypto err asn1 evp)
 ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack dh dsa rsa)
 

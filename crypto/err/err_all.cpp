@@ -52,6 +52,7 @@ extern "C" OV_API void ERR_load_crypto_strings(void) {
   ERR_load_ECDSA_strings();
   ERR_load_ECDH_strings();
   ERR_load_BIO_strings();
+  ERR_load_X509V3_strings();
   ERR_load_PKCS12_strings();
   ERR_load_RAND_strings();
   ERR_load_DSO_strings();
