@@ -80,11 +80,9 @@ void reduce(Limb* r, Limb* t, const Limb* n, Limb n0, size_t len) {
   final_sub(r, t + len, carry, n, len, r);
 }
 
-// r = a^2 / R mod n: the cross products once, doubled, plus the squares, then one reduction.
-template <RowFn Row>
-void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
-  std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
-  for (size_t i = 0; i + 1 < len; ++i) t[i + len] = Row(t + 2 * i + 1, a + i + 1, len - i - 1, a[i]);
+// t[0 .. 2 len) = 2 t + the squares a[i]^2 at limb 2i: turns the sum of the cross products of a
+// square (which twice over stays below a^2) into the square.
+inline void double_add_squares(Limb* t, const Limb* a, size_t len) {
   Limb top = 0;
   for (size_t i = 0; i < 2 * len; ++i) {
     const Limb v = t[i];
@@ -100,6 +98,14 @@ void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
     t[2 * i + 1] = static_cast<Limb>(s);
     carry = static_cast<Limb>(s >> 64);
   }
+}
+
+// r = a^2 / R mod n: the cross products once, doubled, plus the squares, then one reduction.
+template <RowFn Row>
+void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
+  std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
+  for (size_t i = 0; i + 1 < len; ++i) t[i + len] = Row(t + 2 * i + 1, a + i + 1, len - i - 1, a[i]);
+  double_add_squares(t, a, len);
   reduce<Row>(r, t, n, n0, len);
 }
 
