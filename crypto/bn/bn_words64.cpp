@@ -103,6 +103,11 @@ void mul_balanced(Limb* r, const Limb* a, const Limb* b, size_t n, Limb* t) {
 
 template <RowFn Row>
 void sqr_any(Limb* r, const Limb* a, size_t n, Limb* t) {
+  // Short squares: the rows of the cross products are too short to repay the doubling pass.
+  if (n < kSqrShortLimbs) {
+    mul_basecase<Row>(r, a, n, a, n);
+    return;
+  }
   if (n < kSqrKaratsubaLimbs) {
     sqr_basecase<Row>(r, a, n);
     return;

@@ -510,8 +510,8 @@ void bn_mont64_cases(Transcript& t) {
 
 // ---- 64-bit limb products and division: the kernels behind BN_mul, BN_sqr and BN_div ----
 
-// Products, squares and quotients at every word count up to 80 (across both Karatsuba
-// thresholds and their recursive splits) and a few long ones, on random words, all-ones words
+// Products, squares and quotients at word counts across both Karatsuba thresholds and their
+// recursive splits, on random words, all-ones words
 // (a carry across every limb), zero words between non-zero ends, and a single top bit.
 void bn_words64_cases(Transcript& t) {
   Bytes rnd(0x64b);
@@ -533,7 +533,13 @@ void bn_words64_cases(Transcript& t) {
     out.resize(static_cast<size_t>(BN_bn2bin(x, out.data())));
     t.add(name, out);
   };
-  for (int words = 1; words <= 300; words += words < 80 ? 1 : 37) {
+  // Every count to 100 words and from 185 to 200 (the product and square thresholds are 80 and
+  // 192 words, and their halves), then a few long ones.
+  std::vector<int> counts;
+  for (int w = 1; w <= 100; ++w) counts.push_back(w);
+  for (int w = 185; w <= 200; ++w) counts.push_back(w);
+  for (int w : {257, 385, 520}) counts.push_back(w);
+  for (int words : counts) {
     for (int shape = 0; shape < 4; ++shape) {
       const std::string tag = " words=" + std::to_string(words) + " shape=" + std::to_string(shape);
       fill(a, words, shape);
