@@ -205,7 +205,7 @@ int div_limbs(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor,
       rhat = static_cast<unsigned __int128>(y) + d0;
     } else {
       const unsigned __int128 xy = (static_cast<unsigned __int128>(x) << 64) | y;
-      qhat = static_cast<Limb>(xy / d0);
+      qhat = k.div_2by1(x, y, d0);
       rhat = xy - static_cast<unsigned __int128>(qhat) * d0;
     }
     while ((rhat >> 64) == 0 &&

@@ -23,6 +23,10 @@ Limb submul_portable(Limb* t, const Limb* a, size_t n, Limb b) {
   return borrow;
 }
 
+Limb div_2by1_portable(Limb hi, Limb lo, Limb d) {
+  return static_cast<Limb>(((static_cast<unsigned __int128>(hi) << 64) | lo) / d);
+}
+
 namespace {
 
 using mont64::RowFn;
@@ -156,9 +160,10 @@ void mul_any(Limb* r, const Limb* a, size_t na, const Limb* b, size_t nb, Limb* 
 }
 
 constexpr Kernels kPortable = {mul_any<mont64::row_portable>, sqr_any<mont64::row_portable>,
-                               submul_portable};
+                               submul_portable, div_2by1_portable};
 #if defined(__x86_64__)
-constexpr Kernels kAdx = {mul_any<mont64::row_adx>, sqr_any<mont64::row_adx>, submul_portable};
+constexpr Kernels kAdx = {mul_any<mont64::row_adx>, sqr_any<mont64::row_adx>, submul_adx,
+                          div_2by1_divq};
 
 constinit ov::dispatch::Family<Kernels, 2> g_words64{"bn_words64", {{
     {.name = "adx",

@@ -38,12 +38,18 @@ struct Kernels {
   void (*sqr)(Limb* r, const Limb* a, size_t n, Limb* t);
   // t[0 .. n) -= a[0 .. n) * b; returns the borrow limb.
   Limb (*submul)(Limb* t, const Limb* a, size_t n, Limb b);
+  // (hi:lo) / d for hi < d. Public values only (the x86-64 form's time depends on them).
+  Limb (*div_2by1)(Limb hi, Limb lo, Limb d);
 };
 
 const Kernels& kernels();
 
-// Exposed for the kernel tests and the tuning figures.
 Limb submul_portable(Limb* t, const Limb* a, size_t n, Limb b);
+Limb div_2by1_portable(Limb hi, Limb lo, Limb d);
+#if defined(__x86_64__)
+Limb submul_adx(Limb* t, const Limb* a, size_t n, Limb b);
+Limb div_2by1_divq(Limb hi, Limb lo, Limb d);
+#endif
 
 // r = a + b over n limbs (r may be a or b); returns the carry.
 inline Limb add_n(Limb* r, const Limb* a, const Limb* b, size_t n) {
