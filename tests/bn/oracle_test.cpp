@@ -146,6 +146,27 @@ TEST(BnOracle, ArithmeticMatchesPythonIntegers) {
     lines.add("div", a.get(), b.get(), q.get(), r.get());
   }
 
+  // Dividends whose quotient estimate survives the two-limb check one too large, so that the
+  // step subtracts too much and adds the divisor back (found by simulating the long division
+  // on 64-bit limbs over limbs 0, 1, 2^63 +- 1 and all ones).
+  static const char* const kAddBack[][2] = {
+      {"7FFFFFFFFFFFFFFF7FFFFFFFFFFFFFFF00000000000000000000000000000001",
+       "800000000000000080000000000000000000000000000001"},
+      {"7FFFFFFFFFFFFFFF80000000000000008000000000000000FFFFFFFFFFFFFFFF",
+       "FFFFFFFFFFFFFFFF00000000000000017FFFFFFFFFFFFFFF"},
+      {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF8000000000000000FFFFFFFFFFFFFFFF",
+       "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF8000000000000001"},
+  };
+  for (const auto& c : kAddBack) {
+    for (int signs = 0; signs < 4; ++signs) {
+      BnPtr a = bn_hex(c[0]), b = bn_hex(c[1]);
+      BN_set_negative(a.get(), signs & 1);
+      BN_set_negative(b.get(), signs >> 1);
+      ASSERT_TRUE(BN_div(q.get(), r.get(), a.get(), b.get(), ctx.get()));
+      lines.add("div", a.get(), b.get(), q.get(), r.get());
+    }
+  }
+
   // Public-exponent powers (the RSA public exponents, short and full-length ones) and the
   // two-base form, modulo odd moduli of every shape; Montgomery products of reduced operands.
   for (int i = 0; i < 120; ++i) {
