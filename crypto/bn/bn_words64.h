@@ -54,22 +54,14 @@ Limb div_2by1_divq(Limb hi, Limb lo, Limb d);
 // r = a + b over n limbs (r may be a or b); returns the carry.
 inline Limb add_n(Limb* r, const Limb* a, const Limb* b, size_t n) {
   Limb c = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned __int128 s = static_cast<unsigned __int128>(a[i]) + b[i] + c;
-    r[i] = static_cast<Limb>(s);
-    c = static_cast<Limb>(s >> 64);
-  }
+  for (size_t i = 0; i < n; ++i) r[i] = mont64::add_carry(a[i], b[i], &c);
   return c;
 }
 
 // r = a - b over n limbs (r may be a or b); returns the borrow.
 inline Limb sub_n(Limb* r, const Limb* a, const Limb* b, size_t n) {
   Limb c = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned __int128 s = static_cast<unsigned __int128>(a[i]) - b[i] - c;
-    r[i] = static_cast<Limb>(s);
-    c = static_cast<Limb>(s >> 64) & 1;
-  }
+  for (size_t i = 0; i < n; ++i) r[i] = mont64::sub_borrow(a[i], b[i], &c);
   return c;
 }
 
