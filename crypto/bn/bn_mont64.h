@@ -104,11 +104,8 @@ inline void double_add_squares(Limb* t, const Limb* a, size_t len) {
   Limb carry = 0;
   for (size_t i = 0; i < len; ++i) {
     const unsigned __int128 sq = static_cast<unsigned __int128>(a[i]) * a[i];
-    unsigned __int128 s = static_cast<unsigned __int128>(t[2 * i]) + static_cast<Limb>(sq) + carry;
-    t[2 * i] = static_cast<Limb>(s);
-    s = static_cast<unsigned __int128>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + (s >> 64);
-    t[2 * i + 1] = static_cast<Limb>(s);
-    carry = static_cast<Limb>(s >> 64);
+    t[2 * i] = add_carry(t[2 * i], static_cast<Limb>(sq), &carry);
+    t[2 * i + 1] = add_carry(t[2 * i + 1], static_cast<Limb>(sq >> 64), &carry);
   }
 }
 
