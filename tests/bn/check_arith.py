@@ -2,7 +2,28 @@
 # tests/bn/check_arith.py FILE: checks the bignum results written by tests/bn/oracle_test.cpp
 # against Python integers. Each line is an operation name followed by signed hexadecimal
 # operands and the library's results; prints one line per mismatch and "checked N" at the end.
+import random
 import sys
+
+
+def probable_prime(n, rounds=40):
+    if n < 2 or n % 2 == 0:
+        return n == 2
+    d, k = n - 1, 0
+    while d % 2 == 0:
+        d, k = d // 2, k + 1
+    rnd = random.Random(n)
+    for _ in range(rounds):
+        x = pow(rnd.randrange(2, n - 1), d, n)
+        if x in (1, n - 1):
+            continue
+        for _ in range(k - 1):
+            x = x * x % n
+            if x == n - 1:
+                break
+        else:
+            return False
+    return True
 
 
 def num(s):
@@ -31,10 +52,14 @@ def expected(op, v):
         a, b, m = v
         r = 1 << (32 * ((m.bit_length() + 31) // 32))
         return [a * b * pow(r, -1, m) % m]
+    if op == 'prime':  # a generated prime: bits, safe; expect 1 when it is one of that length
+        p, bits, safe = v
+        ok = p.bit_length() == bits and p >> (bits - 2) == 3 and probable_prime(p)
+        return [1 if ok and (not safe or probable_prime(p // 2)) else 0]
     raise ValueError(op)
 
 
-ARITY = {'mul': 2, 'sqr': 1, 'div': 2, 'exp': 3, 'exp2': 5, 'montmul': 3}
+ARITY = {'mul': 2, 'sqr': 1, 'div': 2, 'exp': 3, 'exp2': 5, 'montmul': 3, 'prime': 3}
 bad = 0
 count = 0
 with open(sys.argv[1]) as f:

@@ -1,5 +1,5 @@
-// tests/bn/oracle_test.cpp: BN_mul, BN_sqr, BN_div, the public-exponent powers and
-// BN_mod_mul_montgomery on operands of 1 to 8192 bits (random words, all-ones words, runs of
+// tests/bn/oracle_test.cpp: BN_mul, BN_sqr, BN_div, the public-exponent powers,
+// BN_mod_mul_montgomery and generated primes on operands of 1 to 8192 bits (random words, all-ones words, runs of
 // zero words, powers of two and their neighbours, both signs), with outputs aliasing inputs,
 // checked against Python integers by tests/bn/check_arith.py. CTest runs this suite a second
 // time with the portable 64-bit kernels forced.
@@ -204,6 +204,16 @@ TEST(BnOracle, ArithmeticMatchesPythonIntegers) {
     ASSERT_TRUE(BN_mod_mul_montgomery(y.get(), y.get(), y.get(), mc, ctx.get()));
     lines.add("montmul", b.get(), b.get(), m.get(), y.get());
     BN_MONT_CTX_free(mc);
+  }
+  // Generated primes (the sieve walks on from one random start across candidates): the length,
+  // the two top bits and primality (of (p - 1) / 2 as well for safe primes).
+  for (auto [bits, safe] : {std::pair{512, 0}, std::pair{768, 0}, std::pair{1024, 0}, std::pair{256, 1}}) {
+    BnPtr p = bn_new(), nb = bn_new(), sf = bn_new(), one = bn_new();
+    ASSERT_EQ(BN_generate_prime_ex(p.get(), bits, safe, nullptr, nullptr, nullptr), 1);
+    BN_set_word(nb.get(), static_cast<BN_ULONG>(bits));
+    BN_set_word(sf.get(), static_cast<BN_ULONG>(safe));
+    BN_one(one.get());
+    lines.add("prime", p.get(), nb.get(), sf.get(), one.get());
   }
   lines.close();
 
