@@ -46,7 +46,7 @@ bool trivial_result(BIGNUM* r, const BIGNUM* p, const BIGNUM* m, int* ret) {
 
 // Left-to-right sliding window over p on r, which holds 1 (in the domain of mul): r = the
 // product of val[] entries (odd powers, val[i] = x^(2i+1)) under `mul(r, a, b)`, squaring with
-// mul(r, r, r). T is a BIGNUM* or a limb pointer.
+// mul(r, r, r). T is a BIGNUM* or the slot number of a value.
 template <typename T, typename Mul>
 [[nodiscard]] bool window_scan(const BIGNUM* p, int window, T r, T const* val, Mul mul) {
   bool start = true;
@@ -270,13 +270,16 @@ int mod_exp_limbs(BIGNUM* r, const BIGNUM* base, const BIGNUM* p, const BIGNUM* 
   BnFrame frame(ctx);
   Mont64Domain dom;
   if (!dom.init(m, mont, entries + 2, frame, ctx)) return 0;
+  // The scan works on slot numbers of the domain: 0 .. entries - 1 the odd powers, then the
+  // accumulator and the square of the base.
   Limb* val[kTableSize];
-  for (int i = 0; i < entries; ++i) val[i] = dom.value(i);
+  int slot[kTableSize];
+  for (int i = 0; i < entries; ++i) val[i] = dom.value(i), slot[i] = i;
   Limb* acc = dom.value(entries);
   odd_powers_limbs(dom, val, window, base, dom.value(entries + 1));
   dom.one(acc);
-  auto mul = [&dom](Limb* x, const Limb* y, const Limb* z) { return dom.mul(x, y, z); };
-  if (!window_scan(p, window, acc, static_cast<Limb* const*>(val), mul)) return 0;
+  auto mul = [&dom](int x, int y, int z) { return dom.mul(dom.value(x), dom.value(y), dom.value(z)); };
+  if (!window_scan(p, window, entries, static_cast<const int*>(slot), mul)) return 0;
   return dom.store(r, acc) ? 1 : 0;
 }
 
@@ -286,22 +289,25 @@ int mod_exp2_limbs(BIGNUM* r, const BIGNUM* b1, const BIGNUM* p1, const BIGNUM* 
   BnFrame frame(ctx);
   Mont64Domain dom;
   if (!dom.init(m, mont, 2 * kTableSize + 2, frame, ctx)) return 0;
+  // Slots: the two odd-power tables, then the accumulator and a scratch value.
   Limb* val1[kTableSize];
   Limb* val2[kTableSize];
+  int slot1[kTableSize];
+  int slot2[kTableSize];
   for (int i = 0; i < kTableSize; ++i) {
-    val1[i] = dom.value(i);
-    val2[i] = dom.value(kTableSize + i);
+    val1[i] = dom.value(i), slot1[i] = i;
+    val2[i] = dom.value(kTableSize + i), slot2[i] = kTableSize + i;
   }
   Limb* acc = dom.value(2 * kTableSize);
   Limb* d = dom.value(2 * kTableSize + 1);
   ExpOperand ops[2] = {{p1, window_bits_for(BN_num_bits(p1))},
                        {p2, window_bits_for(BN_num_bits(p2))}};
-  Limb* const* tables[2] = {val1, val2};
   odd_powers_limbs(dom, val1, ops[0].window, b1, d);
   odd_powers_limbs(dom, val2, ops[1].window, b2, d);
   dom.one(acc);
-  auto mul = [&dom](Limb* x, const Limb* y, const Limb* z) { return dom.mul(x, y, z); };
-  if (!two_window_scan(ops, tables, acc, mul)) return 0;
+  auto mul = [&dom](int x, int y, int z) { return dom.mul(dom.value(x), dom.value(y), dom.value(z)); };
+  const int* tables[2] = {slot1, slot2};
+  if (!two_window_scan(ops, tables, 2 * kTableSize, mul)) return 0;
   return dom.store(r, acc) ? 1 : 0;
 }
 
