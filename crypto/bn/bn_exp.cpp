@@ -44,11 +44,13 @@ bool trivial_result(BIGNUM* r, const BIGNUM* p, const BIGNUM* m, int* ret) {
   return false;
 }
 
-// Left-to-right sliding window over p on r, which holds 1 (in the domain of mul): r = the
-// product of val[] entries (odd powers, val[i] = x^(2i+1)) under `mul(r, a, b)`, squaring with
-// mul(r, r, r). T is a BIGNUM* or the slot number of a value.
-template <typename T, typename Mul>
-[[nodiscard]] bool window_scan(const BIGNUM* p, int window, T r, T const* val, Mul mul) {
+// Left-to-right sliding window over p (non-zero) on r: r = the product of val[] entries (odd
+// powers, val[i] = x^(2i+1)) under `mul(r, a, b)`, squaring with mul(r, r, r); the first
+// window's power is copied in with copy(r, a), so r needs no value on entry. T is a BIGNUM* or
+// the slot number of a value.
+template <typename T, typename Mul, typename Copy>
+[[nodiscard]] bool window_scan(const BIGNUM* p, int window, T r, T const* val, Mul mul,
+                               Copy copy) {
   bool start = true;
   int wstart = BN_num_bits(p) - 1;
   while (wstart >= 0) {
@@ -66,11 +68,13 @@ template <typename T, typename Mul>
         wend = i;
       }
     }
-    if (!start) {
+    if (start) {
+      if (!copy(r, val[wvalue >> 1])) return false;
+    } else {
       for (int i = 0; i <= wend; ++i)
         if (!mul(r, r, r)) return false;
+      if (!mul(r, r, val[wvalue >> 1])) return false;
     }
-    if (!mul(r, r, val[wvalue >> 1])) return false;
     wstart -= wend + 1;
     start = false;
   }
@@ -80,12 +84,14 @@ template <typename T, typename Mul>
 template <typename Mul>
 [[nodiscard]] bool sliding_window(BIGNUM* r, const BIGNUM* p, BIGNUM* const* val, int window,
                                   const BIGNUM* one, Mul mul) {
-  return BN_copy(r, one) != nullptr && window_scan(p, window, r, val, mul);
+  auto copy = [](BIGNUM* x, const BIGNUM* y) { return BN_copy(x, y) != nullptr; };
+  return BN_copy(r, one) != nullptr && window_scan(p, window, r, val, mul, copy);
 }
 
-// One squaring chain over the longer exponent on r (which holds 1); each exponent's window is
-// multiplied in at the bit where it ends. Each operand: exponent, window and progress; val[k]
-// is operand k's odd-power table.
+// One squaring chain over the longer exponent (at least one exponent non-zero) on r; each
+// exponent's window is multiplied in at the bit where it ends (the first one copied in, so r
+// needs no value on entry). Each operand: exponent, window and progress; val[k] is operand k's
+// odd-power table.
 struct ExpOperand {
   const BIGNUM* p;
   int window;
@@ -93,8 +99,9 @@ struct ExpOperand {
   int wvalue = 0;
 };
 
-template <typename T, typename Mul>
-[[nodiscard]] bool two_window_scan(ExpOperand (&ops)[2], T const* const* val, T r, Mul mul) {
+template <typename T, typename Mul, typename Copy>
+[[nodiscard]] bool two_window_scan(ExpOperand (&ops)[2], T const* const* val, T r, Mul mul,
+                                   Copy copy) {
   const int bits = std::max(BN_num_bits(ops[0].p), BN_num_bits(ops[1].p));
   bool r_is_one = true;
   for (int b = bits - 1; b >= 0; --b) {
@@ -109,7 +116,8 @@ template <typename T, typename Mul>
         for (i = b - 1; i >= op.wpos; --i) op.wvalue = (op.wvalue << 1) | BN_is_bit_set(op.p, i);
       }
       if (op.wvalue != 0 && b == op.wpos) {
-        if (!mul(r, r, val[k][op.wvalue >> 1])) return false;
+        const T v = val[k][op.wvalue >> 1];
+        if (!(r_is_one ? copy(r, v) : mul(r, r, v))) return false;
         op.wvalue = 0;
         r_is_one = false;
       }
@@ -224,7 +232,10 @@ class Mont64Domain {
     load(r, a);
     mul(r, r, rr_);
   }
-  void one(Limb* r) const { mul(r, rr_, one_); }
+  bool copy(Limb* r, const Limb* a) const {
+    std::memcpy(r, a, sizeof(Limb) * len_);
+    return true;
+  }
   // r = a / R mod m, as a number.
   [[nodiscard]] bool store(BIGNUM* r, Limb* a) const {
     mul(a, a, one_);
@@ -277,9 +288,9 @@ int mod_exp_limbs(BIGNUM* r, const BIGNUM* base, const BIGNUM* p, const BIGNUM* 
   for (int i = 0; i < entries; ++i) val[i] = dom.value(i), slot[i] = i;
   Limb* acc = dom.value(entries);
   odd_powers_limbs(dom, val, window, base, dom.value(entries + 1));
-  dom.one(acc);
   auto mul = [&dom](int x, int y, int z) { return dom.mul(dom.value(x), dom.value(y), dom.value(z)); };
-  if (!window_scan(p, window, entries, static_cast<const int*>(slot), mul)) return 0;
+  auto copy = [&dom](int x, int y) { return dom.copy(dom.value(x), dom.value(y)); };
+  if (!window_scan(p, window, entries, static_cast<const int*>(slot), mul, copy)) return 0;
   return dom.store(r, acc) ? 1 : 0;
 }
 
@@ -304,10 +315,10 @@ int mod_exp2_limbs(BIGNUM* r, const BIGNUM* b1, const BIGNUM* p1, const BIGNUM* 
                        {p2, window_bits_for(BN_num_bits(p2))}};
   odd_powers_limbs(dom, val1, ops[0].window, b1, d);
   odd_powers_limbs(dom, val2, ops[1].window, b2, d);
-  dom.one(acc);
   auto mul = [&dom](int x, int y, int z) { return dom.mul(dom.value(x), dom.value(y), dom.value(z)); };
+  auto copy = [&dom](int x, int y) { return dom.copy(dom.value(x), dom.value(y)); };
   const int* tables[2] = {slot1, slot2};
-  if (!two_window_scan(ops, tables, 2 * kTableSize, mul)) return 0;
+  if (!two_window_scan(ops, tables, 2 * kTableSize, mul, copy)) return 0;
   return dom.store(r, acc) ? 1 : 0;
 }
 
