@@ -1,5 +1,6 @@
-// crypto/bn/bn_div.cpp: long division (BN_div, with a constant-time path), and division and
-// remainder by one word.
+// crypto/bn/bn_div.cpp: long division (BN_div: public values on 64-bit limbs, values marked
+// constant-time on 32-bit words with a fixed amount of work), and division and remainder by one
+// word.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 

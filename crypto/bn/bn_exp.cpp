@@ -1,6 +1,7 @@
 // crypto/bn/bn_exp.cpp: exponentiation. BN_mod_exp picks Montgomery for odd moduli (with the
 // one-word accumulator for one-word bases) and the reciprocal for even ones; the sliding-window
 // forms share one driver; exponents marked constant-time go to the fixed-window form only.
+// Public-exponent Montgomery powers (one base and two) run on the 64-bit Montgomery kernels.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cstring>

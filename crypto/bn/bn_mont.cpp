@@ -1,5 +1,6 @@
 // crypto/bn/bn_mont.cpp: Montgomery contexts (set-up, copy, the locked cache of a key), the
-// Montgomery reduction and multiplication over BIGNUMs.
+// Montgomery reduction and multiplication over BIGNUMs (on the 64-bit kernels for reduced
+// public operands of a whole number of limbs).
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 

@@ -1,7 +1,8 @@
-// crypto/bn/bn_mul.cpp: multiplication. BN_mul picks Comba for two 8-word operands, Karatsuba
-// for balanced operands of 16 words and more (the part-recursive form when the longer one is
-// not a power of two), and schoolbook otherwise. The internals work on word arrays with
-// scratch from the pool.
+// crypto/bn/bn_mul.cpp: multiplication. BN_mul runs operands of 4 words and more on the 64-bit
+// limb layer (bn_words64.h); shorter ones take the word forms below: Comba for 8 by 8 words,
+// Karatsuba for balanced operands of 16 words and more (the part-recursive form when the longer
+// one is not a power of two), and schoolbook otherwise. The word internals stay for their
+// callers, with scratch from the pool.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 #include <utility>

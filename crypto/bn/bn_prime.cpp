@@ -1,6 +1,6 @@
 // crypto/bn/bn_prime.cpp: Miller-Rabin testing with trial division by the first 2048 primes,
-// prime generation (plain, with a congruence, safe) with its progress callbacks, and the
-// older callback forms.
+// prime generation (plain, with a congruence, safe; plain and safe candidates from a sieve over
+// the table primes) with its progress callbacks, and the older callback forms.
 // SPDX-License-Identifier: Apache-2.0
 #include <array>
 #include <cstdint>

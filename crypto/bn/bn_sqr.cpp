@@ -1,5 +1,6 @@
-// crypto/bn/bn_sqr.cpp: squaring. Comba for 4 and 8 words, Karatsuba squaring for powers of two
-// from 16 words, and otherwise the schoolbook form that computes each cross product once.
+// crypto/bn/bn_sqr.cpp: squaring. From 4 words on BN_sqr runs on the 64-bit limb layer
+// (bn_words64.h); the word forms remain: Comba for 4 and 8 words, Karatsuba squaring for powers
+// of two from 16 words, and otherwise the schoolbook form that computes each cross product once.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
