@@ -753,6 +753,12 @@ OV_API ASN1_TYPE *ASN1_generate_nconf(const char *str, const CONF *nconf);
 #define ASN1_R_IV_TOO_LARGE 401
 /* END info */
 
+/* Codes of the password-based encryption parameters (PKCS5_pbe_set, PKCS5_pbe2_set). */
+#define ASN1_F_PKCS5_PBE_SET 450
+#define ASN1_F_PKCS5_PBE2_SET 451
+#define ASN1_R_CIPHER_HAS_NO_OBJECT_IDENTIFIER 450
+#define ASN1_R_ERROR_SETTING_CIPHER_PARAMS 451
+
 #ifdef __cplusplus
 }
 #endif
