@@ -29,6 +29,7 @@
 #include <orvane/ui.h>
 #include <orvane/x509.h>
 #include <orvane/x509_vfy.h>
+#include <orvane/x509v3.h>
 
 #include "tests/asn1/test_structs.h"
 #include "tests/digest/digest_table.h"
@@ -659,6 +660,56 @@ bool pkey_sign_rsa(std::string* out) {
   return true;
 }
 
+
+X509* cert_file(const char* name) {
+  const std::string der = pkey_file((std::string("../x509/") + name).c_str());
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+}
+
+// certtool's CA signed anew with the pycryptodome RSA key, encoded, read back and verified.
+bool x509_sign_verify(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("rsa_pkcs8.der", nullptr);
+  X509* x = cert_file("certtool_cert.der");
+  bool ok = k != nullptr && x != nullptr && X509_set_pubkey(x, k) &&
+            X509_sign(x, k, EVP_sha256()) > 0;
+  unsigned char* der = nullptr;
+  const int n = ok ? i2d_X509(x, &der) : -1;
+  X509_free(x);
+  x = nullptr;
+  if (n > 0) {
+    const unsigned char* p = der;
+    x = d2i_X509(nullptr, &p, n);
+  }
+  ok = x != nullptr && X509_verify(x, k) == 1;
+  if (ok) *out = hex(x->signature->data, static_cast<size_t>(x->signature->length));
+  CRYPTO_free(der);
+  X509_free(x);
+  EVP_PKEY_free(k);
+  return ok;
+}
+
+// The extension summary of two certificates through its readers. A failed allocation while
+// it is computed must leave an error: the certificate is then marked invalid, not unrestricted.
+bool x509_summary(std::string* out) {
+  X509* ca = cert_file("certtool_cert.der");
+  X509* go = cert_file("go_cert.der");
+  bool ok = ca != nullptr && go != nullptr;
+  if (ok) {
+    ERR_clear_error();
+    const int issued = X509_check_issued(ca, ca);
+    const int server_ca = X509_check_purpose(ca, X509_PURPOSE_SSL_SERVER, 1);
+    const int go_ca = X509_check_ca(go);
+    const int same = X509_cmp(ca, go) != 0 ? 1 : 0;
+    ok = ERR_peek_error() == 0;
+    *out = std::to_string(issued) + std::to_string(server_ca) + std::to_string(go_ca) +
+           std::to_string(same);
+  }
+  X509_free(ca);
+  X509_free(go);
+  return ok;
+}
+
 }  // namespace
 
 std::vector<Row> all_rows() {
@@ -718,6 +769,9 @@ std::vector<Row> all_rows() {
       {"store_mixed_file", store_mixed_file, "1cr"},
       {"ecdsa_sign_verify", ecdsa_sign_verify, "verified"},
       {"ecdh_agree", ecdh_agree, ""},
+      {"x509_sign_verify", x509_sign_verify, ""},
+      // X509_check_issued 0, SSL server CA 1, Go's CA:TRUE without keyCertSign 0, different.
+      {"x509_summary", x509_summary, "0101"},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),
