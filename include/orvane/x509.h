@@ -64,6 +64,15 @@ OV_API PBKDF2PARAM *PBKDF2PARAM_new(void);
 OV_API void PBKDF2PARAM_free(PBKDF2PARAM *a);
 OV_API PBKDF2PARAM *d2i_PBKDF2PARAM(PBKDF2PARAM **a, const unsigned char **in, long len);
 OV_API int i2d_PBKDF2PARAM(PBKDF2PARAM *a, unsigned char **out);
+
+/* AlgorithmIdentifiers of password-based encryption: PKCS#5 v1.5 / PKCS#12 algorithms (alg is
+ * their NID) and PBES2 with PBKDF2 and the given cipher. iter <= 0 and saltlen <= 0 take the
+ * defaults; a null salt is random. */
+#define PKCS5_SALT_LEN 8
+#define PKCS5_DEFAULT_ITER 2048
+OV_API X509_ALGOR *PKCS5_pbe_set(int alg, int iter, unsigned char *salt, int saltlen);
+OV_API X509_ALGOR *PKCS5_pbe2_set(const EVP_CIPHER *cipher, int iter, unsigned char *salt,
+                                  int saltlen);
 /* END evp-pieces */
 
 /* BEGIN rsa-pieces */
@@ -140,6 +149,7 @@ struct x509_cinf_st {
   ASN1_BIT_STRING *issuerUID;
   ASN1_BIT_STRING *subjectUID;
   PTR_STACK *extensions; /* of X509_EXTENSION */
+  ASN1_CACHED_ENCODING enc; /* received encoding, re-emitted until modified */
 };
 
 /* Trust settings carried after a certificate in the trusted-certificate forms. */
@@ -636,6 +646,20 @@ OV_API void ERR_load_X509_strings(void);
  * and its 1 or 0. */
 OV_API int X509_NAME_print_ex(BIO *out, X509_NAME *nm, int indent, unsigned long flags);
 OV_API int X509_NAME_print_ex_fp(FILE *fp, X509_NAME *nm, int indent, unsigned long flags);
+/* Signing (both algorithm fields set; the signature length, or 0) and verifying against the
+ * outer algorithm (1 valid, 0 invalid, -1 error). */
+OV_API int X509_sign(X509 *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int X509_REQ_sign(X509_REQ *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int X509_CRL_sign(X509_CRL *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int NETSCAPE_SPKI_sign(NETSCAPE_SPKI *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int X509_verify(X509 *a, EVP_PKEY *r);
+OV_API int X509_REQ_verify(X509_REQ *a, EVP_PKEY *r);
+OV_API int X509_CRL_verify(X509_CRL *a, EVP_PKEY *r);
+OV_API int NETSCAPE_SPKI_verify(NETSCAPE_SPKI *a, EVP_PKEY *r);
+#define X509_F_X509_VERIFY 182
+#define X509_F_X509_CRL_VERIFY 183
+#define X509_R_SIGNATURE_ALGORITHM_MISMATCH 182
+
 /* Digests of the DER encoding (X509_pubkey_digest: of the key bits only); 1, or 0. */
 OV_API int X509_digest(const X509 *data, const EVP_MD *type, unsigned char *md,
                        unsigned int *len);
@@ -661,6 +685,40 @@ OV_API X509_REQ *d2i_X509_REQ_fp(FILE *fp, X509_REQ **x);
 OV_API int i2d_X509_REQ_fp(FILE *fp, X509_REQ *x);
 OV_API X509_REQ *d2i_X509_REQ_bio(BIO *bp, X509_REQ **x);
 OV_API int i2d_X509_REQ_bio(BIO *bp, X509_REQ *x);
+OV_API X509_SIG *d2i_PKCS8_fp(FILE *fp, X509_SIG **p8);
+OV_API int i2d_PKCS8_fp(FILE *fp, X509_SIG *p8);
+OV_API X509_SIG *d2i_PKCS8_bio(BIO *bp, X509_SIG **p8);
+OV_API int i2d_PKCS8_bio(BIO *bp, X509_SIG *p8);
+OV_API PKCS8_PRIV_KEY_INFO *d2i_PKCS8_PRIV_KEY_INFO_fp(FILE *fp, PKCS8_PRIV_KEY_INFO **p8inf);
+OV_API int i2d_PKCS8_PRIV_KEY_INFO_fp(FILE *fp, PKCS8_PRIV_KEY_INFO *p8inf);
+OV_API PKCS8_PRIV_KEY_INFO *d2i_PKCS8_PRIV_KEY_INFO_bio(BIO *bp, PKCS8_PRIV_KEY_INFO **p8inf);
+OV_API int i2d_PKCS8_PRIV_KEY_INFO_bio(BIO *bp, PKCS8_PRIV_KEY_INFO *p8inf);
+OV_API int i2d_PKCS8PrivateKeyInfo_fp(FILE *fp, EVP_PKEY *key);
+OV_API int i2d_PKCS8PrivateKeyInfo_bio(BIO *bp, EVP_PKEY *key);
+OV_API EVP_PKEY *d2i_PUBKEY_fp(FILE *fp, EVP_PKEY **a);
+OV_API int i2d_PUBKEY_fp(FILE *fp, EVP_PKEY *pkey);
+OV_API EVP_PKEY *d2i_PUBKEY_bio(BIO *bp, EVP_PKEY **a);
+OV_API int i2d_PUBKEY_bio(BIO *bp, EVP_PKEY *pkey);
+OV_API EVP_PKEY *d2i_PrivateKey_fp(FILE *fp, EVP_PKEY **a);
+OV_API int i2d_PrivateKey_fp(FILE *fp, EVP_PKEY *pkey);
+OV_API EVP_PKEY *d2i_PrivateKey_bio(BIO *bp, EVP_PKEY **a);
+OV_API int i2d_PrivateKey_bio(BIO *bp, EVP_PKEY *pkey);
+OV_API RSA *d2i_RSA_PUBKEY_fp(FILE *fp, RSA **rsa);
+OV_API int i2d_RSA_PUBKEY_fp(FILE *fp, RSA *rsa);
+OV_API RSA *d2i_RSA_PUBKEY_bio(BIO *bp, RSA **rsa);
+OV_API int i2d_RSA_PUBKEY_bio(BIO *bp, RSA *rsa);
+OV_API DSA *d2i_DSA_PUBKEY_fp(FILE *fp, DSA **dsa);
+OV_API int i2d_DSA_PUBKEY_fp(FILE *fp, DSA *dsa);
+OV_API DSA *d2i_DSA_PUBKEY_bio(BIO *bp, DSA **dsa);
+OV_API int i2d_DSA_PUBKEY_bio(BIO *bp, DSA *dsa);
+OV_API struct ec_key_st *d2i_EC_PUBKEY_fp(FILE *fp, struct ec_key_st **eckey);
+OV_API int i2d_EC_PUBKEY_fp(FILE *fp, struct ec_key_st *eckey);
+OV_API struct ec_key_st *d2i_EC_PUBKEY_bio(BIO *bp, struct ec_key_st **eckey);
+OV_API int i2d_EC_PUBKEY_bio(BIO *bp, struct ec_key_st *eckey);
+OV_API struct ec_key_st *d2i_ECPrivateKey_fp(FILE *fp, struct ec_key_st **eckey);
+OV_API int i2d_ECPrivateKey_fp(FILE *fp, struct ec_key_st *eckey);
+OV_API struct ec_key_st *d2i_ECPrivateKey_bio(BIO *bp, struct ec_key_st **eckey);
+OV_API int i2d_ECPrivateKey_bio(BIO *bp, struct ec_key_st *eckey);
 /* Blocks X509_print_ex leaves out: each bit suppresses one. */
 #define X509_FLAG_COMPAT 0
 #define X509_FLAG_NO_HEADER 0x1L
@@ -735,9 +793,9 @@ OV_API NETSCAPE_CERT_SEQUENCE *d2i_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE
                                                           const unsigned char **in, long len);
 OV_API int i2d_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE *a, unsigned char **out);
 
-/* A private key as found in a mixed PEM file. Until keys have their own holder, dec_pkey stays
- * null and the key's DER bytes are kept in key_data (owned when key_free is set), with the key
- * kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
+/* A private key as found in a mixed PEM file: the decoded key in dec_pkey (null while the block
+ * is still encrypted), its DER bytes as read in key_data (owned when key_free is set), and the
+ * key kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
 typedef struct private_key_st {
   int version;
   X509_ALGOR *enc_algor;
@@ -787,6 +845,8 @@ OV_API RSA *d2i_RSA_PUBKEY(RSA **a, const unsigned char **pp, long length);
 OV_API int i2d_RSA_PUBKEY(RSA *a, unsigned char **pp);
 OV_API DSA *d2i_DSA_PUBKEY(DSA **a, const unsigned char **pp, long length);
 OV_API int i2d_DSA_PUBKEY(DSA *a, unsigned char **pp);
+OV_API struct ec_key_st *d2i_EC_PUBKEY(struct ec_key_st **a, const unsigned char **pp, long length);
+OV_API int i2d_EC_PUBKEY(struct ec_key_st *a, unsigned char **pp);
 OV_API EVP_PKEY *X509_get_pubkey(X509 *x);
 OV_API int X509_set_pubkey(X509 *x, EVP_PKEY *pkey);
 OV_API EVP_PKEY *X509_REQ_get_pubkey(X509_REQ *req);
@@ -819,6 +879,53 @@ OV_API int X509_certificate_type(X509 *x, EVP_PKEY *pubkey);
 #define X509_R_CANT_CHECK_DH_KEY 123
 #define X509_R_UNKNOWN_KEY_TYPE 124
 /* END keys */
+
+/* Trust settings: what a certificate at the top of a chain is trusted for. */
+typedef struct x509_trust_st {
+  int trust;
+  int flags;
+  int (*check_trust)(struct x509_trust_st *, X509 *, int);
+  char *name;
+  int arg1; /* nid of the use checked in the trust data */
+  void *arg2;
+} X509_TRUST;
+
+#define X509_TRUST_DEFAULT -1
+#define X509_TRUST_COMPAT 1
+#define X509_TRUST_SSL_CLIENT 2
+#define X509_TRUST_SSL_SERVER 3
+#define X509_TRUST_EMAIL 4
+#define X509_TRUST_OBJECT_SIGN 5
+#define X509_TRUST_OCSP_SIGN 6
+#define X509_TRUST_OCSP_REQUEST 7
+#define X509_TRUST_MIN 1
+#define X509_TRUST_MAX 7
+
+#define X509_TRUST_DYNAMIC 0x1
+#define X509_TRUST_DYNAMIC_NAME 0x2
+
+#define X509_TRUST_TRUSTED 1
+#define X509_TRUST_REJECTED 2
+#define X509_TRUST_UNTRUSTED 3
+
+OV_API int X509_check_trust(X509 *x, int id, int flags);
+OV_API int X509_TRUST_get_count(void);
+OV_API X509_TRUST *X509_TRUST_get0(int idx);
+OV_API int X509_TRUST_get_by_id(int id);
+OV_API int X509_TRUST_add(int id, int flags, int (*ck)(X509_TRUST *, X509 *, int),
+                          const char *name, int arg1, void *arg2);
+OV_API void X509_TRUST_cleanup(void);
+OV_API int X509_TRUST_get_flags(X509_TRUST *xp);
+OV_API char *X509_TRUST_get0_name(X509_TRUST *xp);
+OV_API int X509_TRUST_get_trust(X509_TRUST *xp);
+OV_API int X509_TRUST_set(int *t, int trust);
+OV_API int (*X509_TRUST_set_default(int (*trust)(int, X509 *, int)))(int, X509 *, int);
+
+#define X509_F_X509_TRUST_SET 180
+#define X509_F_X509_TRUST_ADD 181
+#define X509_R_INVALID_TRUST 180
+#define X509_R_UNKNOWN_TRUST_ID 181
+/* END trust */
 
 #ifdef __cplusplus
 }
