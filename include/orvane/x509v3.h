@@ -554,6 +554,94 @@ OV_API int X509V3_extensions_print(BIO *out, const char *title, PTR_STACK *exts,
 
 /* ==== end of the value records and text functions ==== */
 
+/* ---- The cached per-certificate summary (X509.ex_flags and the values beside it) ---- */
+
+#define EXFLAG_BCONS 0x1      /* basicConstraints present */
+#define EXFLAG_KUSAGE 0x2     /* keyUsage present */
+#define EXFLAG_XKUSAGE 0x4    /* extendedKeyUsage present */
+#define EXFLAG_NSCERT 0x8     /* nsCertType present */
+#define EXFLAG_CA 0x10        /* basicConstraints says CA */
+#define EXFLAG_SI 0x20        /* self-issued: subject equals issuer */
+#define EXFLAG_V1 0x40        /* version 1 certificate */
+#define EXFLAG_INVALID 0x80   /* an extension is malformed, repeated or contradictory */
+#define EXFLAG_SET 0x100      /* summary computed */
+#define EXFLAG_CRITICAL 0x200 /* a critical extension is not supported */
+#define EXFLAG_PROXY 0x400    /* proxy certificate */
+#define EXFLAG_INVALID_POLICY 0x800
+#define EXFLAG_SS 0x2000 /* self-issued, own key identifier matches, may sign certificates */
+
+#define KU_DIGITAL_SIGNATURE 0x0080
+#define KU_NON_REPUDIATION 0x0040
+#define KU_KEY_ENCIPHERMENT 0x0020
+#define KU_DATA_ENCIPHERMENT 0x0010
+#define KU_KEY_AGREEMENT 0x0008
+#define KU_KEY_CERT_SIGN 0x0004
+#define KU_CRL_SIGN 0x0002
+#define KU_ENCIPHER_ONLY 0x0001
+#define KU_DECIPHER_ONLY 0x8000
+
+#define NS_SSL_CLIENT 0x80
+#define NS_SSL_SERVER 0x40
+#define NS_SMIME 0x20
+#define NS_OBJSIGN 0x10
+#define NS_SSL_CA 0x04
+#define NS_SMIME_CA 0x02
+#define NS_OBJSIGN_CA 0x01
+#define NS_ANY_CA (NS_SSL_CA | NS_SMIME_CA | NS_OBJSIGN_CA)
+
+#define XKU_SSL_SERVER 0x1
+#define XKU_SSL_CLIENT 0x2
+#define XKU_SMIME 0x4
+#define XKU_CODE_SIGN 0x8
+#define XKU_SGC 0x10
+#define XKU_OCSP_SIGN 0x20
+#define XKU_TIMESTAMP 0x40
+#define XKU_DVCS 0x80
+
+/* ---- Purposes ---- */
+
+typedef struct x509_purpose_st {
+  int purpose;
+  int trust; /* default trust id */
+  int flags;
+  int (*check_purpose)(const struct x509_purpose_st *, const X509 *, int);
+  char *name;
+  char *sname;
+  void *usr_data;
+} X509_PURPOSE;
+
+#define X509_PURPOSE_DYNAMIC 0x1
+#define X509_PURPOSE_DYNAMIC_NAME 0x2
+
+#define X509_PURPOSE_SSL_CLIENT 1
+#define X509_PURPOSE_SSL_SERVER 2
+#define X509_PURPOSE_NS_SSL_SERVER 3
+#define X509_PURPOSE_SMIME_SIGN 4
+#define X509_PURPOSE_SMIME_ENCRYPT 5
+#define X509_PURPOSE_CRL_SIGN 6
+#define X509_PURPOSE_ANY 7
+#define X509_PURPOSE_OCSP_HELPER 8
+#define X509_PURPOSE_MIN 1
+#define X509_PURPOSE_MAX 8
+
+OV_API int X509_check_purpose(X509 *x, int id, int ca);
+OV_API int X509_check_ca(X509 *x);
+OV_API int X509_check_issued(X509 *issuer, X509 *subject);
+OV_API int X509_supported_extension(X509_EXTENSION *ex);
+OV_API int X509_PURPOSE_set(int *p, int purpose);
+OV_API int X509_PURPOSE_get_count(void);
+OV_API X509_PURPOSE *X509_PURPOSE_get0(int idx);
+OV_API int X509_PURPOSE_get_by_sname(const char *sname);
+OV_API int X509_PURPOSE_get_by_id(int id);
+OV_API int X509_PURPOSE_add(int id, int trust, int flags,
+                            int (*ck)(const X509_PURPOSE *, const X509 *, int),
+                            const char *name, const char *sname, void *arg);
+OV_API char *X509_PURPOSE_get0_name(X509_PURPOSE *xp);
+OV_API char *X509_PURPOSE_get0_sname(X509_PURPOSE *xp);
+OV_API int X509_PURPOSE_get_trust(X509_PURPOSE *xp);
+OV_API int X509_PURPOSE_get_id(X509_PURPOSE *xp);
+OV_API void X509_PURPOSE_cleanup(void);
+
 /* Function codes: 100-199 extension registry, values and configuration; 200-249 summary,
  * purposes and signing helpers; 250-299 policy tree. */
 #define X509V3_F_X509V3_EXT_ADD 104
@@ -666,6 +754,9 @@ OV_API int X509V3_extensions_print(BIO *out, const char *title, PTR_STACK *exts,
 #define X509V3_R_POLICY_SYNTAX_NOT_CURRENTLY_SUPPORTED 158
 #define X509V3_R_POLICY_WHEN_PROXY_LANGUAGE_REQUIRES_NO_POLICY 159
 #define X509V3_R_UNSUPPORTED_TYPE 160
+#define X509V3_F_X509_PURPOSE_SET 200
+#define X509V3_F_X509_PURPOSE_ADD 201
+#define X509V3_R_INVALID_PURPOSE 200
 
 #ifdef __cplusplus
 }
