@@ -211,8 +211,8 @@ X509_EXTENSION* encode_value(const X509V3_EXT_METHOD* method, int nid, int crit,
     len = ASN1_item_i2d(static_cast<ASN1_VALUE*>(value), &der, method->it());
   } else if (method->i2d != nullptr) {
     len = method->i2d(value, nullptr);
-    if (len > 0) {
-      der = static_cast<unsigned char*>(CRYPTO_malloc(len, __FILE__, __LINE__));
+    if (len >= 0) {  // an old-style value may encode to nothing (an empty nonce)
+      der = static_cast<unsigned char*>(CRYPTO_malloc(len > 0 ? len : 1, __FILE__, __LINE__));
       unsigned char* p = der;
       if (der == nullptr || method->i2d(value, &p) != len) len = -1;
     }
