@@ -74,11 +74,15 @@ extern "C" OV_API int X509V3_EXT_print(BIO* out, X509_EXTENSION* ext, unsigned l
     if (value) BIO_printf(out, "%*s%s", indent, "", value.get());
     else ok = 0;
   } else if (method->i2v != nullptr) {
-    // Start from an empty list, so that a value with nothing to list shows as <EMPTY>.
-    PTR_STACK* nval = method->i2v(method, ext_str, sk_new_null());
+    // The converters add to the list they are given (and return null when a step fails), so
+    // the list is ours to release either way; starting from an empty one, a value with nothing
+    // to list shows as <EMPTY>.
+    PTR_STACK* start = sk_new_null();
+    PTR_STACK* nval = start != nullptr ? method->i2v(method, ext_str, start) : nullptr;
     if (nval != nullptr) X509V3_EXT_val_prn(out, nval, indent, method->ext_flags & X509V3_EXT_MULTILINE);
     else ok = 0;
-    sk_pop_free(nval, free_pairs);
+    if (nval != start) sk_pop_free(nval, free_pairs);
+    sk_pop_free(start, free_pairs);
   } else if (method->i2r != nullptr) {
     ok = method->i2r(method, ext_str, out, indent) ? 1 : 0;
   } else {
