@@ -418,3 +418,70 @@ TEST_F(ConfText, CerttoolCertificates) {
 }
 
 }  // namespace
+
+namespace {
+
+X509_NAME* name_with_email(const char* cn, const char* email) {
+  X509_NAME* nm = X509_NAME_new();
+  X509_NAME_add_entry_by_txt(nm, "CN", CHARFORM_ASCII, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+  X509_NAME_add_entry_by_NID(nm, NID_pkcs9_emailAddress, V_ASN1_IA5STRING,
+                             reinterpret_cast<unsigned char*>(const_cast<char*>(email)), -1, -1, 0);
+  return nm;
+}
+
+// email:copy / email:move read the subject of the context, issuer:copy the issuer's
+// subjectAltName, the request form collects an extension-request attribute, and the older
+// configuration-hash forms read the same sections.
+TEST_F(ConfText, ValuesTakenFromTheContext) {
+  X509* issuer = X509_new();
+  X509* subject = X509_new();
+  X509_NAME* nm = name_with_email("subject", "s@example.com");
+  X509_set_subject_name(subject, nm);
+  X509_NAME_free(nm);
+  X509V3_CTX ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  X509V3_set_ctx(&ctx, issuer, subject, nullptr, nullptr, 0);
+  X509V3_set_nconf(&ctx, conf_);
+
+  X509_EXTENSION* ext = X509V3_EXT_nconf(conf_, &ctx, "subjectAltName", "email:copy,DNS:x.example");
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(value_text(ext), "email:s@example.com, DNS:x.example");
+  EXPECT_EQ(X509_NAME_entry_count(X509_get_subject_name(subject)), 2);
+  ASSERT_EQ(X509_add_ext(issuer, ext, -1), 1);
+  X509_EXTENSION_free(ext);
+
+  ext = X509V3_EXT_nconf(conf_, &ctx, "issuerAltName", "issuer:copy,URI:http://i");
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(value_text(ext), "email:s@example.com, DNS:x.example, URI:http://i");
+  X509_EXTENSION_free(ext);
+
+  ext = X509V3_EXT_nconf(conf_, &ctx, "subjectAltName", "email:move");
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(value_text(ext), "email:s@example.com");
+  EXPECT_EQ(X509_NAME_entry_count(X509_get_subject_name(subject)), 1);  // taken out
+  X509_EXTENSION_free(ext);
+
+  X509V3_set_ctx(&ctx, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(X509V3_EXT_nconf(conf_, &ctx, "issuerAltName", "issuer:copy"), nullptr);
+  ov::test::expect_error(ERR_LIB_X509V3, X509V3_F_COPY_ISSUER, X509V3_R_NO_ISSUER_DETAILS);
+  ERR_clear_error();
+  EXPECT_EQ(X509V3_EXT_nconf(conf_, &ctx, "subjectAltName", "email:copy"), nullptr);
+  ov::test::expect_error(ERR_LIB_X509V3, X509V3_F_COPY_EMAIL, X509V3_R_NO_SUBJECT_DETAILS);
+  ERR_clear_error();
+
+  X509_REQ* req = X509_REQ_new();
+  X509V3_set_ctx(&ctx, nullptr, nullptr, req, nullptr, CTX_TEST);
+  EXPECT_EQ(X509V3_EXT_REQ_add_nconf(conf_, &ctx, "exts", req), 1);
+  PTR_STACK* got = X509_REQ_get_extensions(req);
+  EXPECT_EQ(sk_num(got), 2);
+  sk_pop_free(got, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
+  X509_REQ_free(req);
+
+  X509_EXTENSION_free(X509V3_EXT_conf(nullptr, &ctx, "basicConstraints", "CA:TRUE"));
+  EXPECT_EQ(X509V3_EXT_add_conf(conf_->data, &ctx, "exts", subject), 1);
+  EXPECT_EQ(X509_get_ext_count(subject), 2);
+  X509_free(issuer);
+  X509_free(subject);
+}
+
+}  // namespace
