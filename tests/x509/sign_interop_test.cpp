@@ -1,6 +1,7 @@
 // tests/x509/sign_interop_test.cpp: certificates, CRLs and requests signed here are verified by
-// GnuTLS certtool, Go's crypto/x509 (tests/data/x509/sig/go_verify.go) and NSS vfychain; ones
-// certtool signs are verified here. RSA with SHA-1 and SHA-256, DSA with SHA-1. Each oracle
+// GnuTLS certtool, Go's crypto/x509 (tests/data/x509/sig/go_verify.go), NSS vfychain and
+// pycryptodome; ones certtool signs are verified here. RSA with SHA-1 and SHA-256, DSA and
+// ECDSA (P-256) with SHA-1. Each oracle
 // also sees a certificate with a damaged signature, which it must refuse.
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ const Alg kAlgs[] = {
      "SHA256", true, true},
     {"dsa_sha1", "pkey/dsa_priv.der", "pkey/dsa_spki.der", EVP_dss1, "--dsa --bits 1024", "SHA1",
      false, false},
+    {"ecdsa_sha1", "eckey/ec256.der", "eckey/ec_spki.der", EVP_ecdsa, "--ecc --curve secp256r1",
+     "SHA1", true, true},
 };
 
 std::string tmp(const std::string& name) { return ::testing::TempDir() + "sign_interop_" + name; }
@@ -152,7 +155,9 @@ TEST(X509SignInterop, GoVerifiesOurs) {
     EXPECT_EQ(out, "cert ok\ncrl ok\nreq ok\n");
     run_command(go + p + "_ca.der " + p + "_bad.der " + p + "_crl.der " + p + "_req.der 2>&1",
                 &out);
-    EXPECT_TRUE(contains(out, "cert crypto/rsa: verification error")) << out;
+    EXPECT_TRUE(contains(out, "cert crypto/rsa: verification error") ||
+                contains(out, "cert x509: ECDSA verification failure"))
+        << out;
   });
 }
 

@@ -21,17 +21,21 @@ class X509Sign : public ::testing::Test {
     Orvane_add_all_digests();
     rsa_ = load_key("pkey/rsa_pkcs1.der");
     dsa_ = load_key("pkey/dsa_priv.der");
+    ec_ = load_key("eckey/ec256.der");
     ASSERT_NE(rsa_, nullptr);
     ASSERT_NE(dsa_, nullptr);
+    ASSERT_NE(ec_, nullptr);
   }
   void TearDown() override {
     EVP_PKEY_free(rsa_);
     EVP_PKEY_free(dsa_);
+    EVP_PKEY_free(ec_);
   }
 
  public:
   EVP_PKEY* rsa_ = nullptr;
   EVP_PKEY* dsa_ = nullptr;
+  EVP_PKEY* ec_ = nullptr;
 };
 
 std::vector<uint8_t> alg_der(X509_ALGOR* a) { return der_bytes(a, i2d_X509_ALGOR); }
@@ -47,6 +51,7 @@ TEST_F(X509Sign, AlgorithmFieldsAndRoundTrip) {
       {"RSA SHA-1", &X509Sign::rsa_, EVP_sha1, "300d06092a864886f70d0101050500"},
       {"RSA SHA-256", &X509Sign::rsa_, EVP_sha256, "300d06092a864886f70d01010b0500"},
       {"DSA SHA-1", &X509Sign::dsa_, EVP_dss1, "300906072a8648ce380403"},
+      {"ECDSA SHA-1", &X509Sign::ec_, EVP_ecdsa, "300906072a8648ce3d0401"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
