@@ -660,6 +660,40 @@ bool pkey_sign_rsa(std::string* out) {
   return true;
 }
 
+// Extensions from a configuration section, added to a list and printed; the values are those
+// Go's crypto/x509 encodes for the same settings (tests/data/x509v3/go_exts.der).
+bool x509v3_from_conf(std::string* out) {
+  static const char kText[] =
+      "[e]\nbasicConstraints = critical,CA:TRUE,pathlen:0\n"
+      "keyUsage = digitalSignature,keyCertSign\n"
+      "subjectAltName = DNS:www.example.com,email:a@example.com,IP:10.0.0.1,IP:2001:db8::1,"
+      "URI:http://x.example/y\n"
+      "certificatePolicies = 1.2.3.4,anyPolicy\n";
+  ConfPtr conf(NCONF_new(nullptr));
+  BIO* in = BIO_new_mem_buf(const_cast<char*>(kText), -1);
+  long eline = 0;
+  const bool loaded = conf && in != nullptr && NCONF_load_bio(conf.get(), in, &eline) == 1;
+  BIO_free(in);
+  if (!loaded) return false;
+  X509V3_CTX ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  X509V3_set_ctx(&ctx, nullptr, nullptr, nullptr, nullptr, CTX_TEST);
+  X509V3_set_nconf(&ctx, conf.get());
+  PTR_STACK* exts = nullptr;
+  bool ok = X509V3_EXT_add_nconf_sk(conf.get(), &ctx, "e", &exts) == 1 && sk_num(exts) == 4;
+  BIO* text = ok ? BIO_new(BIO_s_mem()) : nullptr;
+  ok = ok && text != nullptr && X509V3_extensions_print(text, "X509v3 extensions", exts, 0, 4) == 1;
+  BIO_free(text);
+  std::string fp;
+  for (int i = 0; ok && i < sk_num(exts); ++i) {
+    auto* ex = static_cast<X509_EXTENSION*>(sk_value(exts, i));
+    fp += (i ? ":" : "") + hex(ex->value->data, static_cast<size_t>(ex->value->length));
+  }
+  sk_pop_free(exts, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
+  if (!ok) return false;
+  *out = fp;
+  return true;
+}
 
 X509* cert_file(const char* name) {
   const std::string der = pkey_file((std::string("../x509/") + name).c_str());
@@ -769,6 +803,10 @@ std::vector<Row> all_rows() {
       {"store_mixed_file", store_mixed_file, "1cr"},
       {"ecdsa_sign_verify", ecdsa_sign_verify, "verified"},
       {"ecdh_agree", ecdh_agree, ""},
+      {"x509v3_extensions_from_conf", x509v3_from_conf,
+       "30060101ff020100:03020284:304c820f7777772e6578616d706c652e636f6d810d61406578616d706c652e63"
+       "6f6d87040a000001871020010db80000000000000000000000018612687474703a2f2f782e6578616d706c652f"
+       "79:300f300506032a030430060604551d2000"},
       {"x509_sign_verify", x509_sign_verify, ""},
       // X509_check_issued 0, SSL server CA 1, Go's CA:TRUE without keyCertSign 0, different.
       {"x509_summary", x509_summary, "0101"},
