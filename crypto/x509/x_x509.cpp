@@ -12,6 +12,7 @@
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/ex_data.h"
 #include "crypto/internal/mem.h"
+#include "crypto/internal/policy_cache.h"
 
 ASN1_SEQUENCE(X509_CINF) = {
     ASN1_EXP_OPT(X509_CINF, version, ASN1_INTEGER, 0),
@@ -63,10 +64,11 @@ int x509_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM*) {
       ov::ex_data::detach(CRYPTO_EX_INDEX_X509, x);
       return 1;
     case ASN1_EV_FREE_AFTER:
-      // The authority key identifier and the policy cache belong to the extension code, which
-      // fills them; they are released there.
+      // The authority key identifier belongs to the extension code, which fills it and
+      // releases it there; the policy cache goes with the certificate.
       X509_CERT_AUX_free(x->aux);
       ASN1_OCTET_STRING_free(x->skid);
+      ov::pcy::cache_free(x->policy_cache);
       OV_FREE(x->name);
       x->aux = nullptr;
       x->skid = nullptr;
