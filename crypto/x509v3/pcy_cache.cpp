@@ -39,6 +39,18 @@ struct Decoded {
   bool critical;
 };
 
+// True when an entry pushed since the last mark reports an allocation failure. Decoders push
+// more errors above it (nested ASN.1 errors), so the newest entry alone does not tell.
+bool out_of_memory_since_mark() {
+  const ERR_THREAD_STATE* es = ERR_get_state();
+  if (es == nullptr) return true;
+  for (int i = es->top; i != es->bottom; i = (i + ERR_NUM_ERRORS - 1) % ERR_NUM_ERRORS) {
+    if (es->flags[i] & ERR_MARK_FLAG) break;  // the entry that was newest at the mark
+    if (ERR_GET_REASON(es->codes[i]) == ERR_R_MALLOC_FAILURE) return true;
+  }
+  return false;
+}
+
 Decoded decode(X509* x, int nid) {
   int crit = -1;
   ERR_set_mark();
@@ -47,7 +59,7 @@ Decoded decode(X509* x, int nid) {
     ERR_pop_to_mark();
     return {kOk, value, crit == 1};
   }
-  if (ERR_GET_REASON(ERR_peek_last_error()) == ERR_R_MALLOC_FAILURE) return {kNoMemory, nullptr, false};
+  if (out_of_memory_since_mark()) return {kNoMemory, nullptr, false};
   ERR_pop_to_mark();  // a malformed extension is reported through the flag, not the queue
   return {kInvalid, nullptr, false};
 }
