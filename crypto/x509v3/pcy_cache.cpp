@@ -185,16 +185,23 @@ X509_POLICY_CACHE* cache_new() {
 
 }  // namespace
 
-// Built under the certificate lock, with the cheap check before it, so that threads verifying
-// chains that share a certificate build its cache once. An allocation failure attaches
-// nothing: a later check builds the cache again rather than keeping a partial one.
-const X509_POLICY_CACHE* cache_get(X509* x) {
-  X509_POLICY_CACHE* cache = __atomic_load_n(&x->policy_cache, __ATOMIC_ACQUIRE);
-  if (cache != nullptr) return cache;
+// Looked up under the certificate's read lock and built under its write lock with a re-check,
+// so that threads verifying chains that share a certificate build its cache once. The
+// extension flags are read under the lock too, as other code sets bits of the same word. An
+// allocation failure attaches nothing: a later check builds the cache again rather than
+// keeping a partial one.
+const X509_POLICY_CACHE* cache_get(X509* x, bool* invalid) {
+  {
+    ov::ReadLock lock(CRYPTO_LOCK_X509);
+    *invalid = (x->ex_flags & kExInvalidPolicy) != 0;
+    if (x->policy_cache != nullptr) return x->policy_cache;
+  }
   ov::WriteLock lock(CRYPTO_LOCK_X509);
-  cache = __atomic_load_n(&x->policy_cache, __ATOMIC_RELAXED);
-  if (cache != nullptr) return cache;
-  cache = cache_new();
+  if (x->policy_cache != nullptr) {
+    *invalid = (x->ex_flags & kExInvalidPolicy) != 0;
+    return x->policy_cache;
+  }
+  X509_POLICY_CACHE* cache = cache_new();
   const int r = cache == nullptr ? kNoMemory : build(x, cache);
   if (r == kNoMemory) {
     cache_free(cache);
@@ -202,7 +209,8 @@ const X509_POLICY_CACHE* cache_get(X509* x) {
     return nullptr;
   }
   if (r == kInvalid) x->ex_flags |= kExInvalidPolicy;
-  __atomic_store_n(&x->policy_cache, cache, __ATOMIC_RELEASE);
+  *invalid = (x->ex_flags & kExInvalidPolicy) != 0;
+  x->policy_cache = cache;
   return cache;
 }
 

@@ -316,9 +316,10 @@ int policy_check(X509_POLICY_TREE** ptree, int* pexplicit, PTR_STACK* certs, PTR
   int status = 1;
   for (int i = n - 2; i >= 0; --i) {
     X509* x = cert_at(certs, i);
-    const X509_POLICY_CACHE* cache = cache_get(x);
+    bool invalid = false;
+    const X509_POLICY_CACHE* cache = cache_get(x, &invalid);
     if (cache == nullptr) return 0;
-    if (x->ex_flags & kExInvalidPolicy) {
+    if (invalid) {
       status = -1;
     } else if (status == 1 && cache->data == nullptr) {
       status = 2;
