@@ -20,7 +20,7 @@ extern const X509V3_EXT_METHOD kCrlReason;                                    //
 extern const X509V3_EXT_METHOD kCertificatePolicies;                          // v3_cpols
 extern const X509V3_EXT_METHOD kPolicyMappings;                               // v3_pmaps
 extern const X509V3_EXT_METHOD kPolicyConstraints;                            // v3_pcons
-extern const X509V3_EXT_METHOD kInvalidityDate, kHoldInstructionCode;         // v3_crld
+extern const X509V3_EXT_METHOD kInvalidityDate, kHoldInstructionCode;         // v3_ocsp
 extern const X509V3_EXT_METHOD kCrlDistPoints;                                // v3_crld
 extern const X509V3_EXT_METHOD kOcspNonce, kOcspCrlId, kOcspAcceptableResponses,
     kOcspNoCheck, kOcspArchiveCutoff, kOcspServiceLocator;                    // v3_ocsp
@@ -28,8 +28,8 @@ extern const X509V3_EXT_METHOD kInfoAccess, kSubjectInfoAccess;               //
 extern const X509V3_EXT_METHOD kSxnet;                                        // v3_sxnet
 extern const X509V3_EXT_METHOD kNameConstraints;                              // v3_ncons
 extern const X509V3_EXT_METHOD kSubjectAltName, kIssuerAltName;               // v3_alt
-extern const X509V3_EXT_METHOD kBasicConstraints;                             // v3_bcons_text
-extern const X509V3_EXT_METHOD kExtendedKeyUsage;                             // v3_bcons_text
+extern const X509V3_EXT_METHOD kBasicConstraints;                             // v3_bcons
+extern const X509V3_EXT_METHOD kExtendedKeyUsage;                             // v3_extku
 extern const X509V3_EXT_METHOD kAuthorityKeyId;                               // v3_akey
 extern const X509V3_EXT_METHOD kProxyCertInfo;                                // v3_pci
 
@@ -48,6 +48,12 @@ void conf_err(const CONF_ENTRY* val);
 char* dup_text(std::string_view s);
 // Encodes value with method into a new extension of nid; null after pushing an error.
 X509_EXTENSION* encode_value(const X509V3_EXT_METHOD* method, int nid, int crit, void* value);
+
+// Text of a string value with NUL, control, non-ASCII bytes and "\\" as "\\XX" (CRYPTO_free it);
+// null when out of memory. print_escaped writes the same text to a BIO.
+char* escaped_text(const unsigned char* p, int len);
+char* escaped_text(const ASN1_STRING* s);
+bool print_escaped(BIO* out, const ASN1_STRING* s);
 
 // Decodes an extension's value with its method; null (no error) without one.
 void* decode_value(const X509V3_EXT_METHOD* method, X509_EXTENSION* ext);
