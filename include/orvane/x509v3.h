@@ -691,6 +691,7 @@ OV_API X509_POLICY_NODE *X509_policy_level_get0_node(X509_POLICY_LEVEL *level, i
 OV_API const ASN1_OBJECT *X509_policy_node_get0_policy(const X509_POLICY_NODE *node);
 OV_API PTR_STACK *X509_policy_node_get0_qualifiers(const X509_POLICY_NODE *node);
 OV_API const X509_POLICY_NODE *X509_policy_node_get0_parent(const X509_POLICY_NODE *node);
+OV_API void X509_POLICY_NODE_print(BIO *out, X509_POLICY_NODE *node, int indent);
 /* END policy tree */
 
 #ifdef __cplusplus
