@@ -656,6 +656,12 @@ TEST_F(PolicyTree, NullArguments) {
   X509_POLICY_TREE* tree = nullptr;
   EXPECT_EQ(X509_policy_check(nullptr, &explicit_policy, nullptr, nullptr, 0), 0);
   EXPECT_EQ(X509_policy_check(&tree, nullptr, nullptr, nullptr, 0), 0);
+  PTR_STACK* holes = sk_new_null();
+  sk_push(holes, nullptr);
+  sk_push(holes, nullptr);
+  EXPECT_EQ(X509_policy_check(&tree, &explicit_policy, holes, nullptr, 0), 0);
+  EXPECT_EQ(tree, nullptr);
+  sk_free(holes);
   ERR_clear_error();
   X509_policy_tree_free(nullptr);
   EXPECT_EQ(X509_policy_tree_level_count(nullptr), 0);
