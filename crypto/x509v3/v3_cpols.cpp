@@ -311,6 +311,8 @@ void print_notice(BIO* out, USERNOTICE* notice, int indent) {
   }
 }
 
+}  // namespace
+
 void print_qualifiers(BIO* out, PTR_STACK* quals, int indent) {
   for (int i = 0; i < sk_POLICYQUALINFO_num(quals); ++i) {
     POLICYQUALINFO* qualinfo = sk_POLICYQUALINFO_value(quals, i);
@@ -332,6 +334,8 @@ void print_qualifiers(BIO* out, PTR_STACK* quals, int indent) {
     }
   }
 }
+
+namespace {
 
 int i2r_certpol(const X509V3_EXT_METHOD*, void* value, BIO* out, int indent) {
   auto* pol = static_cast<CERTIFICATEPOLICIES*>(value);

@@ -64,6 +64,10 @@ void* decode_value(const X509V3_EXT_METHOD* method, X509_EXTENSION* ext);
 // Releases a value decoded with method.
 void free_value(const X509V3_EXT_METHOD* method, void* value);
 
+// Writes a policy's qualifiers (CPS pointers, user notices) as the certificatePolicies printer
+// does; the policy tree's node printer shares it (v3_cpols).
+void print_qualifiers(BIO* out, PTR_STACK* quals, int indent);
+
 }  // namespace ov::x509v3
 
 namespace ov::x509v3 {

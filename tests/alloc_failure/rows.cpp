@@ -552,8 +552,8 @@ bool ecdh_agree(std::string* out) {
   return ok;
 }
 
-std::string pkey_file(const char* name) {
-  std::FILE* f = std::fopen((std::string(OV_TEST_DATA) + "/pkey/" + name).c_str(), "rb");
+std::string data_file(const char* dir, const char* name) {
+  std::FILE* f = std::fopen((std::string(OV_TEST_DATA) + "/" + dir + "/" + name).c_str(), "rb");
   if (f == nullptr) return "";
   std::string s;
   char buf[512];
@@ -562,6 +562,8 @@ std::string pkey_file(const char* name) {
   std::fclose(f);
   return s;
 }
+
+std::string pkey_file(const char* name) { return data_file("pkey", name); }
 
 EVP_PKEY* pkey_from_p8_file(const char* name, PKCS8_PRIV_KEY_INFO** p8out) {
   const std::string der = pkey_file(name);
@@ -584,6 +586,46 @@ bool p8_hex(PKCS8_PRIV_KEY_INFO* p8, std::string* out) {
   *out = hex(der, static_cast<size_t>(len));
   CRYPTO_free(der);
   return true;
+}
+
+// The policy check on the PKITS 4.8.18 path with the initial set {NIST-test-policy-2} and an
+// explicit policy required: builds each certificate's policy cache (with user notices), the
+// tree and the user set.
+bool policy_check(std::string* out) {
+  PTR_STACK* chain = sk_new_null();
+  PTR_STACK* oids = sk_new_null();
+  bool ok = chain != nullptr && oids != nullptr;
+  // Containers report failure by their result alone: the row speaks for them.
+  if (!ok) ERR_put_error(ERR_LIB_X509V3, 0, ERR_R_MALLOC_FAILURE, __FILE__, __LINE__);
+  for (const char* name : {"pkits_user_notice_test18_ee.der", "pkits_policies_p12_ca.der",
+                           "pkits_trust_anchor.der"}) {
+    if (!ok) break;
+    const std::string der = data_file("x509v3", name);
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+    ok = x != nullptr && sk_push(chain, x);
+    if (!ok) X509_free(x);
+  }
+  ASN1_OBJECT* p2 = ok ? OBJ_txt2obj("2.16.840.1.101.3.2.1.48.2", 1) : nullptr;
+  ok = p2 != nullptr && sk_push(oids, p2);
+  if (!ok) ASN1_OBJECT_free(p2);
+  X509_POLICY_TREE* tree = nullptr;
+  int explicit_policy = 0;
+  const int r = ok ? X509_policy_check(&tree, &explicit_policy, chain, oids, 0x100) : 0;
+  if (r == 1) {
+    PTR_STACK* user = X509_policy_tree_get0_user_policies(tree);
+    char buf[80] = "";
+    for (int i = 0; i < sk_num(user); ++i) {
+      const auto* node = static_cast<const X509_POLICY_NODE*>(sk_value(user, i));
+      OBJ_obj2txt(buf, sizeof(buf), X509_policy_node_get0_policy(node), 1);
+      *out += std::string(buf) + ";";
+    }
+    *out += std::to_string(explicit_policy);
+  }
+  X509_policy_tree_free(tree);
+  sk_pop_free(chain, [](void* x) { X509_free(static_cast<X509*>(x)); });
+  sk_pop_free(oids, [](void* o) { ASN1_OBJECT_free(static_cast<ASN1_OBJECT*>(o)); });
+  return r == 1;
 }
 
 bool pkey_pkcs8_dsa(std::string* out) {
@@ -798,6 +840,7 @@ std::vector<Row> all_rows() {
       // pycryptodome assembled the record (tests/data/eckey/make_fixtures.sh).
       {"pkey_pkcs8_ec_explicit_curve", pkey_pkcs8_ec_explicit, "308201610201003081ec06072a8648ce3d02013081e0020101302c06072a8648ce3d0101022100ffffffff00000001000000000000000000000000ffffffffffffffffffffffff30440420ffffffff00000001000000000000000000000000fffffffffffffffffffffffc04205ac635d8aa3a93e7b3ebbd55769886bc651d06b0cc53b0f63bce3c3e27d2604b0441046b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c2964fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5022100ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551020101046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
       {"pkey_pkcs8_dsa_database_layout", pkey_pkcs8_dsa, "308201d10201003082012b06072a8648ce3804013082011e02818100a2b601dab3faa1e9dce69891b4341ec66b7ff990c1148567e605cb97c503663db05f9b1ac41122c2c7d06715aeff1798fda5f55cdd60c7d1a6dfad24fffeafb6b1a93e2ca38d1ff504a3b6e91c77bca5e6bcf1442e012f19141cbda1b05dc5290bf802eb5ceeb1fdc1e17ad37e8c9ba12e1b1004e3ad6b3607fe824f53547ddd02150090c4b9f52b5ea6b05fd770e22bda50345b41c019028180412cca28f48eeaf9324d5990131c1b6c2f23c8c4519215d7dae115135f8b431a804736a44e688a32d22bf48675ff10f95213280139f9eccfe6927d2a9bcbcf125786a8ab2e35412fdff40b5728e1839f6ce11860d7b3db10a843d42d603e3c2ac317adec52dd88037d2c46fa9246109a800e6487a0eb20b6e6a5bdf42c8f169204819c3081990281802e083e66368c141900b5dd65b1e590fa3fce6ee87e1f2e36490394262b7b9d0098abf9a7167d76c580bfae4aa0bdabecaf51ef6a2ea354510c36739fc43b27a0c48a0a53399984f5ff65db6c9b0fe2ff28690ef85fd5db147f671952d89e585aac2cccd10000f4168e15917ee42088fce7c86ff7a43e85b7fd34ae16cc3290a30214204e56855b011ff4a775f79f67df72c27052eeb1"},
+      {"x509_policy_check_pkits_4_8_18", policy_check, "2.16.840.1.101.3.2.1.48.2;1"},
       {"pkey_sign_rsa_sha256", pkey_sign_rsa, "98f6488428bd3d74e7e02373338631a71498b2a8b1ec698096068fb45e48113863f1687b5e4c55288ad44cb7cdef3d1f083c3b652a4d790676b8a5f9b77c2606a766504ee3f834b9dfd8ce7e26f4ad04711295133e93de4bea995ed742a42f82cae2996b4610b0e78a94731322c211368ef40e156e47f6299844d681a33ca5b1"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
       {"store_mixed_file", store_mixed_file, "1cr"},
