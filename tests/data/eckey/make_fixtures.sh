@@ -57,3 +57,15 @@ for name, prot in (("aes128", "PBKDF2WithHMAC-SHA1AndAES128-CBC"),
         key_params=params))
 P
 GO111MODULE=off go run gen_go_fixtures.go
+# A certificate and a request of the key, for the printers; the expected texts.
+cat > cert.tmpl <<'T'
+cn = "ec fixture"
+serial = 9
+expiration_days = 3650
+T
+certtool --generate-self-signed --load-privkey ec256.pem --template cert.tmpl --outder \
+  --outfile ec_cert.der
+certtool --generate-request --load-privkey ec256.pem --template cert.tmpl --outder \
+  --outfile ec_req.der
+rm cert.tmpl
+/usr/bin/python3 print_expect.py
