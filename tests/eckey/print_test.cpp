@@ -94,6 +94,9 @@ TEST_F(EcPrintTest, CertificateAndRequestKeyLines) {
   const unsigned char* p = cert_der.data();
   Owned<X509, X509_free> x(d2i_X509(nullptr, &p, static_cast<long>(cert_der.size())));
   ASSERT_TRUE(x);
+  // The certificate's key is the fixture's.
+  PkeyPtr priv(wrap_ec(fixture_ec()));
+  EXPECT_EQ(X509_check_private_key(x.get(), priv.get()), 1);
   const std::string pub16 = eckey_fixture("print_pub16.txt");
   EXPECT_EQ(key_block(capture([&](BIO* b) { return X509_print(b, x.get()); })),
             "        Subject Public Key Info:\n            Public Key Algorithm: id-ecPublicKey\n"
