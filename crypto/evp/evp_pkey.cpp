@@ -371,7 +371,7 @@ bool set_dsa(PKCS8_PRIV_KEY_INFO* p8, const DSA* dsa, int broken) {
 
 // Parameters: the curve OID for a named group, else explicit ECParameters; the body is the
 // ECPrivateKey without its own copy of the parameters.
-bool set_ec(PKCS8_PRIV_KEY_INFO* p8, EC_KEY* ec) {
+bool set_ec(PKCS8_PRIV_KEY_INFO* p8, const EC_KEY* ec) {
   const EC_GROUP* group = EC_KEY_get0_group(ec);
   if (group == nullptr || EC_KEY_get0_private_key(ec) == nullptr) {
     OV_ERR(EVP, ECKEY_PKEY2PKCS8, MISSING_PARAMETERS);
@@ -407,11 +407,16 @@ bool set_ec(PKCS8_PRIV_KEY_INFO* p8, EC_KEY* ec) {
       return false;
     }
   }
-  const unsigned int flags = EC_KEY_get_enc_flags(ec);
-  EC_KEY_set_enc_flags(ec, flags | EC_PKEY_NO_PARAMETERS);
+  // The encoding flags are set on a private copy: the caller's key may be in use elsewhere.
+  EC_KEY* copy = EC_KEY_dup(ec);
+  if (copy == nullptr) {
+    OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_MALLOC_FAILURE);
+    return false;
+  }
+  EC_KEY_set_enc_flags(copy, EC_KEY_get_enc_flags(ec) | EC_PKEY_NO_PARAMETERS);
   unsigned char* der = nullptr;
-  const int len = i2d_ECPrivateKey(ec, &der);
-  EC_KEY_set_enc_flags(ec, flags);
+  const int len = i2d_ECPrivateKey(copy, &der);
+  EC_KEY_free(copy);
   if (len <= 0) {
     OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_EC_LIB);
     return false;

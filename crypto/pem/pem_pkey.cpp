@@ -84,7 +84,9 @@ OV_API EVP_PKEY* PEM_read_bio_PrivateKey(BIO* bp, EVP_PKEY** x, pem_password_cb*
       ret = ov::pem::decrypt_pkcs8(p8, PEM_F_PEM_READ_BIO_PRIVATEKEY, cb, u);
       X509_SIG_free(p8);
       // Without a pass phrase the reason is already queued: no decoder to blame.
-      if (ret == nullptr && ERR_GET_REASON(ERR_peek_last_error()) == PEM_R_BAD_PASSWORD_READ)
+      const unsigned long e = ERR_peek_last_error();
+      if (ret == nullptr && ERR_GET_LIB(e) == ERR_LIB_PEM &&
+          ERR_GET_REASON(e) == PEM_R_BAD_PASSWORD_READ)
         queued = true;
     }
     if (ret != nullptr && x != nullptr) {

@@ -1,5 +1,5 @@
 // tests/eckey/pkcs8_enc_test.cpp: encrypted PKCS#8: certtool's and pycryptodome's files (PBES2
-// with HMAC-SHA1 and HMAC-SHA256, PKCS#12 three-key DES and RC2-40) read through PEM and DER,
+// with HMAC-SHA1 and the SHA-2 PRFs, PKCS#12 three-key DES and RC2-40) read through PEM and DER,
 // failures (wrong pass phrase, damage, no pass phrase) in one table, the parameter builders,
 // and our output read back by certtool and pycryptodome.
 #include <gtest/gtest.h>
@@ -45,9 +45,12 @@ TEST_F(Pkcs8EncTest, PeerFilesDecrypt) {
     ASSERT_TRUE(k);
     EXPECT_EQ(EVP_PKEY_cmp(k.get(), ref.get()), 1);
   }
-  // pycryptodome: PBES2 with HMAC-SHA1; the decrypted record is the one it wrapped.
+  // pycryptodome: PBES2 with HMAC-SHA1, and with HMAC-SHA-224/384/512 and AES-256 assembled
+  // around its PBKDF2; the decrypted record is the one it wrapped.
   const auto p8_der = eckey_bytes("ec_p8.der");
-  for (const char* file : {"ec_p8_pbes2_aes128.der", "ec_p8_pbes2_des3.der"}) {
+  for (const char* file : {"ec_p8_pbes2_aes128.der", "ec_p8_pbes2_des3.der",
+                           "ec_p8_pbes2_sha224.der", "ec_p8_pbes2_sha384.der",
+                           "ec_p8_pbes2_sha512.der"}) {
     SCOPED_TRACE(file);
     SigPtr sig = sig_of(eckey_bytes(file));
     ASSERT_TRUE(sig);

@@ -55,5 +55,37 @@ for name, prot in (("aes128", "PBKDF2WithHMAC-SHA1AndAES128-CBC"),
     open("ec_p8_pbes2_%s.der" % name, "wb").write(PKCS8.wrap(
         inner, oid, b"P", protection=prot, prot_params={"iteration_count": 16},
         key_params=params))
+# PBES2 with the HMAC-SHA-2 PRFs (RFC 8018 B.1.2), assembled by hand: PBKDF2 and AES-256-CBC
+# from pycryptodome, 16 iterations, pass phrase "P".
+import os
+from Cryptodome.Protocol.KDF import PBKDF2
+from Cryptodome.Cipher import AES
+from Cryptodome.Util.Padding import pad
+from Cryptodome.Hash import SHA224, SHA256, SHA384, SHA512
+from Cryptodome.Util.asn1 import DerNull
+p8 = open("ec_p8.der", "rb").read()
+for name, mod, arc in (("sha224", SHA224, 8), ("sha384", SHA384, 10), ("sha512", SHA512, 11)):
+    salt, iv = os.urandom(8), os.urandom(16)
+    key = PBKDF2(b"P", salt, 32, count=16, hmac_hash_module=mod)
+    kdf = DerSequence([DerObjectId("1.2.840.113549.1.5.12"), DerSequence([
+        DerOctetString(salt), 16, DerSequence([DerObjectId("1.2.840.113549.2.%d" % arc),
+                                               DerNull()])])])
+    enc = DerSequence([DerObjectId("2.16.840.1.101.3.4.1.42"), DerOctetString(iv)])
+    alg = DerSequence([DerObjectId("1.2.840.113549.1.5.13"), DerSequence([kdf, enc])])
+    body = AES.new(key, AES.MODE_CBC, iv).encrypt(pad(p8, 16))
+    open("ec_p8_pbes2_%s.der" % name, "wb").write(
+        DerSequence([alg, DerOctetString(body)]).encode())
 P
 GO111MODULE=off go run gen_go_fixtures.go
+# A certificate and a request of the key, for the printers; the expected texts.
+cat > cert.tmpl <<'T'
+cn = "ec fixture"
+serial = 9
+expiration_days = 3650
+T
+certtool --generate-self-signed --load-privkey ec256.pem --template cert.tmpl --outder \
+  --outfile ec_cert.der
+certtool --generate-request --load-privkey ec256.pem --template cert.tmpl --outder \
+  --outfile ec_req.der
+rm cert.tmpl
+/usr/bin/python3 print_expect.py
