@@ -475,11 +475,17 @@ TEST_F(PemTest, ReadsPycryptodomeEncryptedBodies) {
     EXPECT_EQ(read_octets(text, phrase_cb, &p), std::string(content.begin(), content.end()));
     EXPECT_EQ(read_octets(text, nullptr, const_cast<char*>("secret")),
               std::string(content.begin(), content.end()));
-    // A wrong pass phrase: one error, the same whatever the padding turned out to be.
+    // A wrong pass phrase fails with an error. Usually the padding check catches it ("bad
+    // decrypt"); with the random IVs of these bodies about one try in 256 decrypts to valid
+    // padding, and then the decoder refuses the garbage instead.
     for (const char* wrong : {"secreT", "other phrase", "x"}) {
       EXPECT_EQ(read_octets(text, nullptr, const_cast<char*>(wrong)), "fail");
-      expect_error(ERR_LIB_PEM, PEM_F_PEM_DO_HEADER, PEM_R_BAD_DECRYPT);
-      EXPECT_EQ(ERR_peek_error(), 0u);
+      const unsigned long e = ERR_peek_error();
+      const bool bad_decrypt = ERR_GET_LIB(e) == ERR_LIB_PEM &&
+                               ERR_GET_FUNC(e) == PEM_F_PEM_DO_HEADER &&
+                               ERR_GET_REASON(e) == PEM_R_BAD_DECRYPT;
+      EXPECT_TRUE(bad_decrypt || ERR_GET_LIB(e) == ERR_LIB_ASN1) << ERR_error_string(e, nullptr);
+      ERR_clear_error();
     }
   }
 }
