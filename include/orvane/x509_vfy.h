@@ -45,7 +45,6 @@ typedef struct x509_lookup_st X509_LOOKUP;
 typedef struct x509_store_st X509_STORE;
 typedef struct x509_store_ctx_st X509_STORE_CTX;
 typedef struct X509_VERIFY_PARAM_st X509_VERIFY_PARAM;
-typedef struct X509_POLICY_TREE_st X509_POLICY_TREE;
 
 /* Verification parameters: the name (for the table), the check time, inheritance flags,
  * verification flags, purpose and trust ids, the maximum depth and the acceptable policies (of

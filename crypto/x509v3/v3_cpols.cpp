@@ -1,0 +1,60 @@
+// crypto/x509v3/v3_cpols.cpp: the certificatePolicies records (RFC 5280 4.2.1.4): policy
+// information, qualifiers chosen by their identifier (CPS pointer, user notice), notice
+// references. Their text forms live in v3_cpols_text.cpp.
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/asn1t.h>
+#include <orvane/objects.h>
+#include <orvane/x509v3.h>
+
+#include "crypto/x509v3/x509v3_local.h"
+
+ASN1_SEQUENCE(NOTICEREF) = {
+    ASN1_SIMPLE(NOTICEREF, organization, DISPLAYTEXT),
+    ASN1_SEQUENCE_OF(NOTICEREF, noticenos, ASN1_INTEGER),
+} ASN1_SEQUENCE_END(NOTICEREF)
+ASN1_ITEM_EXPORT(NOTICEREF)
+ASN1_IMPLEMENT_FUNCTIONS(NOTICEREF)
+
+ASN1_SEQUENCE(USERNOTICE) = {
+    ASN1_OPT(USERNOTICE, noticeref, NOTICEREF),
+    ASN1_OPT(USERNOTICE, exptext, DISPLAYTEXT),
+} ASN1_SEQUENCE_END(USERNOTICE)
+ASN1_ITEM_EXPORT(USERNOTICE)
+ASN1_IMPLEMENT_FUNCTIONS(USERNOTICE)
+
+// Qualifiers other than the two RFC 5280 defines are kept as they came.
+static const ASN1_TEMPLATE policyqualinfo_other_tt =
+    ASN1_EX_TEMPLATE(0, -1, POLICYQUALINFO, d.other, ASN1_ANY);
+ASN1_ADB(POLICYQUALINFO) = {
+    ASN1_ADB_ENTRY(NID_id_qt_cps, ASN1_EX_TEMPLATE(0, -1, POLICYQUALINFO, d.cpsuri, ASN1_IA5STRING)),
+    ASN1_ADB_ENTRY(NID_id_qt_unotice,
+                   ASN1_EX_TEMPLATE(0, -1, POLICYQUALINFO, d.usernotice, USERNOTICE)),
+} ASN1_ADB_END(POLICYQUALINFO, POLICYQUALINFO, pqualid, &policyqualinfo_other_tt, nullptr)
+
+ASN1_SEQUENCE(POLICYQUALINFO) = {
+    ASN1_SIMPLE(POLICYQUALINFO, pqualid, ASN1_OBJECT),
+    ASN1_ADB_OBJECT(POLICYQUALINFO, d, POLICYQUALINFO),
+} ASN1_SEQUENCE_END(POLICYQUALINFO)
+ASN1_ITEM_EXPORT(POLICYQUALINFO)
+ASN1_IMPLEMENT_FUNCTIONS(POLICYQUALINFO)
+
+ASN1_SEQUENCE(POLICYINFO) = {
+    ASN1_SIMPLE(POLICYINFO, policyid, ASN1_OBJECT),
+    ASN1_SEQUENCE_OF_OPT(POLICYINFO, qualifiers, POLICYQUALINFO),
+} ASN1_SEQUENCE_END(POLICYINFO)
+ASN1_ITEM_EXPORT(POLICYINFO)
+ASN1_IMPLEMENT_FUNCTIONS(POLICYINFO)
+
+ASN1_ITEM_TEMPLATE(CERTIFICATEPOLICIES) =
+    ASN1_EX_TEMPLATE_TYPE(ASN1_TPL_SEQUENCE_OF, -1, CERTIFICATEPOLICIES, POLICYINFO)
+ASN1_ITEM_TEMPLATE_END(CERTIFICATEPOLICIES)
+ASN1_ITEM_EXPORT(CERTIFICATEPOLICIES)
+ASN1_IMPLEMENT_FUNCTIONS(CERTIFICATEPOLICIES)
+
+namespace ov::x509v3 {
+
+constinit const X509V3_EXT_METHOD kCertificatePolicies = {
+    NID_certificate_policies, 0, CERTIFICATEPOLICIES_it, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace ov::x509v3
