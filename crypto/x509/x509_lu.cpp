@@ -350,6 +350,14 @@ extern "C" OV_API int X509_STORE_set_depth(X509_STORE* ctx, int depth) {
   return 1;
 }
 
+extern "C" OV_API int X509_STORE_set_purpose(X509_STORE* ctx, int purpose) {
+  return ctx != nullptr ? X509_VERIFY_PARAM_set_purpose(ctx->param, purpose) : 0;
+}
+
+extern "C" OV_API int X509_STORE_set_trust(X509_STORE* ctx, int trust) {
+  return ctx != nullptr ? X509_VERIFY_PARAM_set_trust(ctx->param, trust) : 0;
+}
+
 extern "C" OV_API int X509_STORE_set1_param(X509_STORE* ctx, X509_VERIFY_PARAM* pm) {
   return ctx != nullptr ? X509_VERIFY_PARAM_set1(ctx->param, pm) : 0;
 }
@@ -364,15 +372,23 @@ namespace ov::x509 {
 PTR_STACK* store_get1_crls(X509_STORE* store, X509_NAME* issuer) {
   PTR_STACK* out = sk_new_null();
   if (out == nullptr) return nullptr;
+  bool complete = true;
   read_lock_sorted(store);
   for (int i = sorted_idx(store->objs, X509_LU_CRL, issuer); i >= 0 && i < sk_num(store->objs);
        ++i) {
     auto* o = static_cast<X509_OBJECT*>(sk_value(store->objs, i));
-    if (key_cmp(X509_LU_CRL, issuer, o) != 0 || !sk_push(out, o->data.crl)) break;
+    if (key_cmp(X509_LU_CRL, issuer, o) != 0) break;
+    if (!sk_push(out, o->data.crl)) {
+      complete = false;
+      break;
+    }
     CRYPTO_add(&o->data.crl->references, 1, CRYPTO_LOCK_X509_CRL);
   }
   CRYPTO_r_unlock(CRYPTO_LOCK_X509_STORE);
-  return out;
+  if (complete) return out;
+  // A partial list could hide the newest CRL: none at all.
+  sk_pop_free(out, [](void* c) { X509_CRL_free(static_cast<X509_CRL*>(c)); });
+  return nullptr;
 }
 
 bool store_find_cached(X509_STORE* store, int type, X509_NAME* name, X509_OBJECT* out) {

@@ -20,7 +20,7 @@ int store_get_by_subject(X509_STORE* store, int* retry_from, int type, X509_NAME
                          X509_OBJECT* out);
 
 // The CRLs cached for that issuer name, each with a reference of its own (release them with
-// the list); null on allocation failure.
+// the list); null on allocation failure (nothing is pushed on the error queue).
 PTR_STACK* store_get1_crls(X509_STORE* store, X509_NAME* issuer);
 
 // The value of an environment variable naming a default location, or def when it is unset or

@@ -136,6 +136,14 @@ extern "C" OV_API unsigned long X509_VERIFY_PARAM_get_flags(X509_VERIFY_PARAM* p
   return param != nullptr ? param->flags : 0;
 }
 
+extern "C" OV_API int X509_VERIFY_PARAM_set_purpose(X509_VERIFY_PARAM* param, int purpose) {
+  return param != nullptr && X509_PURPOSE_set(&param->purpose, purpose);
+}
+
+extern "C" OV_API int X509_VERIFY_PARAM_set_trust(X509_VERIFY_PARAM* param, int trust) {
+  return param != nullptr && X509_TRUST_set(&param->trust, trust);
+}
+
 extern "C" OV_API void X509_VERIFY_PARAM_set_depth(X509_VERIFY_PARAM* param, int depth) {
   if (param != nullptr) param->depth = depth;
 }
@@ -179,7 +187,8 @@ extern "C" OV_API int X509_VERIFY_PARAM_add0_table(X509_VERIFY_PARAM* param) {
   if (param == nullptr || param->name == nullptr) return 0;
   if (g_param_table == nullptr && (g_param_table = sk_new(table_cmp)) == nullptr) return 0;
   const int idx = sk_find(g_param_table, param);
-  if (idx >= 0) X509_VERIFY_PARAM_free(static_cast<X509_VERIFY_PARAM*>(sk_delete(g_param_table, idx)));
+  if (idx >= 0)
+    X509_VERIFY_PARAM_free(static_cast<X509_VERIFY_PARAM*>(sk_delete(g_param_table, idx)));
   return sk_push(g_param_table, param) ? 1 : 0;
 }
 

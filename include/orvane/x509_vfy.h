@@ -221,6 +221,8 @@ OV_API int X509_STORE_get_by_subject(X509_STORE_CTX *vs, int type, X509_NAME *na
 OV_API int X509_STORE_CTX_get1_issuer(X509 **issuer, X509_STORE_CTX *ctx, X509 *x);
 OV_API int X509_STORE_set_flags(X509_STORE *ctx, unsigned long flags);
 OV_API int X509_STORE_set_depth(X509_STORE *ctx, int depth);
+OV_API int X509_STORE_set_purpose(X509_STORE *ctx, int purpose);
+OV_API int X509_STORE_set_trust(X509_STORE *ctx, int trust);
 OV_API int X509_STORE_set1_param(X509_STORE *ctx, X509_VERIFY_PARAM *pm);
 OV_API void X509_STORE_set_verify_cb(X509_STORE *ctx, int (*verify_cb)(int, X509_STORE_CTX *));
 
@@ -261,8 +263,45 @@ OV_API const char *X509_get_default_cert_file(void);
 OV_API const char *X509_get_default_cert_dir_env(void);
 OV_API const char *X509_get_default_cert_file_env(void);
 
-/* Result texts. */
+/* The verification context. */
+OV_API X509_STORE_CTX *X509_STORE_CTX_new(void);
+OV_API void X509_STORE_CTX_free(X509_STORE_CTX *ctx);
+OV_API int X509_STORE_CTX_init(X509_STORE_CTX *ctx, X509_STORE *store, X509 *x509,
+                               PTR_STACK *chain);
+OV_API void X509_STORE_CTX_cleanup(X509_STORE_CTX *ctx);
+OV_API void X509_STORE_CTX_trusted_stack(X509_STORE_CTX *ctx, PTR_STACK *sk);
+OV_API void X509_STORE_CTX_set_cert(X509_STORE_CTX *c, X509 *x);
+OV_API void X509_STORE_CTX_set_chain(X509_STORE_CTX *c, PTR_STACK *sk);
+OV_API void X509_STORE_CTX_set0_crls(X509_STORE_CTX *c, PTR_STACK *sk);
+OV_API int X509_STORE_CTX_set_purpose(X509_STORE_CTX *ctx, int purpose);
+OV_API int X509_STORE_CTX_set_trust(X509_STORE_CTX *ctx, int trust);
+OV_API int X509_STORE_CTX_purpose_inherit(X509_STORE_CTX *ctx, int def_purpose, int purpose,
+                                          int trust);
+OV_API void X509_STORE_CTX_set_flags(X509_STORE_CTX *ctx, unsigned long flags);
+OV_API void X509_STORE_CTX_set_depth(X509_STORE_CTX *ctx, int depth);
+OV_API void X509_STORE_CTX_set_time(X509_STORE_CTX *ctx, unsigned long flags, time_t t);
+OV_API void X509_STORE_CTX_set_verify_cb(X509_STORE_CTX *ctx,
+                                         int (*verify_cb)(int, X509_STORE_CTX *));
+OV_API X509_VERIFY_PARAM *X509_STORE_CTX_get0_param(X509_STORE_CTX *ctx);
+OV_API void X509_STORE_CTX_set0_param(X509_STORE_CTX *ctx, X509_VERIFY_PARAM *param);
+OV_API int X509_STORE_CTX_set_default(X509_STORE_CTX *ctx, const char *name);
+OV_API int X509_STORE_CTX_get_error(X509_STORE_CTX *ctx);
+OV_API void X509_STORE_CTX_set_error(X509_STORE_CTX *ctx, int s);
+OV_API int X509_STORE_CTX_get_error_depth(X509_STORE_CTX *ctx);
+OV_API X509 *X509_STORE_CTX_get_current_cert(X509_STORE_CTX *ctx);
+OV_API PTR_STACK *X509_STORE_CTX_get_chain(X509_STORE_CTX *ctx);
+OV_API PTR_STACK *X509_STORE_CTX_get1_chain(X509_STORE_CTX *ctx);
+OV_API X509_POLICY_TREE *X509_STORE_CTX_get0_policy_tree(X509_STORE_CTX *ctx);
+OV_API int X509_STORE_CTX_get_explicit_policy(X509_STORE_CTX *ctx);
+OV_API int X509_STORE_CTX_get_ex_new_index(long argl, void *argp, CRYPTO_EX_new *new_func,
+                                           CRYPTO_EX_dup *dup_func, CRYPTO_EX_free *free_func);
+OV_API int X509_STORE_CTX_set_ex_data(X509_STORE_CTX *ctx, int idx, void *data);
+OV_API void *X509_STORE_CTX_get_ex_data(X509_STORE_CTX *ctx, int idx);
+
+/* Verification. */
+OV_API int X509_verify_cert(X509_STORE_CTX *ctx);
 OV_API const char *X509_verify_cert_error_string(long n);
+OV_API int X509_get_pubkey_parameters(struct evp_pkey_st *pkey, PTR_STACK *chain);
 
 /* Time comparison and adjustment. */
 OV_API int X509_cmp_time(ASN1_TIME *s, time_t *t);
@@ -279,6 +318,8 @@ OV_API int X509_VERIFY_PARAM_set1_name(X509_VERIFY_PARAM *param, const char *nam
 OV_API int X509_VERIFY_PARAM_set_flags(X509_VERIFY_PARAM *param, unsigned long flags);
 OV_API int X509_VERIFY_PARAM_clear_flags(X509_VERIFY_PARAM *param, unsigned long flags);
 OV_API unsigned long X509_VERIFY_PARAM_get_flags(X509_VERIFY_PARAM *param);
+OV_API int X509_VERIFY_PARAM_set_purpose(X509_VERIFY_PARAM *param, int purpose);
+OV_API int X509_VERIFY_PARAM_set_trust(X509_VERIFY_PARAM *param, int trust);
 OV_API void X509_VERIFY_PARAM_set_depth(X509_VERIFY_PARAM *param, int depth);
 OV_API void X509_VERIFY_PARAM_set_time(X509_VERIFY_PARAM *param, time_t t);
 OV_API int X509_VERIFY_PARAM_add0_policy(X509_VERIFY_PARAM *param, ASN1_OBJECT *policy);

@@ -3,9 +3,11 @@
 # Every certificate is valid from 2026-01-01 to 2036-01-01 unless named otherwise; the tests
 # verify at 2027-01-01 00:00:00 UTC.
 #   root.pem -> inter.pem -> leaf.pem (serial 100), revoked.pem (serial 101), expired.pem
-#   root.pem -> noca.pem (CA:FALSE) -> noca_leaf.pem            (a non-CA issuing)
+#   root.pem -> noca.pem (CA:FALSE, no key usage) -> noca_leaf.pem  (a non-CA issuing)
 #   root.pem -> pl0.pem (CA, pathlen 0) -> sub.pem (CA) -> pl_leaf.pem
-#   self.pem: a self-signed end-entity certificate
+#   self.pem: a self-signed end-entity certificate (no key usage, so it counts as self-issued)
+#   inter.pem -> badpolicy.pem (certificatePolicies naming one policy twice)
+#   inter.pem -> inconsistent.pem (CA:FALSE with a path length; written by make_inconsistent.go)
 #   crl_old.pem (inter, 2026-01-01 to 2026-06-01, nothing revoked) and crl_new.pem (inter,
 #   2026-12-01 to 2027-06-01, revokes serial 101); crl_root.pem (root, revokes nothing);
 #   crl_long.pem (as crl_new, but valid to 2036-01-01: for checks at the current time)
@@ -38,12 +40,13 @@ ee leaf 100 "leaf.example"; sign leaf ee inter inter
 ee revoked 101 "revoked.example"; sign revoked ee inter inter
 ee expired 102 "expired.example" 'activation_date = "2025-01-01 00:00:00"
 expiration_date = "2026-06-01 00:00:00"'; sign expired ee inter inter
-ee noca 3 "not a ca"; sign noca inter root root
+printf 'cn = "not a ca"\norganization = "Verify Fixtures"\nserial = 3\n%s\n' "$dates" > "$tmp/noca.tmpl"
+sign noca inter root root
 ee noca_leaf 103 "noca-leaf.example"; sign noca_leaf ee noca inter
 ca pl0 4 "pathlen zero" 0; sign pl0 inter root root
 ca sub 5 "below pathlen zero"; sign sub inter pl0 inter
 ee pl_leaf 104 "pl-leaf.example"; sign pl_leaf ee sub inter
-ee self 6 "self.example"
+printf 'cn = "self.example"\norganization = "Verify Fixtures"\nserial = 6\n%s\n' "$dates" > "$tmp/self.tmpl"
 certtool --generate-self-signed --load-privkey ee.key --template "$tmp/self.tmpl" --outfile self.pem 2>/dev/null
 crl() {  # name ca ca-key this next [revoked-cert]
   printf 'crl_this_update_date = "%s"\ncrl_next_update_date = "%s"\ncrl_number = %s\n' "$4" "$5" "$(date +%s)" > "$tmp/crl.tmpl"
@@ -54,4 +57,8 @@ crl crl_old inter inter "2026-01-01 00:00:00" "2026-06-01 00:00:00"
 crl crl_new inter inter "2026-12-01 00:00:00" "2027-06-01 00:00:00" revoked
 crl crl_root root root "2026-12-01 00:00:00" "2027-06-01 00:00:00"
 crl crl_long inter inter "2026-12-01 00:00:00" "2036-01-01 00:00:00" revoked
+printf 'cn = "badpolicy.example"\norganization = "Verify Fixtures"\nserial = 106\n%s\npolicy1 = 1.3.6.1.4.1.99999.1\npolicy2 = 1.3.6.1.4.1.99999.1\n' \
+  "$dates" > "$tmp/badpolicy.tmpl"
+sign badpolicy ee inter inter
+GOCACHE="$tmp/go" go run make_inconsistent.go inter.pem inter.key ee.key
 rm -f root.key inter.key ee.key
