@@ -73,6 +73,7 @@ extern "C" OV_API X509_VERIFY_PARAM* X509_VERIFY_PARAM_new(void) {
 
 extern "C" OV_API void X509_VERIFY_PARAM_free(X509_VERIFY_PARAM* param) {
   if (param == nullptr) return;
+  OV_FREE(param->name);
   zero_param(param);
   OV_FREE(param);
 }

@@ -23,6 +23,7 @@
 #include <orvane/x509_vfy.h>
 
 #include "tests/support/err_queue.h"
+#include "tests/support/pthread_locks.h"
 #include "tests/support/vectors.h"
 
 namespace {
@@ -711,6 +712,36 @@ TEST_F(VerifyTest, PurposeTrustAndNotifications) {
   const std::set<std::string> seen(g_calls.begin(), g_calls.end());
   EXPECT_EQ(seen.count("0 29 0 leaf.example"), 1U);  // self.pem's name is not the issuer's
   EXPECT_EQ(g_calls.back(), "2 0 0 -");
+}
+
+}  // namespace
+
+namespace {
+
+// Verifications on several threads share the store, the certificates and the CRL (whose
+// revoked list the first of them sorts); each gets the same verdicts as a lone one.
+TEST_F(VerifyTest, ConcurrentVerificationsShareObjects) {
+  ov::test::PthreadLocks locks;
+  Fixtures f;
+  f.trust("root");
+  f.untrusted("inter");
+  f.store_crl("crl_new");
+  X509* targets[] = {f.get("leaf"), f.get("revoked")};
+  std::vector<std::thread> threads;
+  std::vector<int> right(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const bool revoked = (t + i) % 2 == 1;
+        const Outcome o = run(f, targets[revoked ? 1 : 0], X509_V_FLAG_CRL_CHECK);
+        right[t] += revoked ? o.result == 0 && o.error == X509_V_ERR_CERT_REVOKED
+                            : o.result == 1;
+      }
+      ERR_remove_state(0);
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(right[t], 20) << t;
 }
 
 }  // namespace
