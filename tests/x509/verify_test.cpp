@@ -4,6 +4,7 @@
 // CRLs, and the verification parameters, result texts and time comparison.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -742,6 +743,35 @@ TEST_F(VerifyTest, ConcurrentVerificationsShareObjects) {
   }
   for (auto& th : threads) th.join();
   for (int t = 0; t < 8; ++t) EXPECT_EQ(right[t], 20) << t;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VerifyTest, ProxyCertificates) {
+  Fixtures f;
+  f.trust("root");
+  f.untrusted("inter");
+  f.untrusted("leaf");
+  f.untrusted("proxy");
+  X509* proxy = f.get("proxy");
+  unsetenv("ORVANE_ALLOW_PROXY_CERTS");
+  Outcome o = run(f, proxy);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.error, X509_V_ERR_PROXY_CERTIFICATES_NOT_ALLOWED);
+  EXPECT_EQ(o.depth, 0);
+  EXPECT_EQ(run(f, proxy, X509_V_FLAG_ALLOW_PROXY_CERTS).result, 1);
+  // The environment variable allows them too, whatever its value.
+  setenv("ORVANE_ALLOW_PROXY_CERTS", "", 1);
+  EXPECT_EQ(run(f, proxy).result, 1);
+  unsetenv("ORVANE_ALLOW_PROXY_CERTS");
+  // proxy.pem allows no proxy below it.
+  o = run(f, f.get("proxy2"), X509_V_FLAG_ALLOW_PROXY_CERTS);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.error, X509_V_ERR_PROXY_PATH_LENGTH_EXCEEDED);
+  EXPECT_EQ(o.depth, 1);
+  EXPECT_EQ(o.chain_len, 5);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #   root.pem -> pl0.pem (CA, pathlen 0) -> sub.pem (CA) -> pl_leaf.pem
 #   self.pem: a self-signed end-entity certificate (no key usage, so it counts as self-issued)
 #   inter.pem -> badpolicy.pem (certificatePolicies naming one policy twice)
-#   inter.pem -> inconsistent.pem (CA:FALSE with a path length; written by make_inconsistent.go)
+#   inter.pem -> inconsistent.pem (CA:FALSE with a path length), leaf.pem -> proxy.pem (proxy
+#   path length 0) -> proxy2.pem: written by make_inconsistent.go
 #   crl_old.pem (inter, 2026-01-01 to 2026-06-01, nothing revoked) and crl_new.pem (inter,
 #   2026-12-01 to 2027-06-01, revokes serial 101); crl_root.pem (root, revokes nothing);
 #   crl_long.pem (as crl_new, but valid to 2036-01-01: for checks at the current time)
@@ -60,5 +61,5 @@ crl crl_long inter inter "2026-12-01 00:00:00" "2036-01-01 00:00:00" revoked
 printf 'cn = "badpolicy.example"\norganization = "Verify Fixtures"\nserial = 106\n%s\npolicy1 = 1.3.6.1.4.1.99999.1\npolicy2 = 1.3.6.1.4.1.99999.1\n' \
   "$dates" > "$tmp/badpolicy.tmpl"
 sign badpolicy ee inter inter
-GOCACHE="$tmp/go" go run make_inconsistent.go inter.pem inter.key ee.key
+GOCACHE="$tmp/go" go run make_inconsistent.go inter.pem inter.key ee.key leaf.pem
 rm -f root.key inter.key ee.key
