@@ -43,6 +43,8 @@ void dsa_figures() {
   dsa_signature_init(sig);
   add_op("DSA-1024 sign", "nettle", "dsa_sign (q 160 bits, 20-byte digest)",
          [=] { dsa_sign(params, x, lfib(), lfib_random, 20, digest, sig); });
+  // A signature to verify even when the sign row is filtered out.
+  dsa_sign(params, x, lfib(), lfib_random, 20, digest, sig);
   add_op("DSA-1024 verify", "nettle", "dsa_verify", [=] {
     if (dsa_verify(params, y, 20, digest, sig) != 1) __builtin_trap();
   });
@@ -120,6 +122,7 @@ void register_nettle_pk() {
     add_op(name + " sign", "nettle", "rsa_sha256_sign_digest_tr (blinded)", [=] {
       rsa_sha256_sign_digest_tr(pub, key, lfib(), lfib_random, digest, s);
     });
+    rsa_sha256_sign_digest_tr(pub, key, lfib(), lfib_random, digest, s);
     add_op(name + " verify", "nettle", "rsa_sha256_verify_digest", [=] {
       if (rsa_sha256_verify_digest(pub, digest, s) != 1) __builtin_trap();
     });

@@ -1,9 +1,11 @@
-// crypto/bn/bn_div.cpp: long division (BN_div, with a constant-time path), and division and
-// remainder by one word.
+// crypto/bn/bn_div.cpp: long division (BN_div: public values on 64-bit limbs, values marked
+// constant-time on 32-bit words with a fixed amount of work), and division and remainder by one
+// word.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "crypto/bn/bn_local.h"
+#include "crypto/bn/bn_words64.h"
 #include "crypto/internal/ct.h"
 #include "crypto/internal/err_put.h"
 
@@ -139,12 +141,97 @@ int div_ct(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor,
   return 1;
 }
 
+using words64::Limb;
+
+// r[0 .. n] = a[0 .. n) << s, 0 <= s < 64.
+void shift_left_limbs(Limb* r, const Limb* a, size_t n, int s) {
+  Limb carry = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Limb v = a[i];
+    r[i] = (v << s) | carry;
+    carry = s == 0 ? 0 : v >> (64 - s);
+  }
+  r[n] = carry;
+}
+
+// Stores limbs x[0 .. n) >> s (0 <= s < 64) into r with the sign neg (dropped for zero).
+[[nodiscard]] bool store_limbs(BIGNUM* r, const Limb* x, size_t n, int s, int neg) {
+  if (!grow(r, words64::words_of(n))) return false;
+  Limb* d = words64::limbs_of(r->d);
+  for (size_t i = 0; i < n; ++i) {
+    const Limb hi = i + 1 < n ? x[i + 1] : 0;
+    d[i] = s == 0 ? x[i] : (x[i] >> s) | (hi << (64 - s));
+  }
+  r->top = words64::words_of(n);
+  bn_correct_top(r);
+  r->neg = r->top != 0 ? neg : 0;
+  return true;
+}
+
+// Long division on 64-bit limbs for |num| >= |divisor| > 0 (values public): Knuth's algorithm D
+// with the divisor normalised so that its top limb has its top bit set, each quotient limb
+// estimated from the top two divisor limbs (at most one add-back follows).
+int div_limbs(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor, BN_CTX* ctx) {
+  using namespace words64;
+  const int num_neg = num->neg;
+  const int quot_neg = num->neg ^ divisor->neg;
+  const size_t m = static_cast<size_t>(num->top + 1) / 2;
+  const size_t n = static_cast<size_t>(divisor->top + 1) / 2;
+  BnFrame frame(ctx);
+  BIGNUM* t = frame.get();
+  if (t == nullptr || !grow(t, words_of(3 * m + n + 4))) return 0;
+  Limb* vn = limbs_of(t->d);     // n limbs (+1 for the shift's carry, which is 0)
+  Limb* un = vn + n + 1;         // m + 1 limbs
+  Limb* q = un + m + 1;          // m - n + 1 limbs
+  Limb* buf = q + (m - n + 1);   // m limbs, for an odd word count
+  size_t len = 0;
+  const Limb* pv = limb_view(divisor, buf, &len);
+  const int s = __builtin_clzll(pv[n - 1]);
+  shift_left_limbs(vn, pv, n, s);
+  const Limb* pu = limb_view(num, buf, &len);
+  shift_left_limbs(un, pu, m, s);
+
+  const Kernels& k = kernels();
+  const Limb d0 = vn[n - 1];
+  const Limb d1 = n >= 2 ? vn[n - 2] : 0;
+  for (size_t j = m - n + 1; j-- > 0;) {
+    Limb* w = un + j;  // the window w[0 .. n], whose top n limbs are below vn
+    const Limb x = w[n];
+    const Limb y = w[n - 1];
+    const Limb z = n >= 2 ? w[n - 2] : 0;
+    Limb qhat;
+    unsigned __int128 rhat;
+    if (x == d0) {
+      qhat = ~Limb{0};
+      rhat = static_cast<unsigned __int128>(y) + d0;
+    } else {
+      const unsigned __int128 xy = (static_cast<unsigned __int128>(x) << 64) | y;
+      qhat = k.div_2by1(x, y, d0);
+      rhat = xy - static_cast<unsigned __int128>(qhat) * d0;
+    }
+    while ((rhat >> 64) == 0 &&
+           static_cast<unsigned __int128>(qhat) * d1 > ((rhat << 64) | z)) {
+      --qhat;
+      rhat += d0;
+    }
+    const Limb borrow = k.submul(w, vn, n, qhat);
+    const Limb top = w[n];
+    w[n] = top - borrow;
+    if (top < borrow) {
+      --qhat;
+      w[n] += add_n(w, w, vn, n);
+    }
+    q[j] = qhat;
+  }
+  if (dv != nullptr && !store_limbs(dv, q, m - n + 1, 0, quot_neg)) return 0;
+  if (rem != nullptr && !store_limbs(rem, un, n, s, num_neg)) return 0;
+  return 1;
+}
+
 }  // namespace
 
-// Knuth's algorithm D on normalised operands: the divisor is shifted so that its top word has
-// its top bit set, and each quotient word is estimated from the top two divisor words, which
-// leaves at most one add-back. The dividend gets one extra zero word on top so that every
-// window starts below the divisor.
+// Public values divide on 64-bit limbs; values marked constant-time take the 32-bit word form
+// whose work depends only on the lengths.
 int div(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor, BN_CTX* ctx,
         bool consttime) {
   if (BN_is_zero(divisor)) {
@@ -158,72 +245,12 @@ int div(BIGNUM* dv, BIGNUM* rem, const BIGNUM* num, const BIGNUM* divisor, BN_CT
   }
   CtxHolder holder(ctx);
   if (holder.get() == nullptr) return 0;
+  if (!consttime) return div_limbs(dv, rem, num, divisor, holder.get());
   BnFrame frame(holder.get());
   DivScratch scratch{frame.get(), frame.get(), frame.get(), frame.get(),
                      (BN_BITS2 - BN_num_bits(divisor) % BN_BITS2) % BN_BITS2};
   if (scratch.q == nullptr) return 0;
-  if (consttime) return div_ct(dv, rem, num, divisor, scratch);
-
-  BIGNUM* u = scratch.u;
-  BIGNUM* v = scratch.v;
-  BIGNUM* tmp = scratch.tmp;
-  BIGNUM* q = scratch.q;
-  const int shift = scratch.shift;
-  const int num_neg = num->neg;
-  const int quot_neg = num->neg ^ divisor->neg;
-  if (!BN_lshift(v, divisor, shift) || !BN_lshift(u, num, shift)) return 0;
-  const int n = v->top;
-  const int un = (u->top > n ? u->top : n) + 1;
-  if (bn_wexpand(u, un) == nullptr) return 0;
-  for (int i = u->top; i < un; ++i) u->d[i] = 0;
-  const int qn = un - n;
-  if (bn_wexpand(q, qn) == nullptr || bn_wexpand(tmp, n + 1) == nullptr) return 0;
-
-  const BN_ULONG d0 = v->d[n - 1];
-  const BN_ULONG d1 = n >= 2 ? v->d[n - 2] : 0;
-  for (int j = qn - 1; j >= 0; --j) {
-    BN_ULONG* w = u->d + j;  // the window w[0 .. n], whose top n words are below v
-    const BN_ULONG x = w[n];
-    const BN_ULONG y = w[n - 1];
-    const BN_ULONG z = n >= 2 ? w[n - 2] : 0;
-    BN_ULLONG qhat;
-    BN_ULLONG rhat;
-    if (x == d0) {
-      qhat = BN_MASK2;
-      rhat = static_cast<BN_ULLONG>(y) + d0;
-    } else {
-      const BN_ULLONG xy = (static_cast<BN_ULLONG>(x) << 32) | y;
-      qhat = xy / d0;
-      rhat = xy % d0;
-    }
-    while (rhat <= BN_MASK2 && qhat * d1 > ((rhat << 32) | z)) {
-      qhat--;
-      rhat += d0;
-    }
-    const auto qw = static_cast<BN_ULONG>(qhat);
-    tmp->d[n] = bn_mul_words(tmp->d, v->d, n, qw);
-    BN_ULONG qword = qw;
-    if (bn_sub_words(w, w, tmp->d, n + 1) != 0) {
-      qword--;
-      w[n] += bn_add_words(w, w, v->d, n);
-    }
-    q->d[j] = qword;
-  }
-
-  if (dv != nullptr) {
-    q->top = qn;
-    q->neg = quot_neg;
-    bn_correct_top(q);
-    if (BN_copy(dv, q) == nullptr) return 0;
-  }
-  if (rem != nullptr) {
-    u->top = n;
-    u->neg = 0;
-    bn_correct_top(u);
-    if (!BN_rshift(rem, u, shift)) return 0;
-    rem->neg = rem->top != 0 ? num_neg : 0;
-  }
-  return 1;
+  return div_ct(dv, rem, num, divisor, scratch);
 }
 
 }  // namespace ov::bn

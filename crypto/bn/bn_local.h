@@ -67,6 +67,14 @@ namespace ov::bn {
 
 // Multiplication switches to Karatsuba at this many words.
 inline constexpr int kMulRecursiveWords = 16;
+// BN_mul, BN_sqr and BN_div run on 64-bit limbs (bn_words64.h) from this many words on.
+inline constexpr int kMulLimbWords = 4;
+
+class BnFrame;
+// rr = |a| * |b| (top al + bl words before trimming) on 64-bit limbs; rr overlaps neither.
+[[nodiscard]] bool mul_limbs(BIGNUM* rr, const BIGNUM* a, const BIGNUM* b, BnFrame& frame);
+// rr = a^2 (top 2 * al words before trimming) on 64-bit limbs; rr is not a.
+[[nodiscard]] bool sqr_limbs(BIGNUM* rr, const BIGNUM* a, BnFrame& frame);
 
 inline void trim(BIGNUM* a) { bn_correct_top(a); }
 

@@ -1,9 +1,11 @@
 // crypto/bn/bn_mont.cpp: Montgomery contexts (set-up, copy, the locked cache of a key), the
-// Montgomery reduction and multiplication over BIGNUMs.
+// Montgomery reduction and multiplication over BIGNUMs (on the 64-bit kernels for reduced
+// public operands of a whole number of limbs).
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "crypto/bn/bn_local.h"
+#include "crypto/bn/bn_mont64.h"
 #include "crypto/internal/bn_mont_words.h"
 #include "crypto/internal/ct.h"
 #include "crypto/internal/err_put.h"
@@ -138,8 +140,65 @@ namespace {
 }  // namespace
 }  // namespace ov::bn
 
+namespace ov::bn {
+namespace {
+
+using mont64::Limb;
+
+// Numbers the 64-bit kernels take for this context: a whole number of limbs in the modulus
+// (so that R is the same) and operands in [0, N). Values marked constant-time keep the word
+// path, whose work does not depend on a comparison with N.
+bool limb_operand(const BIGNUM* a, const BN_MONT_CTX* mont) {
+  return (mont->N.top & 1) == 0 && !a->neg &&
+         !BN_get_flags(a, BN_FLG_CONSTTIME) && !BN_get_flags(&mont->N, BN_FLG_CONSTTIME) &&
+         BN_ucmp(a, &mont->N) < 0;
+}
+
+// r = a * b / R mod N (or a / R mod N with b null) on the 64-bit kernels, for operands that
+// pass limb_operand; r may be a or b.
+[[nodiscard]] bool mont_mul_limbs(BIGNUM* r, const BIGNUM* a, const BIGNUM* b,
+                                  const BN_MONT_CTX* mont, BN_CTX* ctx) {
+  const int num = mont->N.top;
+  const size_t len = static_cast<size_t>(num) / 2;
+  BnFrame frame(ctx);
+  BIGNUM* mem = frame.get();
+  if (mem == nullptr || !grow(mem, 2 * static_cast<int>(4 * len + 2)) || !grow(r, num))
+    return false;
+  Limb* pa = reinterpret_cast<Limb*>(mem->d);
+  Limb* pb = pa + len;
+  Limb* t = pb + len;
+  auto load = [len](Limb* to, const BIGNUM* x) {
+    std::memset(to, 0, sizeof(Limb) * len);
+    if (x->top > 0) std::memcpy(to, x->d, sizeof(BN_ULONG) * static_cast<size_t>(x->top));
+  };
+  load(pa, a);
+  const Limb* n = reinterpret_cast<const Limb*>(mont->N.d);
+  Limb n0;
+  std::memcpy(&n0, mont->N.d, sizeof(n0));
+  n0 = mont64::n0_of(n0);
+  Limb* out = reinterpret_cast<Limb*>(r->d);
+  const mont64::Kernels& k = mont64::kernels();
+  if (b == nullptr) {
+    std::memset(pa + len, 0, sizeof(Limb) * (len + 2));  // a zero-extended to 2 len limbs
+    k.reduce(out, pa, n, n0, len);
+  } else if (a == b) {
+    k.sqr(out, pa, n, n0, len, t);
+  } else {
+    load(pb, b);
+    k.mul(out, pa, pb, n, n0, len, t);
+  }
+  r->top = num;
+  r->neg = 0;
+  bn_correct_top(r);
+  return true;
+}
+
+}  // namespace
+}  // namespace ov::bn
+
 extern "C" OV_API int BN_from_montgomery(BIGNUM* r, const BIGNUM* a, BN_MONT_CTX* mont,
                                          BN_CTX* ctx) {
+  if (ov::bn::limb_operand(a, mont)) return ov::bn::mont_mul_limbs(r, a, nullptr, mont, ctx) ? 1 : 0;
   ov::bn::BnFrame frame(ctx);
   BIGNUM* t = frame.get();
   if (t == nullptr || BN_copy(t, a) == nullptr) return 0;
@@ -148,6 +207,8 @@ extern "C" OV_API int BN_from_montgomery(BIGNUM* r, const BIGNUM* a, BN_MONT_CTX
 
 extern "C" OV_API int BN_mod_mul_montgomery(BIGNUM* r, const BIGNUM* a, const BIGNUM* b,
                                             BN_MONT_CTX* mont, BN_CTX* ctx) {
+  if (ov::bn::limb_operand(a, mont) && (a == b || ov::bn::limb_operand(b, mont)))
+    return ov::bn::mont_mul_limbs(r, a, b, mont, ctx) ? 1 : 0;
   ov::bn::BnFrame frame(ctx);
   BIGNUM* t = frame.get();
   if (t == nullptr) return 0;

@@ -33,15 +33,29 @@ inline Limb n0_of(Limb n) {
   return 0 - x;
 }
 
+// a + b + *carry, with the carry out in *carry (0 or 1); a - b - *borrow likewise. Written on
+// plain limbs (the compilers turn the comparisons into flag reads, without branches), which
+// keeps the values in registers where 128-bit sums would go through the stack.
+inline Limb add_carry(Limb a, Limb b, Limb* carry) {
+  const Limb s = a + b;
+  const Limb c1 = s < a;
+  const Limb s2 = s + *carry;
+  *carry = c1 | (s2 < s);
+  return s2;
+}
+inline Limb sub_borrow(Limb a, Limb b, Limb* borrow) {
+  const Limb d = a - b;
+  const Limb b1 = a < b;
+  const Limb d2 = d - *borrow;
+  *borrow = b1 | (d < *borrow);
+  return d2;
+}
+
 // r = (carry:t) - n when non-negative, else t, chosen by a mask; d is scratch of n limbs (it may
 // be r when r does not alias t).
 inline void final_sub(Limb* r, const Limb* t, Limb carry, const Limb* n, size_t len, Limb* d) {
   Limb borrow = 0;
-  for (size_t i = 0; i < len; ++i) {
-    const unsigned __int128 s = static_cast<unsigned __int128>(t[i]) - n[i] - borrow;
-    d[i] = static_cast<Limb>(s);
-    borrow = static_cast<Limb>(s >> 64) & 1;
-  }
+  for (size_t i = 0; i < len; ++i) d[i] = sub_borrow(t[i], n[i], &borrow);
   Limb keep_t = 0 - ((~carry & borrow) & 1);
   __asm__("" : "+r"(keep_t));
   for (size_t i = 0; i < len; ++i) r[i] = (t[i] & keep_t) | (d[i] & ~keep_t);
@@ -49,9 +63,9 @@ inline void final_sub(Limb* r, const Limb* t, Limb carry, const Limb* n, size_t 
 
 // t[0..1] += c (a two-limb accumulator top).
 inline void add_top(Limb* t, Limb c) {
-  const unsigned __int128 s = static_cast<unsigned __int128>(t[0]) + c;
-  t[0] = static_cast<Limb>(s);
-  t[1] += static_cast<Limb>(s >> 64);
+  Limb carry = 0;
+  t[0] = add_carry(t[0], c, &carry);
+  t[1] += carry;
 }
 
 // r = a * b / R mod n (a, b < n; r may alias either). t: scratch of 2n + 2 limbs.
@@ -73,18 +87,14 @@ void reduce(Limb* r, Limb* t, const Limb* n, Limb n0, size_t len) {
   Limb carry = 0;  // out of limb i + len, owed to limb i + len + 1
   for (size_t i = 0; i < len; ++i) {
     const Limb c = Row(t + i, n, len, t[i] * n0);
-    const unsigned __int128 s = static_cast<unsigned __int128>(t[i + len]) + c + carry;
-    t[i + len] = static_cast<Limb>(s);
-    carry = static_cast<Limb>(s >> 64);
+    t[i + len] = add_carry(t[i + len], c, &carry);
   }
   final_sub(r, t + len, carry, n, len, r);
 }
 
-// r = a^2 / R mod n: the cross products once, doubled, plus the squares, then one reduction.
-template <RowFn Row>
-void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
-  std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
-  for (size_t i = 0; i + 1 < len; ++i) t[i + len] = Row(t + 2 * i + 1, a + i + 1, len - i - 1, a[i]);
+// t[0 .. 2 len) = 2 t + the squares a[i]^2 at limb 2i: turns the sum of the cross products of a
+// square (which twice over stays below a^2) into the square.
+inline void double_add_squares(Limb* t, const Limb* a, size_t len) {
   Limb top = 0;
   for (size_t i = 0; i < 2 * len; ++i) {
     const Limb v = t[i];
@@ -94,12 +104,17 @@ void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
   Limb carry = 0;
   for (size_t i = 0; i < len; ++i) {
     const unsigned __int128 sq = static_cast<unsigned __int128>(a[i]) * a[i];
-    unsigned __int128 s = static_cast<unsigned __int128>(t[2 * i]) + static_cast<Limb>(sq) + carry;
-    t[2 * i] = static_cast<Limb>(s);
-    s = static_cast<unsigned __int128>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + (s >> 64);
-    t[2 * i + 1] = static_cast<Limb>(s);
-    carry = static_cast<Limb>(s >> 64);
+    t[2 * i] = add_carry(t[2 * i], static_cast<Limb>(sq), &carry);
+    t[2 * i + 1] = add_carry(t[2 * i + 1], static_cast<Limb>(sq >> 64), &carry);
   }
+}
+
+// r = a^2 / R mod n: the cross products once, doubled, plus the squares, then one reduction.
+template <RowFn Row>
+void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
+  std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
+  for (size_t i = 0; i + 1 < len; ++i) t[i + len] = Row(t + 2 * i + 1, a + i + 1, len - i - 1, a[i]);
+  double_add_squares(t, a, len);
   reduce<Row>(r, t, n, n0, len);
 }
 

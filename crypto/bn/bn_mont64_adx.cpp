@@ -4,6 +4,7 @@
 // halves down the other. Four limbs per turn, then single ones; the loops count with lea and
 // jrcxz, which keep both flags.
 // SPDX-License-Identifier: Apache-2.0
+#include "crypto/bn/bn_adx_loop.h"
 #include "crypto/bn/bn_mont64.h"
 
 namespace ov::bn::mont64 {
@@ -16,54 +17,35 @@ Limb row_adx(Limb* t, const Limb* a, size_t n, Limb b) {
   size_t rest = n % 4;
   // hi:lo = a[j] * b; lo += t[j] + CF; lo += hi_prev + OF; t[j] = lo; hi_prev = hi.
   __asm__ volatile(
-      "xorl %%r10d, %%r10d\n\t"  // r10 = 0, CF = OF = 0
-      "jrcxz 3f\n\t"
-      "1:\n\t"
+      OV_ADX_LOOP_START("")
+      // The high halves alternate between prev and hi, so no move is needed inside a turn.
       "mulx (%[a]), %[lo], %[hi]\n\t"
       "adcx (%[t]), %[lo]\n\t"
       "adox %[prev], %[lo]\n\t"
       "movq %[lo], (%[t])\n\t"
-      "movq %[hi], %[prev]\n\t"
-      "mulx 8(%[a]), %[lo], %[hi]\n\t"
+      "mulx 8(%[a]), %[lo], %[prev]\n\t"
       "adcx 8(%[t]), %[lo]\n\t"
-      "adox %[prev], %[lo]\n\t"
+      "adox %[hi], %[lo]\n\t"
       "movq %[lo], 8(%[t])\n\t"
-      "movq %[hi], %[prev]\n\t"
       "mulx 16(%[a]), %[lo], %[hi]\n\t"
       "adcx 16(%[t]), %[lo]\n\t"
       "adox %[prev], %[lo]\n\t"
       "movq %[lo], 16(%[t])\n\t"
-      "movq %[hi], %[prev]\n\t"
-      "mulx 24(%[a]), %[lo], %[hi]\n\t"
+      "mulx 24(%[a]), %[lo], %[prev]\n\t"
       "adcx 24(%[t]), %[lo]\n\t"
-      "adox %[prev], %[lo]\n\t"
+      "adox %[hi], %[lo]\n\t"
       "movq %[lo], 24(%[t])\n\t"
-      "movq %[hi], %[prev]\n\t"
-      "leaq 32(%[a]), %[a]\n\t"
-      "leaq 32(%[t]), %[t]\n\t"
-      "leaq -1(%[n]), %[n]\n\t"
-      "jrcxz 3f\n\t"
-      "jmp 1b\n\t"
-      "3:\n\t"
-      "movq %[rest], %[n]\n\t"
-      "jrcxz 5f\n\t"
-      "4:\n\t"
+      OV_ADX_QUADS_END
       "mulx (%[a]), %[lo], %[hi]\n\t"
       "adcx (%[t]), %[lo]\n\t"
       "adox %[prev], %[lo]\n\t"
       "movq %[lo], (%[t])\n\t"
       "movq %[hi], %[prev]\n\t"
-      "leaq 8(%[a]), %[a]\n\t"
-      "leaq 8(%[t]), %[t]\n\t"
-      "leaq -1(%[n]), %[n]\n\t"
-      "jrcxz 5f\n\t"
-      "jmp 4b\n\t"
-      "5:\n\t"
+      OV_ADX_SINGLES_END
       "adcxq %%r10, %[prev]\n\t"  // the carry limb: hi + CF + OF (it cannot overflow)
       "adoxq %%r10, %[prev]\n\t"
-      : [t] "+&r"(t), [a] "+&r"(a), [n] "+&c"(quads), [prev] "+&r"(hi_prev), [lo] "=&r"(lo),
-        [hi] "=&r"(hi)
-      : "d"(b), [rest] "r"(rest)
+      : OV_ADX_OUTPUTS
+      : OV_ADX_INPUTS
       : "r10", "cc", "memory");
   return hi_prev;
 }

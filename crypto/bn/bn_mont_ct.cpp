@@ -2,6 +2,7 @@
 // exponentiation behind BN_mod_exp_mont_consttime and the RSA private operation. Every loop
 // runs over public lengths; carries and the final subtraction are folded in with masks.
 // SPDX-License-Identifier: Apache-2.0
+#include <bit>
 #include <cstring>
 
 #include "crypto/bn/bn_local.h"
@@ -144,18 +145,28 @@ bool mont_words_init_ct(MontWords* m, const BN_ULONG* n, int num) {
   m->rr = static_cast<BN_ULONG*>(OV_MALLOC(sizeof(BN_ULONG) * static_cast<size_t>(2 * num)));
   if (m->rr == nullptr) return false;
   m->owns_rr = true;
-  // R^2 mod n by doubling 1 (below n for any n > 1) 64 * num times, each step reduced with one
-  // masked subtraction.
+  SecretMem scratch(sizeof(BN_ULONG) * static_cast<size_t>(2 * num + 4));
+  if (!scratch.ok()) {
+    mont_words_free(m);
+    return false;
+  }
+  // R^2 mod n with 32 * num = j0 * 2^k (j0 odd): x = 2^(32 (num - 1)), below n, doubled
+  // 32 + j0 times (each step reduced with one masked subtraction) is R 2^j0 mod n in
+  // Montgomery form; k Montgomery squarings take it to R 2^(j0 2^k) = R^2 mod n.
   BN_ULONG* x = m->rr;
   BN_ULONG* d = m->rr + num;
   zero(x, num);
-  x[0] = 1;
-  for (int k = 0; k < 64 * num; ++k) {
+  x[num - 1] = 1;
+  const int k = std::countr_zero(static_cast<unsigned>(32 * num));
+  const int j0 = (32 * num) >> k;
+  for (int step = 0; step < 32 + j0; ++step) {
     const BN_ULONG carry = x[num - 1] >> 31;
     for (int i = num - 1; i > 0; --i) x[i] = (x[i] << 1) | (x[i - 1] >> 31);
     x[0] <<= 1;
     final_sub(x, x, carry, n, num, d);
   }
+  auto* t = reinterpret_cast<BN_ULONG*>(scratch.data());
+  for (int i = 0; i < k; ++i) mont_sqr_ct(x, x, *m, t);
   ORVANE_cleanse(d, sizeof(BN_ULONG) * static_cast<size_t>(num));
   return true;
 }

@@ -1,12 +1,14 @@
-// crypto/bn/bn_mul.cpp: multiplication. BN_mul picks Comba for two 8-word operands, Karatsuba
-// for balanced operands of 16 words and more (the part-recursive form when the longer one is
-// not a power of two), and schoolbook otherwise. The internals work on word arrays with
-// scratch from the pool.
+// crypto/bn/bn_mul.cpp: multiplication. BN_mul runs operands of 4 words and more on the 64-bit
+// limb layer (bn_words64.h); shorter ones take the word forms below: Comba for 8 by 8 words,
+// Karatsuba for balanced operands of 16 words and more (the part-recursive form when the longer
+// one is not a power of two), and schoolbook otherwise. The word internals stay for their
+// callers, with scratch from the pool.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 #include <utility>
 
 #include "crypto/bn/bn_local.h"
+#include "crypto/bn/bn_words64.h"
 
 namespace {
 
@@ -160,6 +162,29 @@ void bn_mul_high(BN_ULONG* r, const BN_ULONG* a, const BN_ULONG* b, const BN_ULO
   std::memcpy(r, t + n2, sizeof(BN_ULONG) * static_cast<size_t>(n2));
 }
 
+namespace ov::bn {
+
+// rr = |a| * |b| on 64-bit limbs; rr overlaps neither.
+bool mul_limbs(BIGNUM* rr, const BIGNUM* a, const BIGNUM* b, BnFrame& frame) {
+  using namespace words64;
+  if (a->top < b->top) std::swap(a, b);
+  const size_t na = static_cast<size_t>(a->top + 1) / 2;
+  const size_t nb = static_cast<size_t>(b->top + 1) / 2;
+  BIGNUM* t = frame.get();
+  if (t == nullptr || !grow(t, words_of(na + nb + scratch_limbs(na))) ||
+      !grow(rr, words_of(na + nb)))
+    return false;
+  Limb* buf = limbs_of(t->d);
+  size_t la = 0;
+  size_t lb = 0;
+  const Limb* pa = limb_view(a, buf, &la);
+  const Limb* pb = limb_view(b, buf + na, &lb);
+  kernels().mul(limbs_of(rr->d), pa, la, pb, lb, buf + na + nb);
+  return true;
+}
+
+}  // namespace ov::bn
+
 extern "C" OV_API int BN_mul(BIGNUM* r, const BIGNUM* a, const BIGNUM* b, BN_CTX* ctx) {
   const int al = a->top;
   const int bl = b->top;
@@ -175,7 +200,9 @@ extern "C" OV_API int BN_mul(BIGNUM* r, const BIGNUM* a, const BIGNUM* b, BN_CTX
   const int top = al + bl;
   const int diff = al - bl;
 
-  if (al == 8 && bl == 8) {
+  if (al >= ov::bn::kMulLimbWords && bl >= ov::bn::kMulLimbWords) {
+    if (!ov::bn::mul_limbs(rr, a, b, frame)) return 0;
+  } else if (al == 8 && bl == 8) {
     if (bn_wexpand(rr, 16) == nullptr) return 0;
     bn_mul_comba8(rr->d, a->d, b->d);
   } else if (al >= ov::bn::kMulRecursiveWords && bl >= ov::bn::kMulRecursiveWords &&

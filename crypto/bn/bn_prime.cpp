@@ -1,6 +1,6 @@
 // crypto/bn/bn_prime.cpp: Miller-Rabin testing with trial division by the first 2048 primes,
-// prime generation (plain, with a congruence, safe) with its progress callbacks, and the
-// older callback forms.
+// prime generation (plain, with a congruence, safe; plain and safe candidates from a sieve over
+// the table primes) with its progress callbacks, and the older callback forms.
 // SPDX-License-Identifier: Apache-2.0
 #include <array>
 #include <cstdint>
@@ -72,7 +72,11 @@ class MillerRabin {
     while (!BN_is_bit_set(a1_, k_)) ++k_;
     if (!BN_rshift(a1_odd_, a1_, k_)) return false;
     mont_ = BN_MONT_CTX_new();
-    return mont_ != nullptr && BN_MONT_CTX_set(mont_, a_, ctx_);
+    one_m_ = frame_.get();
+    minus_one_m_ = frame_.get();
+    return minus_one_m_ != nullptr && mont_ != nullptr && BN_MONT_CTX_set(mont_, a_, ctx_) &&
+           BN_to_montgomery(one_m_, BN_value_one(), mont_, ctx_) &&
+           BN_to_montgomery(minus_one_m_, a1_, mont_, ctx_);
   }
 
   int round() {
@@ -80,10 +84,12 @@ class MillerRabin {
     if (!BN_pseudo_rand_range(w_, a1_) || !BN_add_word(w_, 1)) return -1;
     if (!BN_mod_exp_mont(x_, w_, a1_odd_, a_, ctx_, mont_)) return -1;
     if (BN_is_one(x_) || BN_cmp(x_, a1_) == 0) return 1;
+    // The squarings stay in Montgomery form, compared with the forms of 1 and a - 1.
+    if (!BN_to_montgomery(x_, x_, mont_, ctx_)) return -1;
     for (int i = 1; i < k_; ++i) {
-      if (!BN_mod_mul(x_, x_, x_, a_, ctx_)) return -1;
-      if (BN_is_one(x_)) return 0;  // a non-trivial square root of 1
-      if (BN_cmp(x_, a1_) == 0) return 1;
+      if (!BN_mod_mul_montgomery(x_, x_, x_, mont_, ctx_)) return -1;
+      if (BN_cmp(x_, one_m_) == 0) return 0;  // a non-trivial square root of 1
+      if (BN_cmp(x_, minus_one_m_) == 0) return 1;
     }
     return 0;
   }
@@ -96,6 +102,8 @@ class MillerRabin {
   BIGNUM* a1_odd_ = nullptr;
   BIGNUM* w_ = nullptr;
   BIGNUM* x_ = nullptr;
+  BIGNUM* one_m_ = nullptr;        // R mod a
+  BIGNUM* minus_one_m_ = nullptr;  // (a - 1) R mod a
   int k_ = 0;
   BN_MONT_CTX* mont_ = nullptr;
 };
@@ -143,34 +151,67 @@ bool small_ok(BN_ULONG c, bool safe) {
 
 constexpr int kSmallBits = 31;
 
-// An odd `bits`-bit candidate with the two top bits set and no small factor.
-[[nodiscard]] bool probable_prime(BIGNUM* rnd, int bits, bool safe) {
-  BN_ULONG mods[kNumPrimes];
-  for (;;) {
-    // Short primes need only the top bit: with two there is no safe prime of 4 or 5 bits.
-    if (!BN_rand(rnd, bits, bits <= kSmallBits ? 0 : 1, 1)) return false;
-    if (bits <= kSmallBits) {
-      // Step through odd values without leaving the bit length.
-      const BN_ULONG base = rnd->top == 0 ? 0 : rnd->d[0];
-      const BN_ULONG limit = bits == 32 ? 0xffffffffu : (BN_ULONG{1} << bits) - 1;
-      for (BN_ULONG c = base; c <= limit && c >= base; c += 2) {
-        if (small_ok(c, safe)) return BN_set_word(rnd, c) != 0;
+// Candidates of `bits` bits with the two top bits set and no small factor: an odd random start
+// and its residues modulo the table primes, then the even offsets from it for which no table
+// prime leaves the remainder 0 or 1 (a remainder 1 would put the factor into (p - 1) / 2, which
+// matters for safe primes), in increasing order. A new start is drawn only when the offsets run
+// out or a candidate outgrows the length, so the residues are computed once per start rather
+// than once per candidate.
+class CandidateSieve {
+ public:
+  CandidateSieve(int bits, bool safe, BIGNUM* base) : bits_(bits), safe_(safe), base_(base) {}
+
+  [[nodiscard]] bool next(BIGNUM* rnd) {
+    for (;;) {
+      if (!started_) {
+        if (!draw(rnd)) return false;
+        if (bits_ <= kSmallBits) return true;
       }
-      continue;
-    }
-    for (int i = 1; i < kNumPrimes; ++i) mods[i] = BN_mod_word(rnd, kPrimes[i]);
-    // The smallest even offset for which no table prime leaves the remainder 0 or 1 (a
-    // remainder 1 would put the factor into (p - 1) / 2, which matters for safe primes).
-    for (BN_ULONG delta = 0; delta <= kMaxDelta; delta += 2) {
-      bool ok = true;
-      for (int i = 1; i < kNumPrimes && ok; ++i) ok = (mods[i] + delta) % kPrimes[i] > 1;
-      if (!ok) continue;
-      if (!BN_add_word(rnd, delta)) return false;
-      if (BN_num_bits(rnd) == bits) return true;
-      break;  // carried past the requested length: draw again
+      for (; delta_ <= kMaxDelta; delta_ += 2) {
+        if (!survives(delta_)) continue;
+        const BN_ULONG d = delta_;
+        delta_ += 2;
+        if (BN_copy(rnd, base_) == nullptr || !BN_add_word(rnd, d)) return false;
+        if (BN_num_bits(rnd) == bits_) return true;
+        break;  // carried past the requested length: draw again
+      }
+      started_ = false;
     }
   }
-}
+
+ private:
+  bool survives(BN_ULONG delta) const {
+    for (int i = 1; i < kNumPrimes; ++i)
+      if ((mods_[i] + delta) % kPrimes[i] <= 1) return false;
+    return true;
+  }
+
+  [[nodiscard]] bool draw(BIGNUM* rnd) {
+    // Short primes need only the top bit: with two there is no safe prime of 4 or 5 bits.
+    if (!BN_rand(rnd, bits_, bits_ <= kSmallBits ? 0 : 1, 1)) return false;
+    if (bits_ <= kSmallBits) {
+      // Step through odd values without leaving the bit length.
+      const BN_ULONG start = rnd->top == 0 ? 0 : rnd->d[0];
+      const BN_ULONG limit = bits_ == 32 ? 0xffffffffu : (BN_ULONG{1} << bits_) - 1;
+      for (BN_ULONG c = start; c <= limit && c >= start; c += 2) {
+        if (small_ok(c, safe_)) return BN_set_word(rnd, c) != 0;
+      }
+      return draw(rnd);
+    }
+    if (BN_copy(base_, rnd) == nullptr) return false;
+    for (int i = 1; i < kNumPrimes; ++i) mods_[i] = BN_mod_word(base_, kPrimes[i]);
+    delta_ = 0;
+    started_ = true;
+    return true;
+  }
+
+  int bits_;
+  bool safe_;
+  BIGNUM* base_;
+  bool started_ = false;
+  BN_ULONG delta_ = 0;
+  BN_ULONG mods_[kNumPrimes] = {};
+};
 
 // The first value at or below an odd `bits`-bit draw that is rem (or 1) modulo add, stepped
 // by add until no table prime leaves a remainder 0 or 1.
@@ -271,11 +312,14 @@ extern "C" OV_API int BN_generate_prime_ex(BIGNUM* ret, int bits, int safe, cons
   ov::bn::BnFrame frame(ctx.get());
   BIGNUM* t = frame.get();
   if (t == nullptr) return 0;
+  BIGNUM* base = frame.get();
+  if (base == nullptr) return 0;
+  ov::bn::CandidateSieve sieve(bits, safe != 0, base);
   const int checks = BN_prime_checks_for_size(bits);
   for (int c = 0;; ++c) {
     bool got;
     if (add == nullptr)
-      got = ov::bn::probable_prime(ret, bits, safe != 0);
+      got = sieve.next(ret);
     else if (safe)
       got = ov::bn::probable_prime_dh_safe(ret, bits, add, rem, ctx.get());
     else

@@ -1,9 +1,28 @@
-// crypto/bn/bn_sqr.cpp: squaring. Comba for 4 and 8 words, Karatsuba squaring for powers of two
-// from 16 words, and otherwise the schoolbook form that computes each cross product once.
+// crypto/bn/bn_sqr.cpp: squaring. From 4 words on BN_sqr runs on the 64-bit limb layer
+// (bn_words64.h); the word forms remain: Comba for 4 and 8 words, Karatsuba squaring for powers
+// of two from 16 words, and otherwise the schoolbook form that computes each cross product once.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 
 #include "crypto/bn/bn_local.h"
+#include "crypto/bn/bn_words64.h"
+
+namespace ov::bn {
+
+bool sqr_limbs(BIGNUM* rr, const BIGNUM* a, BnFrame& frame) {
+  using namespace words64;
+  const size_t n = static_cast<size_t>(a->top + 1) / 2;
+  BIGNUM* t = frame.get();
+  if (t == nullptr || !grow(t, words_of(n + scratch_limbs(n))) || !grow(rr, words_of(2 * n)))
+    return false;
+  Limb* buf = limbs_of(t->d);
+  size_t len = 0;
+  const Limb* pa = limb_view(a, buf, &len);
+  kernels().sqr(limbs_of(rr->d), pa, len, buf + n);
+  return true;
+}
+
+}  // namespace ov::bn
 
 void bn_sqr_normal(BN_ULONG* r, const BN_ULONG* a, int n, BN_ULONG* t) {
   const int max = 2 * n;
@@ -67,7 +86,9 @@ extern "C" OV_API int BN_sqr(BIGNUM* r, const BIGNUM* a, BN_CTX* ctx) {
   const int max = 2 * al;
   if (bn_wexpand(rr, max) == nullptr) return 0;
 
-  if (al == 4) {
+  if (al >= ov::bn::kMulLimbWords) {
+    if (!ov::bn::sqr_limbs(rr, a, frame)) return 0;
+  } else if (al == 4) {
     bn_sqr_comba4(rr->d, a->d);
   } else if (al == 8) {
     bn_sqr_comba8(rr->d, a->d);

@@ -235,7 +235,7 @@ extern "C" OV_API void SHA_Transform(SHA_CTX* c, const unsigned char* data) {
   ov::sha::sha_block_data_order(c, data, 1);
 }
 extern "C" OV_API unsigned char* SHA(const unsigned char* d, size_t n, unsigned char* md) {
-  SHA_CTX c;
+  SHA_CTX c{};  // zeroed: -O3 cannot see that SHA_Init fills every word the update reads
   if (md == nullptr) md = ov::sha::g_static_sha;
   SHA_Init(&c);
   SHA_Update(&c, d, n);

@@ -5,6 +5,7 @@
 #include <orvane/bio.h>
 #include <orvane/objects.h>
 #include <orvane/x509.h>
+#include <orvane/x509v3.h>
 
 #include "crypto/internal/key_print.h"
 #include "crypto/x509/x509_print_local.h"
@@ -34,12 +35,14 @@ bool print_requested_extensions(BIO* bp, PTR_STACK* exts) {
   if (BIO_printf(bp, "%8sRequested Extensions:\n", "") <= 0) return false;
   for (int i = 0; i < sk_num(exts); ++i) {
     auto* ex = static_cast<X509_EXTENSION*>(sk_value(exts, i));
-    // Extension values are written raw until the extension value printers are in.
     if (BIO_printf(bp, "%12s", "") <= 0 || i2a_ASN1_OBJECT(bp, ex->object) <= 0 ||
-        BIO_printf(bp, ": %s\n", X509_EXTENSION_get_critical(ex) ? "critical" : "") <= 0 ||
-        BIO_printf(bp, "%16s", "") <= 0 || !ASN1_STRING_print(bp, ex->value) ||
-        BIO_puts(bp, "\n") <= 0)
+        BIO_printf(bp, ": %s\n", X509_EXTENSION_get_critical(ex) ? "critical" : "") <= 0)
       return false;
+    // The value through its extension method; raw when no method reads it.
+    if (!X509V3_EXT_print(bp, ex, 0, 16) &&
+        (BIO_printf(bp, "%16s", "") <= 0 || !ASN1_STRING_print(bp, ex->value)))
+      return false;
+    if (BIO_puts(bp, "\n") <= 0) return false;
   }
   return true;
 }

@@ -100,7 +100,8 @@ int x509_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM*) {
       ov::ex_data::detach(CRYPTO_EX_INDEX_X509, x);
       return 1;
     case ASN1_EV_FREE_AFTER:
-      // The extension summary and the policy cache go with the certificate.
+      // The summary's records belong to the extension code; the policy cache goes with the
+      // certificate.
       X509_CERT_AUX_free(x->aux);
       clear_summary(x);
       ov::pcy::cache_free(x->policy_cache);

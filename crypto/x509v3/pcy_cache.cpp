@@ -39,6 +39,18 @@ struct Decoded {
   bool critical;
 };
 
+// True when an entry pushed since the last mark reports an allocation failure. Decoders push
+// more errors above it (nested ASN.1 errors), so the newest entry alone does not tell.
+bool out_of_memory_since_mark() {
+  const ERR_THREAD_STATE* es = ERR_get_state();
+  if (es == nullptr) return true;
+  for (int i = es->top; i != es->bottom; i = (i + ERR_NUM_ERRORS - 1) % ERR_NUM_ERRORS) {
+    if (es->flags[i] & ERR_MARK_FLAG) break;  // the entry that was newest at the mark
+    if (ERR_GET_REASON(es->codes[i]) == ERR_R_MALLOC_FAILURE) return true;
+  }
+  return false;
+}
+
 Decoded decode(X509* x, int nid) {
   int crit = -1;
   ERR_set_mark();
@@ -47,7 +59,7 @@ Decoded decode(X509* x, int nid) {
     ERR_pop_to_mark();
     return {kOk, value, crit == 1};
   }
-  if (ERR_GET_REASON(ERR_peek_last_error()) == ERR_R_MALLOC_FAILURE) return {kNoMemory, nullptr, false};
+  if (out_of_memory_since_mark()) return {kNoMemory, nullptr, false};
   ERR_pop_to_mark();  // a malformed extension is reported through the flag, not the queue
   return {kInvalid, nullptr, false};
 }
@@ -173,16 +185,23 @@ X509_POLICY_CACHE* cache_new() {
 
 }  // namespace
 
-// Built under the certificate lock, with the cheap check before it, so that threads verifying
-// chains that share a certificate build its cache once. An allocation failure attaches
-// nothing: a later check builds the cache again rather than keeping a partial one.
-const X509_POLICY_CACHE* cache_get(X509* x) {
-  X509_POLICY_CACHE* cache = __atomic_load_n(&x->policy_cache, __ATOMIC_ACQUIRE);
-  if (cache != nullptr) return cache;
+// Looked up under the certificate's read lock and built under its write lock with a re-check,
+// so that threads verifying chains that share a certificate build its cache once. The
+// extension flags are read under the lock too, as other code sets bits of the same word. An
+// allocation failure attaches nothing: a later check builds the cache again rather than
+// keeping a partial one.
+const X509_POLICY_CACHE* cache_get(X509* x, bool* invalid) {
+  {
+    ov::ReadLock lock(CRYPTO_LOCK_X509);
+    *invalid = (x->ex_flags & kExInvalidPolicy) != 0;
+    if (x->policy_cache != nullptr) return x->policy_cache;
+  }
   ov::WriteLock lock(CRYPTO_LOCK_X509);
-  cache = __atomic_load_n(&x->policy_cache, __ATOMIC_RELAXED);
-  if (cache != nullptr) return cache;
-  cache = cache_new();
+  if (x->policy_cache != nullptr) {
+    *invalid = (x->ex_flags & kExInvalidPolicy) != 0;
+    return x->policy_cache;
+  }
+  X509_POLICY_CACHE* cache = cache_new();
   const int r = cache == nullptr ? kNoMemory : build(x, cache);
   if (r == kNoMemory) {
     cache_free(cache);
@@ -190,7 +209,8 @@ const X509_POLICY_CACHE* cache_get(X509* x) {
     return nullptr;
   }
   if (r == kInvalid) x->ex_flags |= kExInvalidPolicy;
-  __atomic_store_n(&x->policy_cache, cache, __ATOMIC_RELEASE);
+  *invalid = (x->ex_flags & kExInvalidPolicy) != 0;
+  x->policy_cache = cache;
   return cache;
 }
 

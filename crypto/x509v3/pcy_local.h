@@ -98,8 +98,9 @@ namespace ov::pcy {
 void data_free(X509_POLICY_DATA* data);
 int data_cmp(const void* const* a, const void* const* b);
 
-// The certificate's cache, built on first use (pcy_cache.cpp). Null only on allocation failure.
-[[nodiscard]] const X509_POLICY_CACHE* cache_get(X509* x);
+// The certificate's cache, built on first use (pcy_cache.cpp), and in *invalid whether the
+// certificate carries the invalid-policy flag. Null only on allocation failure.
+[[nodiscard]] const X509_POLICY_CACHE* cache_get(X509* x, bool* invalid);
 X509_POLICY_DATA* cache_find(const X509_POLICY_CACHE* cache, const ASN1_OBJECT* id);
 
 // Mappings (pcy_map.cpp): takes over the subject-domain objects. 1 success, 0 allocation

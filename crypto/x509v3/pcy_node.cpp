@@ -1,8 +1,10 @@
 // crypto/x509v3/pcy_node.cpp: nodes of the valid-policy tree and their levels: ordered lookups
-// by policy, adding a node under its parent (against the tree's node bound), criticality.
+// by policy, adding a node under its parent (against the tree's node bound), criticality, and
+// the node printer.
 // SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 
+#include <orvane/bio.h>
 #include <orvane/err.h>
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
@@ -11,6 +13,7 @@
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/x509v3/pcy_local.h"
+#include "crypto/x509v3/x509v3_local.h"
 
 namespace ov::pcy {
 
@@ -101,3 +104,16 @@ bool node_critical(const X509_POLICY_NODE* node) {
 }
 
 }  // namespace ov::pcy
+
+extern "C" OV_API void X509_POLICY_NODE_print(BIO* out, X509_POLICY_NODE* node, int indent) {
+  if (out == nullptr || node == nullptr) return;
+  BIO_printf(out, "%*sPolicy: ", indent, "");
+  i2a_ASN1_OBJECT(out, node->data->valid_policy);
+  BIO_puts(out, "\n");
+  BIO_printf(out, "%*s%s\n", indent + 2, "", ov::pcy::node_critical(node) ? "Critical" : "Non Critical");
+  if (node->data->qualifier_set != nullptr) {
+    ov::x509v3::print_qualifiers(out, node->data->qualifier_set, indent + 2);
+  } else {
+    BIO_printf(out, "%*sNo Qualifiers\n", indent + 2, "");
+  }
+}

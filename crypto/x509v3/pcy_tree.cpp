@@ -31,7 +31,7 @@ X509_POLICY_NODE* node_at(PTR_STACK* nodes, int i) {
   return static_cast<X509_POLICY_NODE*>(sk_value(nodes, i));
 }
 
-// Computes the certificate's extension summary; true when it is self-issued.
+// Self-issued: subject and issuer names are equal (the test the extension summary makes).
 bool self_issued(X509* x) {
   return X509_NAME_cmp(X509_get_subject_name(x), X509_get_issuer_name(x)) == 0;
 }
@@ -316,9 +316,14 @@ int policy_check(X509_POLICY_TREE** ptree, int* pexplicit, PTR_STACK* certs, PTR
   int status = 1;
   for (int i = n - 2; i >= 0; --i) {
     X509* x = cert_at(certs, i);
-    const X509_POLICY_CACHE* cache = cache_get(x);
+    if (x == nullptr) {
+      OV_ERR_R(X509V3, X509_POLICY_CHECK, ERR_R_PASSED_NULL_PARAMETER);
+      return 0;
+    }
+    bool invalid = false;
+    const X509_POLICY_CACHE* cache = cache_get(x, &invalid);
     if (cache == nullptr) return 0;
-    if (x->ex_flags & kExInvalidPolicy) {
+    if (invalid) {
       status = -1;
     } else if (status == 1 && cache->data == nullptr) {
       status = 2;

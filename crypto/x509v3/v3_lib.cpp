@@ -22,13 +22,45 @@ struct StandardRow {
 };
 
 constexpr std::array kStandardExts = {
+    StandardRow{NID_netscape_cert_type, &kNsCertType},
+    StandardRow{NID_netscape_base_url, &kNsBaseUrl},
+    StandardRow{NID_netscape_revocation_url, &kNsRevocationUrl},
+    StandardRow{NID_netscape_ca_revocation_url, &kNsCaRevocationUrl},
+    StandardRow{NID_netscape_renewal_url, &kNsRenewalUrl},
+    StandardRow{NID_netscape_ca_policy_url, &kNsCaPolicyUrl},
+    StandardRow{NID_netscape_ssl_server_name, &kNsSslServerName},
+    StandardRow{NID_netscape_comment, &kNsComment},
+    StandardRow{NID_subject_key_identifier, &kSubjectKeyId},
+    StandardRow{NID_key_usage, &kKeyUsage},
+    StandardRow{NID_private_key_usage_period, &kPkeyUsagePeriod},
+    StandardRow{NID_subject_alt_name, &kSubjectAltName},
+    StandardRow{NID_issuer_alt_name, &kIssuerAltName},
+    StandardRow{NID_basic_constraints, &kBasicConstraints},
     StandardRow{NID_crl_number, &kCrlNumber},
     StandardRow{NID_certificate_policies, &kCertificatePolicies},
+    StandardRow{NID_authority_key_identifier, &kAuthorityKeyId},
+    StandardRow{NID_crl_distribution_points, &kCrlDistPoints},
+    StandardRow{NID_ext_key_usage, &kExtendedKeyUsage},
     StandardRow{NID_delta_crl, &kDeltaCrl},
+    StandardRow{NID_crl_reason, &kCrlReason},
+    StandardRow{NID_invalidity_date, &kInvalidityDate},
+    StandardRow{NID_sxnet, &kSxnet},
+    StandardRow{NID_info_access, &kInfoAccess},
+    StandardRow{NID_id_pkix_OCSP_Nonce, &kOcspNonce},
+    StandardRow{NID_id_pkix_OCSP_CrlID, &kOcspCrlId},
+    StandardRow{NID_id_pkix_OCSP_acceptableResponses, &kOcspAcceptableResponses},
+    StandardRow{NID_id_pkix_OCSP_noCheck, &kOcspNoCheck},
+    StandardRow{NID_id_pkix_OCSP_archiveCutoff, &kOcspArchiveCutoff},
+    StandardRow{NID_id_pkix_OCSP_serviceLocator, &kOcspServiceLocator},
+    StandardRow{NID_sinfo_access, &kSubjectInfoAccess},
     StandardRow{NID_policy_constraints, &kPolicyConstraints},
+    StandardRow{NID_hold_instruction_code, &kHoldInstructionCode},
+    StandardRow{NID_proxyCertInfo, &kProxyCertInfo},
+    StandardRow{NID_name_constraints, &kNameConstraints},
     StandardRow{NID_policy_mappings, &kPolicyMappings},
     StandardRow{NID_inhibit_any_policy, &kInhibitAnyPolicy},
 };
+static_assert(kStandardExts.size() == 37);
 static_assert(std::ranges::is_sorted(kStandardExts, {}, &StandardRow::nid));
 
 // Methods added at run time, sorted by nid. Filled at start-up and not locked (as the other
@@ -179,8 +211,8 @@ X509_EXTENSION* encode_value(const X509V3_EXT_METHOD* method, int nid, int crit,
     len = ASN1_item_i2d(static_cast<ASN1_VALUE*>(value), &der, method->it());
   } else if (method->i2d != nullptr) {
     len = method->i2d(value, nullptr);
-    if (len > 0) {
-      der = static_cast<unsigned char*>(CRYPTO_malloc(len, __FILE__, __LINE__));
+    if (len >= 0) {  // an old-style value may encode to nothing (an empty nonce)
+      der = static_cast<unsigned char*>(CRYPTO_malloc(len > 0 ? len : 1, __FILE__, __LINE__));
       unsigned char* p = der;
       if (der == nullptr || method->i2d(value, &p) != len) len = -1;
     }

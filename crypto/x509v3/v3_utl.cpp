@@ -1,8 +1,10 @@
 // crypto/x509v3/v3_utl.cpp: text helpers of the extension converters: name/value lists,
 // booleans and integers in configuration values, the list splitter, hex text, IP address text.
 // SPDX-License-Identifier: Apache-2.0
+#include <orvane/bio.h>
 #include <orvane/bn.h>
 #include <orvane/buffer.h>
+#include <orvane/objects.h>
 #include <orvane/crypto.h>
 #include <orvane/x509v3.h>
 
@@ -411,3 +413,116 @@ extern "C" OV_API ASN1_OCTET_STRING* a2i_IPADDRESS_NC(const char* ipasc) {
   if (l2 != l1) return nullptr;
   return octets(ip, l1 + l2);
 }
+
+// ---- string values as text ----
+
+namespace ov::x509v3 {
+
+namespace {
+bool needs_escape(unsigned char c) { return c < 0x20 || c >= 0x7f || c == '\\'; }
+}  // namespace
+
+// Extension strings may carry any byte: a NUL would cut a C string short ("bank.com\0.evil.com"
+// read as "bank.com") and control bytes would reach terminals. Such bytes, bytes outside ASCII
+// and the backslash itself become "\XX" (two hex digits), so the text shows every byte.
+char* escaped_text(const unsigned char* p, int len) {
+  if (len < 0 || (p == nullptr && len > 0) || len > (1 << 28)) return nullptr;
+  int n = 0;
+  for (int i = 0; i < len; ++i) n += needs_escape(p[i]) ? 3 : 1;
+  auto* out = static_cast<char*>(CRYPTO_malloc(n + 1, __FILE__, __LINE__));
+  if (out == nullptr) return nullptr;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char* q = out;
+  for (int i = 0; i < len; ++i) {
+    if (!needs_escape(p[i])) {
+      *q++ = static_cast<char>(p[i]);
+      continue;
+    }
+    *q++ = '\\';
+    *q++ = kHex[p[i] >> 4];
+    *q++ = kHex[p[i] & 0xf];
+  }
+  *q = '\0';
+  return out;
+}
+
+char* escaped_text(const ASN1_STRING* s) {
+  if (s == nullptr) return nullptr;
+  return escaped_text(s->data, s->length);
+}
+
+bool print_escaped(BIO* out, const ASN1_STRING* s) {
+  ov::OwnedMem<char> text(escaped_text(s));
+  if (!text) return false;
+  return BIO_puts(out, text.get()) >= 0;
+}
+
+}  // namespace ov::x509v3
+
+// ---- email addresses of a certificate or request ----
+
+namespace {
+
+void free_string(void* p) { CRYPTO_free(p); }
+
+// Appends the text of an email string unless it is already there. A value with a NUL byte is
+// skipped: as a C string it would read as a shorter, different address.
+bool append_email(PTR_STACK** sk, const ASN1_STRING* email) {
+  if (email == nullptr || email->type != V_ASN1_IA5STRING || email->data == nullptr ||
+      email->length <= 0) {
+    return true;
+  }
+  if (std::memchr(email->data, 0, static_cast<size_t>(email->length)) != nullptr) return true;
+  const std::string_view text(reinterpret_cast<const char*>(email->data),
+                              static_cast<size_t>(email->length));
+  if (*sk == nullptr && (*sk = sk_new_null()) == nullptr) return false;
+  for (int i = 0; i < sk_num(*sk); ++i) {
+    if (text == static_cast<const char*>(sk_value(*sk, i))) return true;
+  }
+  char* copy = dup_text(text);
+  if (copy == nullptr || !sk_push(*sk, copy)) {
+    CRYPTO_free(copy);
+    return false;
+  }
+  return true;
+}
+
+PTR_STACK* get_email(X509_NAME* name, GENERAL_NAMES* gens) {
+  PTR_STACK* ret = nullptr;
+  bool ok = true;
+  int i = -1;
+  while (ok && (i = X509_NAME_get_index_by_NID(name, NID_pkcs9_emailAddress, i)) >= 0) {
+    ok = append_email(&ret, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, i)));
+  }
+  for (int j = 0; ok && j < sk_GENERAL_NAME_num(gens); ++j) {
+    GENERAL_NAME* gen = sk_GENERAL_NAME_value(gens, j);
+    if (gen->type == GEN_EMAIL) ok = append_email(&ret, gen->d.ia5);
+  }
+  if (ok) return ret;
+  sk_pop_free(ret, free_string);
+  return nullptr;
+}
+
+void free_gen(void* p) { GENERAL_NAME_free(static_cast<GENERAL_NAME*>(p)); }
+
+}  // namespace
+
+extern "C" OV_API PTR_STACK* X509_get1_email(X509* x) {
+  if (x == nullptr) return nullptr;
+  auto* gens = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(x, NID_subject_alt_name, nullptr, nullptr));
+  PTR_STACK* ret = get_email(X509_get_subject_name(x), gens);
+  sk_pop_free(gens, free_gen);
+  return ret;
+}
+
+extern "C" OV_API PTR_STACK* X509_REQ_get1_email(X509_REQ* x) {
+  if (x == nullptr) return nullptr;
+  PTR_STACK* exts = X509_REQ_get_extensions(x);
+  auto* gens = static_cast<GENERAL_NAMES*>(X509V3_get_d2i(exts, NID_subject_alt_name, nullptr, nullptr));
+  PTR_STACK* ret = get_email(X509_REQ_get_subject_name(x), gens);
+  sk_pop_free(gens, free_gen);
+  sk_pop_free(exts, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
+  return ret;
+}
+
+extern "C" OV_API void X509_email_free(PTR_STACK* sk) { sk_pop_free(sk, free_string); }

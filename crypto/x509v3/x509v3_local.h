@@ -1,4 +1,4 @@
-// crypto/x509v3/x509v3_local.h: what the extension modules of this family share: the built-in
+// crypto/x509v3/x509v3_local.h: what the files of the extension code share: the built-in
 // method records (one per value module, gathered into the sorted table of v3_lib.cpp), the
 // small text helpers the converters use, reading one extension of a certificate by nid with the
 // item of its value, and the cached summary.
@@ -24,7 +24,7 @@ extern const X509V3_EXT_METHOD kCrlReason;                                    //
 extern const X509V3_EXT_METHOD kCertificatePolicies;                          // v3_cpols
 extern const X509V3_EXT_METHOD kPolicyMappings;                               // v3_pmaps
 extern const X509V3_EXT_METHOD kPolicyConstraints;                            // v3_pcons
-extern const X509V3_EXT_METHOD kInvalidityDate, kHoldInstructionCode;         // v3_crld
+extern const X509V3_EXT_METHOD kInvalidityDate, kHoldInstructionCode;         // v3_ocsp
 extern const X509V3_EXT_METHOD kCrlDistPoints;                                // v3_crld
 extern const X509V3_EXT_METHOD kOcspNonce, kOcspCrlId, kOcspAcceptableResponses,
     kOcspNoCheck, kOcspArchiveCutoff, kOcspServiceLocator;                    // v3_ocsp
@@ -32,8 +32,8 @@ extern const X509V3_EXT_METHOD kInfoAccess, kSubjectInfoAccess;               //
 extern const X509V3_EXT_METHOD kSxnet;                                        // v3_sxnet
 extern const X509V3_EXT_METHOD kNameConstraints;                              // v3_ncons
 extern const X509V3_EXT_METHOD kSubjectAltName, kIssuerAltName;               // v3_alt
-extern const X509V3_EXT_METHOD kBasicConstraints;                             // v3_bcons_text
-extern const X509V3_EXT_METHOD kExtendedKeyUsage;                             // v3_bcons_text
+extern const X509V3_EXT_METHOD kBasicConstraints;                             // v3_bcons
+extern const X509V3_EXT_METHOD kExtendedKeyUsage;                             // v3_extku
 extern const X509V3_EXT_METHOD kAuthorityKeyId;                               // v3_akey
 extern const X509V3_EXT_METHOD kProxyCertInfo;                                // v3_pci
 
@@ -53,11 +53,24 @@ char* dup_text(std::string_view s);
 // Encodes value with method into a new extension of nid; null after pushing an error.
 X509_EXTENSION* encode_value(const X509V3_EXT_METHOD* method, int nid, int crit, void* value);
 
+// Text of a string value with NUL, control, non-ASCII bytes and "\\" as "\\XX" (CRYPTO_free it);
+// null when out of memory. print_escaped writes the same text to a BIO.
+char* escaped_text(const unsigned char* p, int len);
+char* escaped_text(const ASN1_STRING* s);
+bool print_escaped(BIO* out, const ASN1_STRING* s);
+
 // Decodes an extension's value with its method; null (no error) without one.
 void* decode_value(const X509V3_EXT_METHOD* method, X509_EXTENSION* ext);
 // Releases a value decoded with method.
 void free_value(const X509V3_EXT_METHOD* method, void* value);
 
+// Writes a policy's qualifiers (CPS pointers, user notices) as the certificatePolicies printer
+// does; the policy tree's node printer shares it (v3_cpols).
+void print_qualifiers(BIO* out, PTR_STACK* quals, int indent);
+
+}  // namespace ov::x509v3
+
+namespace ov::x509v3 {
 
 enum class ExtState {
   kAbsent,

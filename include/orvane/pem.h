@@ -176,6 +176,20 @@ OV_API int PEM_write_bio_DSAparams(BIO *bp, struct dsa_st *x);
 OV_API int PEM_write_DSAparams(FILE *fp, struct dsa_st *x);
 OV_API int PEM_write_bio_DHparams(BIO *bp, struct dh_st *x);
 OV_API int PEM_write_DHparams(FILE *fp, struct dh_st *x);
+OV_API struct ec_key_st *PEM_read_bio_ECPrivateKey(BIO *bp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API struct ec_key_st *PEM_read_ECPrivateKey(FILE *fp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_ECPrivateKey(BIO *bp, struct ec_key_st *x, const EVP_CIPHER *enc,
+                                      unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_ECPrivateKey(FILE *fp, struct ec_key_st *x, const EVP_CIPHER *enc,
+                                  unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API struct ec_key_st *PEM_read_bio_EC_PUBKEY(BIO *bp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API struct ec_key_st *PEM_read_EC_PUBKEY(FILE *fp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_EC_PUBKEY(BIO *bp, struct ec_key_st *x);
+OV_API int PEM_write_EC_PUBKEY(FILE *fp, struct ec_key_st *x);
+OV_API EC_GROUP *PEM_read_bio_ECPKParameters(BIO *bp, EC_GROUP **x, pem_password_cb *cb, void *u);
+OV_API EC_GROUP *PEM_read_ECPKParameters(FILE *fp, EC_GROUP **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_ECPKParameters(BIO *bp, const EC_GROUP *x);
+OV_API int PEM_write_ECPKParameters(FILE *fp, const EC_GROUP *x);
 OV_API int PEM_write_bio_PUBKEY(BIO *bp, EVP_PKEY *x);
 OV_API int PEM_write_PUBKEY(FILE *fp, EVP_PKEY *x);
 OV_API int PEM_write_bio_PKCS8_PRIV_KEY_INFO(BIO *bp, PKCS8_PRIV_KEY_INFO *x);
@@ -188,6 +202,20 @@ OV_API int i2d_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, 
                                    int klen, pem_password_cb *cb, void *u);
 OV_API int i2d_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
                                   int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_PKCS8PrivateKey_nid(BIO *bp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                             pem_password_cb *cb, void *u);
+OV_API int PEM_write_PKCS8PrivateKey_nid(FILE *fp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                         pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_nid_bio(BIO *bp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                       pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_nid_fp(FILE *fp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                      pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *d2i_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *d2i_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API X509_SIG *PEM_read_bio_PKCS8(BIO *bp, X509_SIG **x, pem_password_cb *cb, void *u);
+OV_API X509_SIG *PEM_read_PKCS8(FILE *fp, X509_SIG **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_PKCS8(BIO *bp, X509_SIG *x);
+OV_API int PEM_write_PKCS8(FILE *fp, X509_SIG *x);
 
 /* Sealed output: base64 ciphertext of an envelope with a signature over the plaintext. */
 typedef struct PEM_Encode_Seal_st {

@@ -64,6 +64,15 @@ OV_API PBKDF2PARAM *PBKDF2PARAM_new(void);
 OV_API void PBKDF2PARAM_free(PBKDF2PARAM *a);
 OV_API PBKDF2PARAM *d2i_PBKDF2PARAM(PBKDF2PARAM **a, const unsigned char **in, long len);
 OV_API int i2d_PBKDF2PARAM(PBKDF2PARAM *a, unsigned char **out);
+
+/* AlgorithmIdentifiers of password-based encryption: PKCS#5 v1.5 / PKCS#12 algorithms (alg is
+ * their NID) and PBES2 with PBKDF2 and the given cipher. iter <= 0 and saltlen <= 0 take the
+ * defaults; a null salt is random. */
+#define PKCS5_SALT_LEN 8
+#define PKCS5_DEFAULT_ITER 2048
+OV_API X509_ALGOR *PKCS5_pbe_set(int alg, int iter, unsigned char *salt, int saltlen);
+OV_API X509_ALGOR *PKCS5_pbe2_set(const EVP_CIPHER *cipher, int iter, unsigned char *salt,
+                                  int saltlen);
 /* END evp-pieces */
 
 /* BEGIN rsa-pieces */
@@ -676,6 +685,40 @@ OV_API X509_REQ *d2i_X509_REQ_fp(FILE *fp, X509_REQ **x);
 OV_API int i2d_X509_REQ_fp(FILE *fp, X509_REQ *x);
 OV_API X509_REQ *d2i_X509_REQ_bio(BIO *bp, X509_REQ **x);
 OV_API int i2d_X509_REQ_bio(BIO *bp, X509_REQ *x);
+OV_API X509_SIG *d2i_PKCS8_fp(FILE *fp, X509_SIG **p8);
+OV_API int i2d_PKCS8_fp(FILE *fp, X509_SIG *p8);
+OV_API X509_SIG *d2i_PKCS8_bio(BIO *bp, X509_SIG **p8);
+OV_API int i2d_PKCS8_bio(BIO *bp, X509_SIG *p8);
+OV_API PKCS8_PRIV_KEY_INFO *d2i_PKCS8_PRIV_KEY_INFO_fp(FILE *fp, PKCS8_PRIV_KEY_INFO **p8inf);
+OV_API int i2d_PKCS8_PRIV_KEY_INFO_fp(FILE *fp, PKCS8_PRIV_KEY_INFO *p8inf);
+OV_API PKCS8_PRIV_KEY_INFO *d2i_PKCS8_PRIV_KEY_INFO_bio(BIO *bp, PKCS8_PRIV_KEY_INFO **p8inf);
+OV_API int i2d_PKCS8_PRIV_KEY_INFO_bio(BIO *bp, PKCS8_PRIV_KEY_INFO *p8inf);
+OV_API int i2d_PKCS8PrivateKeyInfo_fp(FILE *fp, EVP_PKEY *key);
+OV_API int i2d_PKCS8PrivateKeyInfo_bio(BIO *bp, EVP_PKEY *key);
+OV_API EVP_PKEY *d2i_PUBKEY_fp(FILE *fp, EVP_PKEY **a);
+OV_API int i2d_PUBKEY_fp(FILE *fp, EVP_PKEY *pkey);
+OV_API EVP_PKEY *d2i_PUBKEY_bio(BIO *bp, EVP_PKEY **a);
+OV_API int i2d_PUBKEY_bio(BIO *bp, EVP_PKEY *pkey);
+OV_API EVP_PKEY *d2i_PrivateKey_fp(FILE *fp, EVP_PKEY **a);
+OV_API int i2d_PrivateKey_fp(FILE *fp, EVP_PKEY *pkey);
+OV_API EVP_PKEY *d2i_PrivateKey_bio(BIO *bp, EVP_PKEY **a);
+OV_API int i2d_PrivateKey_bio(BIO *bp, EVP_PKEY *pkey);
+OV_API RSA *d2i_RSA_PUBKEY_fp(FILE *fp, RSA **rsa);
+OV_API int i2d_RSA_PUBKEY_fp(FILE *fp, RSA *rsa);
+OV_API RSA *d2i_RSA_PUBKEY_bio(BIO *bp, RSA **rsa);
+OV_API int i2d_RSA_PUBKEY_bio(BIO *bp, RSA *rsa);
+OV_API DSA *d2i_DSA_PUBKEY_fp(FILE *fp, DSA **dsa);
+OV_API int i2d_DSA_PUBKEY_fp(FILE *fp, DSA *dsa);
+OV_API DSA *d2i_DSA_PUBKEY_bio(BIO *bp, DSA **dsa);
+OV_API int i2d_DSA_PUBKEY_bio(BIO *bp, DSA *dsa);
+OV_API struct ec_key_st *d2i_EC_PUBKEY_fp(FILE *fp, struct ec_key_st **eckey);
+OV_API int i2d_EC_PUBKEY_fp(FILE *fp, struct ec_key_st *eckey);
+OV_API struct ec_key_st *d2i_EC_PUBKEY_bio(BIO *bp, struct ec_key_st **eckey);
+OV_API int i2d_EC_PUBKEY_bio(BIO *bp, struct ec_key_st *eckey);
+OV_API struct ec_key_st *d2i_ECPrivateKey_fp(FILE *fp, struct ec_key_st **eckey);
+OV_API int i2d_ECPrivateKey_fp(FILE *fp, struct ec_key_st *eckey);
+OV_API struct ec_key_st *d2i_ECPrivateKey_bio(BIO *bp, struct ec_key_st **eckey);
+OV_API int i2d_ECPrivateKey_bio(BIO *bp, struct ec_key_st *eckey);
 /* Blocks X509_print_ex leaves out: each bit suppresses one. */
 #define X509_FLAG_COMPAT 0
 #define X509_FLAG_NO_HEADER 0x1L
@@ -750,9 +793,9 @@ OV_API NETSCAPE_CERT_SEQUENCE *d2i_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE
                                                           const unsigned char **in, long len);
 OV_API int i2d_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE *a, unsigned char **out);
 
-/* A private key as found in a mixed PEM file. Until keys have their own holder, dec_pkey stays
- * null and the key's DER bytes are kept in key_data (owned when key_free is set), with the key
- * kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
+/* A private key as found in a mixed PEM file: the decoded key in dec_pkey (null while the block
+ * is still encrypted), its DER bytes as read in key_data (owned when key_free is set), and the
+ * key kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
 typedef struct private_key_st {
   int version;
   X509_ALGOR *enc_algor;
@@ -802,6 +845,8 @@ OV_API RSA *d2i_RSA_PUBKEY(RSA **a, const unsigned char **pp, long length);
 OV_API int i2d_RSA_PUBKEY(RSA *a, unsigned char **pp);
 OV_API DSA *d2i_DSA_PUBKEY(DSA **a, const unsigned char **pp, long length);
 OV_API int i2d_DSA_PUBKEY(DSA *a, unsigned char **pp);
+OV_API struct ec_key_st *d2i_EC_PUBKEY(struct ec_key_st **a, const unsigned char **pp, long length);
+OV_API int i2d_EC_PUBKEY(struct ec_key_st *a, unsigned char **pp);
 OV_API EVP_PKEY *X509_get_pubkey(X509 *x);
 OV_API int X509_set_pubkey(X509 *x, EVP_PKEY *pkey);
 OV_API EVP_PKEY *X509_REQ_get_pubkey(X509_REQ *req);

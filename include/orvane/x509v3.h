@@ -11,6 +11,7 @@
 #include <orvane/safestack.h>
 #include <orvane/x509.h>
 #include <orvane/conf.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -374,6 +375,185 @@ OV_API PROXY_CERT_INFO_EXTENSION *d2i_PROXY_CERT_INFO_EXTENSION(PROXY_CERT_INFO_
 OV_API int i2d_PROXY_CERT_INFO_EXTENSION(PROXY_CERT_INFO_EXTENSION *a, unsigned char **out);
 
 
+/* ==== Value records of the other built-in extensions, and the functions that turn values into
+ * text and back ==== */
+
+/* PrivateKeyUsagePeriod { notBefore [0], notAfter [1] GeneralizedTime OPTIONAL }. */
+typedef struct PKEY_USAGE_PERIOD_st {
+  ASN1_GENERALIZEDTIME *notBefore;
+  ASN1_GENERALIZEDTIME *notAfter;
+} PKEY_USAGE_PERIOD;
+
+/* AccessDescription { accessMethod OBJECT, accessLocation GeneralName }. */
+typedef struct ACCESS_DESCRIPTION_st {
+  ASN1_OBJECT *method;
+  GENERAL_NAME *location;
+} ACCESS_DESCRIPTION;
+typedef PTR_STACK AUTHORITY_INFO_ACCESS; /* of ACCESS_DESCRIPTION */
+
+/* DistributionPointName: type 0 fullname [0] GeneralNames, 1 relativename [1] RDN. */
+typedef struct DIST_POINT_NAME_st {
+  int type;
+  union {
+    GENERAL_NAMES *fullname;
+    PTR_STACK *relativename; /* of X509_NAME_ENTRY */
+  } name;
+} DIST_POINT_NAME;
+
+typedef struct DIST_POINT_st {
+  DIST_POINT_NAME *distpoint;
+  ASN1_BIT_STRING *reasons;
+  GENERAL_NAMES *CRLissuer;
+} DIST_POINT;
+typedef PTR_STACK CRL_DIST_POINTS; /* of DIST_POINT */
+
+/* GeneralSubtree { base GeneralName, minimum [0] INTEGER OPTIONAL, maximum [1] INTEGER OPTIONAL }. */
+typedef struct GENERAL_SUBTREE_st {
+  GENERAL_NAME *base;
+  ASN1_INTEGER *minimum;
+  ASN1_INTEGER *maximum;
+} GENERAL_SUBTREE;
+
+typedef struct NAME_CONSTRAINTS_st {
+  PTR_STACK *permittedSubtrees; /* of GENERAL_SUBTREE */
+  PTR_STACK *excludedSubtrees;  /* of GENERAL_SUBTREE */
+} NAME_CONSTRAINTS;
+
+/* Strong extranet: SXNET { version INTEGER, ids SEQUENCE OF SXNETID { zone, user } }. */
+typedef struct SXNET_ID_st {
+  ASN1_INTEGER *zone;
+  ASN1_OCTET_STRING *user;
+} SXNETID;
+typedef struct SXNET_st {
+  ASN1_INTEGER *version;
+  PTR_STACK *ids; /* of SXNETID */
+} SXNET;
+
+OV_API const ASN1_ITEM *PKEY_USAGE_PERIOD_it(void);
+OV_API PKEY_USAGE_PERIOD *PKEY_USAGE_PERIOD_new(void);
+OV_API void PKEY_USAGE_PERIOD_free(PKEY_USAGE_PERIOD *a);
+OV_API PKEY_USAGE_PERIOD *d2i_PKEY_USAGE_PERIOD(PKEY_USAGE_PERIOD **a, const unsigned char **in,
+                                                long len);
+OV_API int i2d_PKEY_USAGE_PERIOD(PKEY_USAGE_PERIOD *a, unsigned char **out);
+OV_API const ASN1_ITEM *ACCESS_DESCRIPTION_it(void);
+OV_API ACCESS_DESCRIPTION *ACCESS_DESCRIPTION_new(void);
+OV_API void ACCESS_DESCRIPTION_free(ACCESS_DESCRIPTION *a);
+OV_API ACCESS_DESCRIPTION *d2i_ACCESS_DESCRIPTION(ACCESS_DESCRIPTION **a,
+                                                  const unsigned char **in, long len);
+OV_API int i2d_ACCESS_DESCRIPTION(ACCESS_DESCRIPTION *a, unsigned char **out);
+OV_API int i2a_ACCESS_DESCRIPTION(BIO *bp, ACCESS_DESCRIPTION *a);
+OV_API const ASN1_ITEM *AUTHORITY_INFO_ACCESS_it(void);
+OV_API AUTHORITY_INFO_ACCESS *AUTHORITY_INFO_ACCESS_new(void);
+OV_API void AUTHORITY_INFO_ACCESS_free(AUTHORITY_INFO_ACCESS *a);
+OV_API AUTHORITY_INFO_ACCESS *d2i_AUTHORITY_INFO_ACCESS(AUTHORITY_INFO_ACCESS **a,
+                                                        const unsigned char **in, long len);
+OV_API int i2d_AUTHORITY_INFO_ACCESS(AUTHORITY_INFO_ACCESS *a, unsigned char **out);
+OV_API const ASN1_ITEM *DIST_POINT_NAME_it(void);
+OV_API DIST_POINT_NAME *DIST_POINT_NAME_new(void);
+OV_API void DIST_POINT_NAME_free(DIST_POINT_NAME *a);
+OV_API DIST_POINT_NAME *d2i_DIST_POINT_NAME(DIST_POINT_NAME **a, const unsigned char **in,
+                                            long len);
+OV_API int i2d_DIST_POINT_NAME(DIST_POINT_NAME *a, unsigned char **out);
+OV_API const ASN1_ITEM *DIST_POINT_it(void);
+OV_API DIST_POINT *DIST_POINT_new(void);
+OV_API void DIST_POINT_free(DIST_POINT *a);
+OV_API DIST_POINT *d2i_DIST_POINT(DIST_POINT **a, const unsigned char **in, long len);
+OV_API int i2d_DIST_POINT(DIST_POINT *a, unsigned char **out);
+OV_API const ASN1_ITEM *CRL_DIST_POINTS_it(void);
+OV_API CRL_DIST_POINTS *CRL_DIST_POINTS_new(void);
+OV_API void CRL_DIST_POINTS_free(CRL_DIST_POINTS *a);
+OV_API CRL_DIST_POINTS *d2i_CRL_DIST_POINTS(CRL_DIST_POINTS **a, const unsigned char **in,
+                                            long len);
+OV_API int i2d_CRL_DIST_POINTS(CRL_DIST_POINTS *a, unsigned char **out);
+OV_API const ASN1_ITEM *GENERAL_SUBTREE_it(void);
+OV_API GENERAL_SUBTREE *GENERAL_SUBTREE_new(void);
+OV_API void GENERAL_SUBTREE_free(GENERAL_SUBTREE *a);
+OV_API const ASN1_ITEM *NAME_CONSTRAINTS_it(void);
+OV_API NAME_CONSTRAINTS *NAME_CONSTRAINTS_new(void);
+OV_API void NAME_CONSTRAINTS_free(NAME_CONSTRAINTS *a);
+OV_API const ASN1_ITEM *SXNETID_it(void);
+OV_API SXNETID *SXNETID_new(void);
+OV_API void SXNETID_free(SXNETID *a);
+OV_API SXNETID *d2i_SXNETID(SXNETID **a, const unsigned char **in, long len);
+OV_API int i2d_SXNETID(SXNETID *a, unsigned char **out);
+OV_API const ASN1_ITEM *SXNET_it(void);
+OV_API SXNET *SXNET_new(void);
+OV_API void SXNET_free(SXNET *a);
+OV_API SXNET *d2i_SXNET(SXNET **a, const unsigned char **in, long len);
+OV_API int i2d_SXNET(SXNET *a, unsigned char **out);
+OV_API int SXNET_add_id_asc(SXNET **psx, const char *zone, const char *user, int userlen);
+OV_API int SXNET_add_id_ulong(SXNET **psx, unsigned long lzone, const char *user, int userlen);
+OV_API int SXNET_add_id_INTEGER(SXNET **psx, ASN1_INTEGER *izone, const char *user, int userlen);
+OV_API ASN1_OCTET_STRING *SXNET_get_id_asc(SXNET *sx, const char *zone);
+OV_API ASN1_OCTET_STRING *SXNET_get_id_ulong(SXNET *sx, unsigned long lzone);
+OV_API ASN1_OCTET_STRING *SXNET_get_id_INTEGER(SXNET *sx, ASN1_INTEGER *zone);
+
+/* General names as text and from text. */
+OV_API PTR_STACK *i2v_GENERAL_NAME(X509V3_EXT_METHOD *method, GENERAL_NAME *gen, PTR_STACK *ret);
+OV_API PTR_STACK *i2v_GENERAL_NAMES(X509V3_EXT_METHOD *method, GENERAL_NAMES *gen,
+                                    PTR_STACK *ret);
+OV_API int GENERAL_NAME_print(BIO *out, GENERAL_NAME *gen);
+OV_API GENERAL_NAME *a2i_GENERAL_NAME(GENERAL_NAME *out, const X509V3_EXT_METHOD *method,
+                                      X509V3_CTX *ctx, int gen_type, const char *value,
+                                      int is_nc);
+OV_API GENERAL_NAME *v2i_GENERAL_NAME(const X509V3_EXT_METHOD *method, X509V3_CTX *ctx,
+                                      CONF_ENTRY *cnf);
+OV_API GENERAL_NAME *v2i_GENERAL_NAME_ex(GENERAL_NAME *out, const X509V3_EXT_METHOD *method,
+                                         X509V3_CTX *ctx, CONF_ENTRY *cnf, int is_nc);
+OV_API GENERAL_NAMES *v2i_GENERAL_NAMES(const X509V3_EXT_METHOD *method, X509V3_CTX *ctx,
+                                        PTR_STACK *nval);
+OV_API int X509V3_NAME_from_section(X509_NAME *nm, PTR_STACK *dn_sk, unsigned long chtype);
+OV_API PTR_STACK *X509_get1_email(X509 *x);
+OV_API PTR_STACK *X509_REQ_get1_email(X509_REQ *x);
+OV_API void X509_email_free(PTR_STACK *sk);
+
+/* Other value converters. */
+OV_API char *i2s_ASN1_OCTET_STRING(X509V3_EXT_METHOD *method, ASN1_OCTET_STRING *oct);
+OV_API ASN1_OCTET_STRING *s2i_ASN1_OCTET_STRING(X509V3_EXT_METHOD *method, X509V3_CTX *ctx,
+                                                const char *str);
+OV_API char *i2s_ASN1_ENUMERATED_TABLE(X509V3_EXT_METHOD *method, ASN1_ENUMERATED *aint);
+
+/* Creation from configuration text. */
+OV_API X509_EXTENSION *X509V3_EXT_nconf(CONF *conf, X509V3_CTX *ctx, const char *name,
+                                        const char *value);
+OV_API X509_EXTENSION *X509V3_EXT_nconf_nid(CONF *conf, X509V3_CTX *ctx, int ext_nid,
+                                            const char *value);
+OV_API X509_EXTENSION *X509V3_EXT_conf(LHASH *conf, X509V3_CTX *ctx, const char *name,
+                                       const char *value);
+OV_API X509_EXTENSION *X509V3_EXT_conf_nid(LHASH *conf, X509V3_CTX *ctx, int ext_nid,
+                                           const char *value);
+OV_API int X509V3_EXT_add_nconf_sk(CONF *conf, X509V3_CTX *ctx, const char *section,
+                                   PTR_STACK **sk);
+OV_API int X509V3_EXT_add_nconf(CONF *conf, X509V3_CTX *ctx, const char *section, X509 *cert);
+OV_API int X509V3_EXT_REQ_add_nconf(CONF *conf, X509V3_CTX *ctx, const char *section,
+                                    X509_REQ *req);
+OV_API int X509V3_EXT_CRL_add_nconf(CONF *conf, X509V3_CTX *ctx, const char *section,
+                                    X509_CRL *crl);
+OV_API int X509V3_EXT_add_conf(LHASH *conf, X509V3_CTX *ctx, const char *section, X509 *cert);
+OV_API int X509V3_EXT_REQ_add_conf(LHASH *conf, X509V3_CTX *ctx, const char *section,
+                                   X509_REQ *req);
+OV_API int X509V3_EXT_CRL_add_conf(LHASH *conf, X509V3_CTX *ctx, const char *section,
+                                   X509_CRL *crl);
+OV_API void X509V3_set_ctx(X509V3_CTX *ctx, X509 *issuer, X509 *subject, X509_REQ *req,
+                           X509_CRL *crl, int flags);
+OV_API void X509V3_set_nconf(X509V3_CTX *ctx, CONF *conf);
+OV_API void X509V3_set_conf_lhash(X509V3_CTX *ctx, LHASH *lhash);
+OV_API char *X509V3_get_string(X509V3_CTX *ctx, const char *section, const char *name);
+OV_API PTR_STACK *X509V3_get_section(X509V3_CTX *ctx, const char *section);
+OV_API void X509V3_string_free(X509V3_CTX *ctx, char *str);
+OV_API void X509V3_section_free(X509V3_CTX *ctx, PTR_STACK *section);
+/* The generator of ASN1_generate_nconf with the sections of an extension context. */
+OV_API ASN1_TYPE *ASN1_generate_v3(const char *str, X509V3_CTX *cnf);
+
+/* Printing. */
+OV_API void X509V3_EXT_val_prn(BIO *out, PTR_STACK *val, int indent, int ml);
+OV_API int X509V3_EXT_print(BIO *out, X509_EXTENSION *ext, unsigned long flag, int indent);
+OV_API int X509V3_EXT_print_fp(FILE *out, X509_EXTENSION *ext, int flag, int indent);
+OV_API int X509V3_extensions_print(BIO *out, const char *title, PTR_STACK *exts,
+                                   unsigned long flag, int indent);
+
+/* ==== end of the value records and text functions ==== */
+
 /* ---- The cached per-certificate summary (X509.ex_flags and the values beside it) ---- */
 
 #define EXFLAG_BCONS 0x1      /* basicConstraints present */
@@ -465,12 +645,6 @@ OV_API void X509_PURPOSE_cleanup(void);
 /* Function codes: 100-199 extension registry, values and configuration; 200-249 summary,
  * purposes and signing helpers; 250-299 policy tree. */
 #define X509V3_F_X509V3_EXT_ADD 104
-#define X509V3_F_X509_PURPOSE_SET 200
-#define X509V3_F_X509_PURPOSE_ADD 201
-
-/* Reason codes: the same ranges. */
-#define X509V3_R_EXTENSION_NOT_FOUND 102
-#define X509V3_R_INVALID_PURPOSE 200
 #define X509V3_F_S2I_ASN1_IA5STRING 100
 #define X509V3_F_V2I_ASN1_BIT_STRING 101
 #define X509V3_F_V2I_BASIC_CONSTRAINTS 102
@@ -526,6 +700,7 @@ OV_API void X509_PURPOSE_cleanup(void);
 #define X509V3_F_X509_POLICY_CHECK 253
 
 /* Reason codes: the same ranges. */
+#define X509V3_R_EXTENSION_NOT_FOUND 102
 #define X509V3_R_BN_DEC2BN_ERROR 100
 #define X509V3_R_BN_TO_ASN1_INTEGER_ERROR 101
 #define X509V3_R_EXTENSION_SETTING_NOT_SUPPORTED 103
@@ -583,6 +758,10 @@ OV_API void X509_PURPOSE_cleanup(void);
 #define X509V3_R_POLICY_PATH_LENGTH_ALREADY_DEFINED 157
 #define X509V3_R_POLICY_SYNTAX_NOT_CURRENTLY_SUPPORTED 158
 #define X509V3_R_POLICY_WHEN_PROXY_LANGUAGE_REQUIRES_NO_POLICY 159
+#define X509V3_R_UNSUPPORTED_TYPE 160
+#define X509V3_F_X509_PURPOSE_SET 200
+#define X509V3_F_X509_PURPOSE_ADD 201
+#define X509V3_R_INVALID_PURPOSE 200
 /* policy tree */
 #define X509V3_R_POLICY_TREE_TOO_LARGE 250
 
@@ -603,6 +782,7 @@ OV_API X509_POLICY_NODE *X509_policy_level_get0_node(X509_POLICY_LEVEL *level, i
 OV_API const ASN1_OBJECT *X509_policy_node_get0_policy(const X509_POLICY_NODE *node);
 OV_API PTR_STACK *X509_policy_node_get0_qualifiers(const X509_POLICY_NODE *node);
 OV_API const X509_POLICY_NODE *X509_policy_node_get0_parent(const X509_POLICY_NODE *node);
+OV_API void X509_POLICY_NODE_print(BIO *out, X509_POLICY_NODE *node, int indent);
 /* END policy tree */
 
 #ifdef __cplusplus

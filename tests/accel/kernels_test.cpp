@@ -508,6 +508,61 @@ void bn_mont64_cases(Transcript& t) {
   BN_CTX_free(ctx);
 }
 
+// ---- 64-bit limb products and division: the kernels behind BN_mul, BN_sqr and BN_div ----
+
+// Products, squares and quotients at word counts across both Karatsuba thresholds and their
+// recursive splits, on random words, all-ones words
+// (a carry across every limb), zero words between non-zero ends, and a single top bit.
+void bn_words64_cases(Transcript& t) {
+  Bytes rnd(0x64b);
+  BN_CTX* ctx = BN_CTX_new();
+  BIGNUM* a = BN_new();
+  BIGNUM* b = BN_new();
+  BIGNUM* r = BN_new();
+  BIGNUM* q = BN_new();
+  auto fill = [&](BIGNUM* x, int words, int shape) {
+    std::vector<uint8_t> v = rnd.get(4 * static_cast<size_t>(words));
+    if (shape == 1) std::fill(v.begin(), v.end(), 0xff);
+    if (shape == 2 && words > 2) std::fill(v.begin() + 4, v.end() - 4, 0);
+    if (shape == 3) std::fill(v.begin(), v.end(), 0), v[0] = 0x80;
+    v[0] |= 1;
+    BN_bin2bn(v.data(), static_cast<int>(v.size()), x);
+  };
+  auto put = [&](const std::string& name, const BIGNUM* x) {
+    std::vector<uint8_t> out(static_cast<size_t>(BN_num_bytes(x)) + 1);
+    out.resize(static_cast<size_t>(BN_bn2bin(x, out.data())));
+    t.add(name, out);
+  };
+  // Every count to 100 words and from 185 to 200 (the product and square thresholds are 80 and
+  // 192 words, and their halves), then a few long ones.
+  std::vector<int> counts;
+  for (int w = 1; w <= 100; ++w) counts.push_back(w);
+  for (int w = 185; w <= 200; ++w) counts.push_back(w);
+  for (int w : {257, 385, 520}) counts.push_back(w);
+  for (int words : counts) {
+    for (int shape = 0; shape < 4; ++shape) {
+      const std::string tag = " words=" + std::to_string(words) + " shape=" + std::to_string(shape);
+      fill(a, words, shape);
+      fill(b, words > 1 ? words - (shape & 1) : 1, (shape + 1) % 4);
+      BN_mul(r, a, b, ctx);
+      put("mul" + tag, r);
+      BN_sqr(r, a, ctx);
+      put("sqr" + tag, r);
+      fill(b, 1 + words / 2, shape);  // a 3/2-length dividend over the divisor
+      BN_mul(r, a, b, ctx);
+      BN_add(r, r, a);
+      BN_div(q, r, r, b, ctx);
+      put("div q" + tag, q);
+      put("div r" + tag, r);
+    }
+  }
+  BN_free(a);
+  BN_free(b);
+  BN_free(r);
+  BN_free(q);
+  BN_CTX_free(ctx);
+}
+
 // ---- families and paths ----
 
 // The least use of each family that makes it choose its path.
@@ -537,6 +592,7 @@ constexpr FamilyRow kFamilies[] = {
     {"rc4", "words", "ORVANE_ia32cap=0", rc4_cases, nullptr},
     {"gf2m", "portable", "ORVANE_GF2M_PORTABLE=1", gf2m_cases, nullptr},
     {"bn_mont64", "portable", "ORVANE_BN_PORTABLE=1", bn_mont64_cases, nullptr},
+    {"bn_words64", "portable", "ORVANE_BN_PORTABLE=1", bn_words64_cases, nullptr},
 };
 
 struct PathRow {
@@ -556,6 +612,7 @@ constexpr PathRow kPaths[] = {
     {"rc4", "bytes", "ORVANE_ia32cap=0x10000000"},
     {"gf2m", "pclmul", ""},
     {"bn_mont64", "adx", ""},
+    {"bn_words64", "adx", ""},
 };
 
 const FamilyRow& family(const std::string& name) {

@@ -29,6 +29,7 @@
 #include <orvane/ui.h>
 #include <orvane/x509.h>
 #include <orvane/x509_vfy.h>
+#include <orvane/x509v3.h>
 
 #include "tests/asn1/test_structs.h"
 #include "tests/digest/digest_table.h"
@@ -594,8 +595,8 @@ bool ecdh_agree(std::string* out) {
   return ok;
 }
 
-std::string pkey_file(const char* name) {
-  std::FILE* f = std::fopen((std::string(OV_TEST_DATA) + "/pkey/" + name).c_str(), "rb");
+std::string data_file(const char* dir, const char* name) {
+  std::FILE* f = std::fopen((std::string(OV_TEST_DATA) + "/" + dir + "/" + name).c_str(), "rb");
   if (f == nullptr) return "";
   std::string s;
   char buf[512];
@@ -604,6 +605,8 @@ std::string pkey_file(const char* name) {
   std::fclose(f);
   return s;
 }
+
+std::string pkey_file(const char* name) { return data_file("pkey", name); }
 
 EVP_PKEY* pkey_from_p8_file(const char* name, PKCS8_PRIV_KEY_INFO** p8out) {
   const std::string der = pkey_file(name);
@@ -616,6 +619,58 @@ EVP_PKEY* pkey_from_p8_file(const char* name, PKCS8_PRIV_KEY_INFO** p8out) {
   return k;
 }
 
+// The record's encoding as hex; the record is released.
+bool p8_hex(PKCS8_PRIV_KEY_INFO* p8, std::string* out) {
+  if (p8 == nullptr) return false;
+  unsigned char* der = nullptr;
+  const int len = i2d_PKCS8_PRIV_KEY_INFO(p8, &der);
+  PKCS8_PRIV_KEY_INFO_free(p8);
+  if (len <= 0) return false;
+  *out = hex(der, static_cast<size_t>(len));
+  CRYPTO_free(der);
+  return true;
+}
+
+// The policy check on the PKITS 4.8.18 path with the initial set {NIST-test-policy-2} and an
+// explicit policy required: builds each certificate's policy cache (with user notices), the
+// tree and the user set.
+bool policy_check(std::string* out) {
+  PTR_STACK* chain = sk_new_null();
+  PTR_STACK* oids = sk_new_null();
+  bool ok = chain != nullptr && oids != nullptr;
+  // Containers report failure by their result alone: the row speaks for them.
+  if (!ok) ERR_put_error(ERR_LIB_X509V3, 0, ERR_R_MALLOC_FAILURE, __FILE__, __LINE__);
+  for (const char* name : {"pkits_user_notice_test18_ee.der", "pkits_policies_p12_ca.der",
+                           "pkits_trust_anchor.der"}) {
+    if (!ok) break;
+    const std::string der = data_file("x509v3", name);
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+    ok = x != nullptr && sk_push(chain, x);
+    if (!ok) X509_free(x);
+  }
+  ASN1_OBJECT* p2 = ok ? OBJ_txt2obj("2.16.840.1.101.3.2.1.48.2", 1) : nullptr;
+  ok = p2 != nullptr && sk_push(oids, p2);
+  if (!ok) ASN1_OBJECT_free(p2);
+  X509_POLICY_TREE* tree = nullptr;
+  int explicit_policy = 0;
+  const int r = ok ? X509_policy_check(&tree, &explicit_policy, chain, oids, 0x100) : 0;
+  if (r == 1) {
+    PTR_STACK* user = X509_policy_tree_get0_user_policies(tree);
+    char buf[80] = "";
+    for (int i = 0; i < sk_num(user); ++i) {
+      const auto* node = static_cast<const X509_POLICY_NODE*>(sk_value(user, i));
+      OBJ_obj2txt(buf, sizeof(buf), X509_policy_node_get0_policy(node), 1);
+      *out += std::string(buf) + ";";
+    }
+    *out += std::to_string(explicit_policy);
+  }
+  X509_policy_tree_free(tree);
+  sk_pop_free(chain, [](void* x) { X509_free(static_cast<X509*>(x)); });
+  sk_pop_free(oids, [](void* o) { ASN1_OBJECT_free(static_cast<ASN1_OBJECT*>(o)); });
+  return r == 1;
+}
+
 bool pkey_pkcs8_dsa(std::string* out) {
   PKCS8_PRIV_KEY_INFO* read = nullptr;
   EVP_PKEY* k = pkey_from_p8_file("dsa_p8_nsdb.der", &read);
@@ -624,13 +679,53 @@ bool pkey_pkcs8_dsa(std::string* out) {
   PKCS8_PRIV_KEY_INFO_free(read);
   PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8_broken(k, broken);
   EVP_PKEY_free(k);
+  return p8_hex(p8, out);
+}
+
+// The P-256 key with its curve spelled out: read, converted and written back unchanged.
+bool pkey_pkcs8_ec_explicit(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("../eckey/ec_p8_explicit.der", nullptr);
+  if (k == nullptr) return false;
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(k);
+  EVP_PKEY_free(k);
+  return p8_hex(p8, out);
+}
+
+X509_SIG* sig_from_file(const char* name) {
+  const std::string der = pkey_file(name);
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  return d2i_X509_SIG(nullptr, &p, static_cast<long>(der.size()));
+}
+
+// pycryptodome's PBES2 (HMAC-SHA1, AES-128) record decrypted back to its PrivateKeyInfo.
+bool pkcs8_decrypt_pbes2(std::string* out) {
+  X509_SIG* sig = sig_from_file("../eckey/ec_p8_pbes2_aes128.der");
+  if (sig == nullptr) return false;
+  PKCS8_PRIV_KEY_INFO* p8 = PKCS8_decrypt(sig, "P", 1);
+  X509_SIG_free(sig);
+  return p8_hex(p8, out);
+}
+
+// The same record encrypted under PKCS#12 three-key DES and PBES2, each decrypted again.
+bool pkcs8_encrypt_roundtrip(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("../eckey/ec_p8.der", nullptr);
+  if (k == nullptr) return false;
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(k);
+  EVP_PKEY_free(k);
   if (p8 == nullptr) return false;
-  unsigned char* der = nullptr;
-  const int len = i2d_PKCS8_PRIV_KEY_INFO(p8, &der);
+  unsigned char salt[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  X509_SIG* a = PKCS8_encrypt(NID_pbe_WithSHA1And3_Key_TripleDES_CBC, nullptr, "pw", 2, salt,
+                              sizeof salt, 3, p8);
+  X509_SIG* b = PKCS8_encrypt(-1, EVP_aes_128_cbc(), "pw", 2, salt, sizeof salt, 3, p8);
   PKCS8_PRIV_KEY_INFO_free(p8);
-  if (len <= 0) return false;
-  *out = hex(der, static_cast<size_t>(len));
-  CRYPTO_free(der);
+  PKCS8_PRIV_KEY_INFO* da = a != nullptr ? PKCS8_decrypt(a, "pw", 2) : nullptr;
+  PKCS8_PRIV_KEY_INFO* db = b != nullptr ? PKCS8_decrypt(b, "pw", 2) : nullptr;
+  X509_SIG_free(a);
+  X509_SIG_free(b);
+  std::string ha, hb;
+  const bool ok = p8_hex(da, &ha) & p8_hex(db, &hb);
+  if (!ok || ha != hb) return false;
+  *out = ha;
   return true;
 }
 
@@ -648,6 +743,90 @@ bool pkey_sign_rsa(std::string* out) {
   if (!ok) return false;
   *out = hex(sig, len);
   return true;
+}
+
+// Extensions from a configuration section, added to a list and printed; the values are those
+// Go's crypto/x509 encodes for the same settings (tests/data/x509v3/go_exts.der).
+bool x509v3_from_conf(std::string* out) {
+  static const char kText[] =
+      "[e]\nbasicConstraints = critical,CA:TRUE,pathlen:0\n"
+      "keyUsage = digitalSignature,keyCertSign\n"
+      "subjectAltName = DNS:www.example.com,email:a@example.com,IP:10.0.0.1,IP:2001:db8::1,"
+      "URI:http://x.example/y\n"
+      "certificatePolicies = 1.2.3.4,anyPolicy\n";
+  ConfPtr conf(NCONF_new(nullptr));
+  BIO* in = BIO_new_mem_buf(const_cast<char*>(kText), -1);
+  long eline = 0;
+  const bool loaded = conf && in != nullptr && NCONF_load_bio(conf.get(), in, &eline) == 1;
+  BIO_free(in);
+  if (!loaded) return false;
+  X509V3_CTX ctx;
+  std::memset(&ctx, 0, sizeof ctx);
+  X509V3_set_ctx(&ctx, nullptr, nullptr, nullptr, nullptr, CTX_TEST);
+  X509V3_set_nconf(&ctx, conf.get());
+  PTR_STACK* exts = nullptr;
+  bool ok = X509V3_EXT_add_nconf_sk(conf.get(), &ctx, "e", &exts) == 1 && sk_num(exts) == 4;
+  BIO* text = ok ? BIO_new(BIO_s_mem()) : nullptr;
+  ok = ok && text != nullptr && X509V3_extensions_print(text, "X509v3 extensions", exts, 0, 4) == 1;
+  BIO_free(text);
+  std::string fp;
+  for (int i = 0; ok && i < sk_num(exts); ++i) {
+    auto* ex = static_cast<X509_EXTENSION*>(sk_value(exts, i));
+    fp += (i ? ":" : "") + hex(ex->value->data, static_cast<size_t>(ex->value->length));
+  }
+  sk_pop_free(exts, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
+  if (!ok) return false;
+  *out = fp;
+  return true;
+}
+
+X509* cert_file(const char* name) {
+  const std::string der = pkey_file((std::string("../x509/") + name).c_str());
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+}
+
+// certtool's CA signed anew with the pycryptodome RSA key, encoded, read back and verified.
+bool x509_sign_verify(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("rsa_pkcs8.der", nullptr);
+  X509* x = cert_file("certtool_cert.der");
+  bool ok = k != nullptr && x != nullptr && X509_set_pubkey(x, k) &&
+            X509_sign(x, k, EVP_sha256()) > 0;
+  unsigned char* der = nullptr;
+  const int n = ok ? i2d_X509(x, &der) : -1;
+  X509_free(x);
+  x = nullptr;
+  if (n > 0) {
+    const unsigned char* p = der;
+    x = d2i_X509(nullptr, &p, n);
+  }
+  ok = x != nullptr && X509_verify(x, k) == 1;
+  if (ok) *out = hex(x->signature->data, static_cast<size_t>(x->signature->length));
+  CRYPTO_free(der);
+  X509_free(x);
+  EVP_PKEY_free(k);
+  return ok;
+}
+
+// The extension summary of two certificates through its readers. A failed allocation while
+// it is computed must leave an error: the certificate is then marked invalid, not unrestricted.
+bool x509_summary(std::string* out) {
+  X509* ca = cert_file("certtool_cert.der");
+  X509* go = cert_file("go_cert.der");
+  bool ok = ca != nullptr && go != nullptr;
+  if (ok) {
+    ERR_clear_error();
+    const int issued = X509_check_issued(ca, ca);
+    const int server_ca = X509_check_purpose(ca, X509_PURPOSE_SSL_SERVER, 1);
+    const int go_ca = X509_check_ca(go);
+    const int same = X509_cmp(ca, go) != 0 ? 1 : 0;
+    ok = ERR_peek_error() == 0;
+    *out = std::to_string(issued) + std::to_string(server_ca) + std::to_string(go_ca) +
+           std::to_string(same);
+  }
+  X509_free(ca);
+  X509_free(go);
+  return ok;
 }
 
 }  // namespace
@@ -698,13 +877,26 @@ std::vector<Row> all_rows() {
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
       {"engine_add_find_remove", engine_list, "found"},
       {"ui_build_prompt", ui_build, "built"},
+      // pycryptodome wrote the PrivateKeyInfo (tests/data/eckey/make_fixtures.sh).
+      {"pkcs8_decrypt_pbes2", pkcs8_decrypt_pbes2, "308187020100301306072a8648ce3d020106082a8648ce3d030107046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
+      {"pkcs8_encrypt_roundtrip", pkcs8_encrypt_roundtrip, "308187020100301306072a8648ce3d020106082a8648ce3d030107046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
+      // pycryptodome assembled the record (tests/data/eckey/make_fixtures.sh).
+      {"pkey_pkcs8_ec_explicit_curve", pkey_pkcs8_ec_explicit, "308201610201003081ec06072a8648ce3d02013081e0020101302c06072a8648ce3d0101022100ffffffff00000001000000000000000000000000ffffffffffffffffffffffff30440420ffffffff00000001000000000000000000000000fffffffffffffffffffffffc04205ac635d8aa3a93e7b3ebbd55769886bc651d06b0cc53b0f63bce3c3e27d2604b0441046b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c2964fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5022100ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551020101046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
       {"pkey_pkcs8_dsa_database_layout", pkey_pkcs8_dsa, "308201d10201003082012b06072a8648ce3804013082011e02818100a2b601dab3faa1e9dce69891b4341ec66b7ff990c1148567e605cb97c503663db05f9b1ac41122c2c7d06715aeff1798fda5f55cdd60c7d1a6dfad24fffeafb6b1a93e2ca38d1ff504a3b6e91c77bca5e6bcf1442e012f19141cbda1b05dc5290bf802eb5ceeb1fdc1e17ad37e8c9ba12e1b1004e3ad6b3607fe824f53547ddd02150090c4b9f52b5ea6b05fd770e22bda50345b41c019028180412cca28f48eeaf9324d5990131c1b6c2f23c8c4519215d7dae115135f8b431a804736a44e688a32d22bf48675ff10f95213280139f9eccfe6927d2a9bcbcf125786a8ab2e35412fdff40b5728e1839f6ce11860d7b3db10a843d42d603e3c2ac317adec52dd88037d2c46fa9246109a800e6487a0eb20b6e6a5bdf42c8f169204819c3081990281802e083e66368c141900b5dd65b1e590fa3fce6ee87e1f2e36490394262b7b9d0098abf9a7167d76c580bfae4aa0bdabecaf51ef6a2ea354510c36739fc43b27a0c48a0a53399984f5ff65db6c9b0fe2ff28690ef85fd5db147f671952d89e585aac2cccd10000f4168e15917ee42088fce7c86ff7a43e85b7fd34ae16cc3290a30214204e56855b011ff4a775f79f67df72c27052eeb1"},
+      {"x509_policy_check_pkits_4_8_18", policy_check, "2.16.840.1.101.3.2.1.48.2;1"},
       {"pkey_sign_rsa_sha256", pkey_sign_rsa, "98f6488428bd3d74e7e02373338631a71498b2a8b1ec698096068fb45e48113863f1687b5e4c55288ad44cb7cdef3d1f083c3b652a4d790676b8a5f9b77c2606a766504ee3f834b9dfd8ce7e26f4ad04711295133e93de4bea995ed742a42f82cae2996b4610b0e78a94731322c211368ef40e156e47f6299844d681a33ca5b1"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
       {"store_mixed_file", store_mixed_file, "1cr"},
       {"x509_verify_chain_with_crls", verify_chain_with_crls, "1:0 0:23 "},
       {"ecdsa_sign_verify", ecdsa_sign_verify, "verified"},
       {"ecdh_agree", ecdh_agree, ""},
+      {"x509v3_extensions_from_conf", x509v3_from_conf,
+       "30060101ff020100:03020284:304c820f7777772e6578616d706c652e636f6d810d61406578616d706c652e63"
+       "6f6d87040a000001871020010db80000000000000000000000018612687474703a2f2f782e6578616d706c652f"
+       "79:300f300506032a030430060604551d2000"},
+      {"x509_sign_verify", x509_sign_verify, ""},
+      // X509_check_issued 0, SSL server CA 1, Go's CA:TRUE without keyCertSign 0, different.
+      {"x509_summary", x509_summary, "0101"},
   };
   for (const CipherRow& c : all_ciphers())
     rows.push_back({"cipher_" + test_name(c.name),

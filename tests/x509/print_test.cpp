@@ -229,4 +229,30 @@ TEST_F(X509Print, CerttoolRequestAndSpki) {
   NETSCAPE_SPKI_free(spki);
 }
 
+// An attribute whose SET of values is empty (received that way) has no value to print.
+TEST_F(X509Print, RequestAttributeWithEmptySet) {
+  X509_REQ* req = X509_REQ_new();
+  ASSERT_NE(req, nullptr);
+  X509_ATTRIBUTE* attr = X509_ATTRIBUTE_new();
+  ASSERT_NE(attr, nullptr);
+  ASN1_OBJECT_free(attr->object);
+  attr->object = OBJ_nid2obj(NID_pkcs9_challengePassword);
+  attr->single = 0;
+  attr->value.set = sk_new_null();
+  ASSERT_TRUE(sk_push(req->req_info->attributes, attr));
+  req->req_info->enc.modified = 1;
+  X509_REQ* back = ov::test::from_der(ov::test::der_of(req, i2d_X509_REQ), d2i_X509_REQ);
+  ASSERT_NE(back, nullptr);
+  int ret = 0;
+  const std::string t = capture(
+      [&](BIO* b) { return X509_REQ_print_ex(b, back, 0, X509_FLAG_NO_PUBKEY | X509_FLAG_NO_SIGDUMP); },
+      &ret);
+  EXPECT_EQ(ret, 1);
+  EXPECT_TRUE(has(t, "        Attributes:\n"
+                     "            challengePassword        :unable to print attribute\n"))
+      << t;
+  X509_REQ_free(back);
+  X509_REQ_free(req);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <orvane/asn1.h>
+#include <orvane/bio.h>
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/obj_mac.h>
@@ -509,6 +510,14 @@ TEST_F(PolicyTree, AnyPolicyIntermediatePassesPoliciesDown) {
   const X509_POLICY_NODE* p2_top = X509_policy_node_get0_parent(mid_p2);
   EXPECT_EQ(oid_text(X509_policy_node_get0_policy(p2_top)), kP2);
   EXPECT_EQ(X509_policy_node_get0_parent(p2_top), any0);
+  Owned<BIO, BIO_free> mem(BIO_new(BIO_s_mem()));
+  X509_POLICY_NODE_print(mem.get(), const_cast<X509_POLICY_NODE*>(mid_p2), 2);
+  X509_POLICY_NODE_print(mem.get(), const_cast<X509_POLICY_NODE*>(p2_top), 0);
+  char* text = nullptr;
+  const long n = BIO_get_mem_data(mem.get(), &text);
+  EXPECT_EQ(std::string(text, static_cast<size_t>(n)),
+            std::string("  Policy: ") + kP2 + "\n    Non Critical\n    CPS: http://cps.example/\n" +
+                "Policy: " + kP2 + "\n  Non Critical\n  No Qualifiers\n");
   // Level 1 kept only P2; the target's node hangs from the level-2 P2.
   EXPECT_EQ(X509_policy_level_node_count(X509_policy_tree_get0_level(tree, 1)), 1);
   X509_POLICY_LEVEL* bottom = X509_policy_tree_get0_level(tree, 3);
@@ -647,6 +656,12 @@ TEST_F(PolicyTree, NullArguments) {
   X509_POLICY_TREE* tree = nullptr;
   EXPECT_EQ(X509_policy_check(nullptr, &explicit_policy, nullptr, nullptr, 0), 0);
   EXPECT_EQ(X509_policy_check(&tree, nullptr, nullptr, nullptr, 0), 0);
+  PTR_STACK* holes = sk_new_null();
+  sk_push(holes, nullptr);
+  sk_push(holes, nullptr);
+  EXPECT_EQ(X509_policy_check(&tree, &explicit_policy, holes, nullptr, 0), 0);
+  EXPECT_EQ(tree, nullptr);
+  sk_free(holes);
   ERR_clear_error();
   X509_policy_tree_free(nullptr);
   EXPECT_EQ(X509_policy_tree_level_count(nullptr), 0);
