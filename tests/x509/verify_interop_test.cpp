@@ -1,6 +1,7 @@
 // tests/x509/verify_interop_test.cpp: independent verdicts on the chains of tests/data/verify
-// from GnuTLS certtool (--verify, with CRLs) and Go's crypto/x509 (go_verify/main.go), compared
-// with X509_verify_cert at the current time (the path that reads the clock).
+// from GnuTLS certtool (--verify, with CRLs), NSS vfychain (PKIX, SSL server usage) and Go's
+// crypto/x509 (go_verify/main.go), compared with X509_verify_cert at the current time (the path
+// that reads the clock).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,6 +122,20 @@ TEST(VerifyInterop, Certtool) {
     const std::string out = run(cmd);
     const bool theirs = out.find("Chain verification output: Verified.") != std::string::npos;
     EXPECT_EQ(theirs, c.valid) << out;
+    EXPECT_EQ(ours(c), c.valid);
+  }
+}
+
+TEST(VerifyInterop, Nss) {
+  if (!have("vfychain")) GTEST_SKIP() << "vfychain (libnss3-tools) not installed";
+  for (const Case& c : kCases) {
+    // NSS, like GnuTLS, wants a trust anchor to be a CA; it reads CRLs only from a database.
+    if (std::string(c.tag) == "self" || c.crl != nullptr) continue;
+    SCOPED_TRACE(c.tag);
+    std::string cmd = "vfychain -a -pp -u 1 " + fixture(c.leaf);
+    for (const std::string& n : c.intermediates) cmd += " " + fixture(n);
+    const std::string out = run(cmd + " -t " + fixture(c.root));
+    EXPECT_EQ(out.find("Chain is good!") != std::string::npos, c.valid) << out;
     EXPECT_EQ(ours(c), c.valid);
   }
 }
