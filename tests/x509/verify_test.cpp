@@ -494,6 +494,10 @@ TEST_F(VerifyTest, TimeAdj) {
   ASN1_TIME* u = make_time(V_ASN1_UTCTIME, "990101000000Z");
   ASSERT_EQ(X509_time_adj(u, -1, &base), u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(u->data), u->length), "261231235959Z");
+  // UTCTime cannot hold 2050: the call fails and leaves the time as it was.
+  time_t late = 2524608000;
+  EXPECT_EQ(X509_time_adj(u, 0, &late), nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(u->data), u->length), "261231235959Z");
   ASN1_TIME* fresh = X509_gmtime_adj(nullptr, 0);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(X509_cmp_time(fresh, nullptr), -1);
