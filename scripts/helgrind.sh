@@ -19,5 +19,6 @@ run test_engine 'EngineConcurrency.*'
 run test_threads '*'
 run test_x509 'X509Threads.*'
 run test_x509 'StoreTest.ConcurrentLookupsOnOneStore'
+run test_x509 'VerifyTest.ConcurrentVerificationsShareObjects'
 run test_x509v3 'PolicyTree.SharedCertificatesAcrossThreads'
 echo "helgrind: no races reported"
