@@ -92,5 +92,8 @@ void register_nettle_pk();
 void register_gcrypt_pk();
 void register_cryptopp_pk();
 void register_mbedtls_pk();
+// The certificate-chain figure (bench/chain.cpp).
+void register_orvane_chain();
+void register_mbedtls_chain();
 
 }  // namespace bench

@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
   bench::register_cryptopp_pk();
   bench::register_mbedtls_pk();
   bench::register_gmp();
+  bench::register_orvane_chain();
+  bench::register_mbedtls_chain();
 
   std::vector<std::string> summary, legend;
   int header = -1;  // the unit of the last header printed: 1 for MB/s, 0 for op/s
