@@ -4,6 +4,7 @@
 // libgcrypt and Crypto++ have no chain verification.
 #include <mbedtls/x509_crt.h>
 #include <orvane/bio.h>
+#include <orvane/evp.h>
 #include <orvane/pem.h>
 #include <orvane/x509.h>
 #include <orvane/x509_vfy.h>
@@ -51,6 +52,8 @@ X509* decode(const std::vector<uint8_t>& der) {
 }  // namespace
 
 void register_orvane_chain() {
+  // Signature algorithms are found through the digest table, as in any program that verifies.
+  Orvane_add_all_digests();
   if (ders().root.empty()) return;
   X509_STORE* store = X509_STORE_new();
   X509* root = decode(ders().root);
