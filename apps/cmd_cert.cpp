@@ -1,0 +1,129 @@
+// apps/cmd_cert.cpp: "orvane cert", "orvane csr" and "orvane crl": show certificates, requests and
+// revocation lists as text with their fingerprints and name hashes.
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/err.h>
+#include <orvane/pem.h>
+
+#include "apps/names.h"
+#include "apps/pki.h"
+
+namespace ov::app {
+namespace {
+
+// What "show" does for each kind of record.
+struct Shown {
+  void* (*load)(const Command&, const std::string&);
+  int (*print)(BIO*, void*);
+  int (*digest)(void*, const EVP_MD*, unsigned char*, unsigned int*);
+  void (*free)(void*);
+};
+
+const Shown kCertShown{
+    [](const Command& c, const std::string& p) -> void* { return load_cert(c, p); },
+    [](BIO* b, void* x) { return X509_print(b, static_cast<X509*>(x)); },
+    [](void* x, const EVP_MD* md, unsigned char* out, unsigned int* n) {
+      return X509_digest(static_cast<X509*>(x), md, out, n);
+    },
+    [](void* x) { X509_free(static_cast<X509*>(x)); }};
+const Shown kReqShown{
+    [](const Command& c, const std::string& p) -> void* { return load_req(c, p); },
+    [](BIO* b, void* x) { return X509_REQ_print(b, static_cast<X509_REQ*>(x)); },
+    [](void* x, const EVP_MD* md, unsigned char* out, unsigned int* n) {
+      return X509_REQ_digest(static_cast<X509_REQ*>(x), md, out, n);
+    },
+    [](void* x) { X509_REQ_free(static_cast<X509_REQ*>(x)); }};
+const Shown kCrlShown{
+    [](const Command& c, const std::string& p) -> void* { return load_crl(c, p); },
+    [](BIO* b, void* x) { return X509_CRL_print(b, static_cast<X509_CRL*>(x)); },
+    [](void* x, const EVP_MD* md, unsigned char* out, unsigned int* n) {
+      return X509_CRL_digest(static_cast<X509_CRL*>(x), md, out, n);
+    },
+    [](void* x) { X509_CRL_free(static_cast<X509_CRL*>(x)); }};
+
+int show(const Command& cmd, const Parsed& args, const Shown& kind, bool is_cert) {
+  std::string path;
+  if (const int rc = one_input(cmd, args, "show", &path); rc != -1) return rc;
+  std::vector<const EVP_MD*> digests;
+  for (const auto& [name, value] : args.options) {
+    if (name != "fingerprint") continue;
+    const EVP_MD* md = find_digest(value);
+    if (md == nullptr)
+      return usage_error(cmd, "unknown digest '%s' (choose from: %s)", value.c_str(), join(digest_names(), ", ").c_str());
+    digests.push_back(md);
+  }
+  void* x = kind.load(cmd, path);
+  if (x == nullptr) return kFailure;
+  BioPtr out = mem_out();
+  bool ok = out != nullptr;
+  if (ok && !args.has("brief")) ok = kind.print(out.get(), x) == 1;
+  for (const EVP_MD* md : digests) {
+    unsigned char buf[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    ok = ok && kind.digest(x, md, buf, &n) == 1 &&
+         BIO_printf(out.get(), "%s Fingerprint=%s\n", digest_label(md), colon_hex(buf, n).c_str()) > 0;
+  }
+  if (is_cert && ok && args.has("subject-hash"))
+    ok = BIO_printf(out.get(), "subject hash: %08lx\n", X509_subject_name_hash(static_cast<X509*>(x))) > 0;
+  if (is_cert && ok && args.has("issuer-hash"))
+    ok = BIO_printf(out.get(), "issuer hash: %08lx\n", X509_issuer_name_hash(static_cast<X509*>(x))) > 0;
+  kind.free(x);
+  if (!ok) return fail_with_errors(cmd, "cannot print it");
+  return emit(cmd, args.value("output"), out.get(), false) ? 0 : kFailure;
+}
+
+// Picks the job from the first operand; each job lists the options it accepts.
+struct Job {
+  const char* name;
+  std::initializer_list<const char*> options;
+  int (*run)(const Command&, const Parsed&);
+};
+
+int dispatch(const Command& cmd, const Parsed& args, std::initializer_list<Job> jobs) {
+  const std::string job = args.operands.empty() ? "" : args.operands[0];
+  std::vector<std::string> names;
+  for (const Job& j : jobs) {
+    names.emplace_back(j.name);
+    if (job != j.name) continue;
+    if (const int rc = check_options(cmd, args, j.name, j.options); rc != -1) return rc;
+    return j.run(cmd, args);
+  }
+  if (job.empty()) return usage_error(cmd, "say what to do: %s", join(names, ", ").c_str());
+  return usage_error(cmd, "unknown job '%s' (choose from: %s)", job.c_str(), join(names, ", ").c_str());
+}
+
+int run_cert(const Command& cmd, const Parsed& args) {
+  return dispatch(cmd, args,
+                  {{"show", {"fingerprint", "subject-hash", "issuer-hash", "brief", "output"},
+                    [](const Command& c, const Parsed& a) { return show(c, a, kCertShown, true); }}});
+}
+
+int run_csr(const Command& cmd, const Parsed& args) {
+  return dispatch(cmd, args,
+                  {{"show", {"fingerprint", "brief", "output"},
+                    [](const Command& c, const Parsed& a) { return show(c, a, kReqShown, false); }}});
+}
+
+int run_crl(const Command& cmd, const Parsed& args) {
+  return dispatch(cmd, args,
+                  {{"show", {"fingerprint", "brief", "output"},
+                    [](const Command& c, const Parsed& a) { return show(c, a, kCrlShown, false); }}});
+}
+
+const Option kFingerprint{"fingerprint", 'F', "DIGEST", "show: print the fingerprint with DIGEST (repeatable)"};
+const Option kBrief{"brief", 0, nullptr, "show: leave out the text form"};
+const Option kOutput{"output", 'o', "FILE", "write to FILE instead of standard output"};
+
+OV_COMMAND("cert", "Show certificates", "show [FILE]",
+           {kFingerprint,
+            {"subject-hash", 0, nullptr, "show: print the subject name hash (the hashed-directory name)"},
+            {"issuer-hash", 0, nullptr, "show: print the issuer name hash"}, kBrief, kOutput},
+           run_cert,
+           "show prints a certificate (PEM or DER, told apart by content; no FILE or - is standard input)\n"
+           "as text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\".");
+OV_COMMAND("csr", "Show certificate requests", "show [FILE]", {kFingerprint, kBrief, kOutput}, run_csr,
+           "show prints a certificate request (PEM or DER) as text.");
+OV_COMMAND("crl", "Show certificate revocation lists", "show [FILE]", {kFingerprint, kBrief, kOutput}, run_crl,
+           "show prints a CRL (PEM or DER) as text with its revoked serial numbers.");
+
+}  // namespace
+}  // namespace ov::app
