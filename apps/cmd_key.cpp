@@ -251,11 +251,12 @@ OV_COMMAND("key", "Make, show and convert private keys; write public keys",
             {"out-pass-env", 0, "VAR", "convert: pass phrase of the key written, from variable VAR"}},
            run_key,
            "new writes a fresh private key; with standard error on a terminal it shows the prime\n"
-           "search ('.' a candidate, '+' a test round passed, '*' a prime found). show prints a private\n"
-           "or public key as text; public writes the SubjectPublicKeyInfo (PUBLIC KEY) of a key; convert\n"
-           "rewrites a private key in the form the options ask for. Input is PEM or DER, told apart by\n"
-           "content; an encrypted key asks for its pass phrase (--pass-file, --pass-env or the terminal).\n"
-           "--encrypt writes encrypted PKCS#8 (PBES2 with PBKDF2) unless --traditional is given.");
+           "search ('.' a candidate, '+' a test round passed, '*' or a line end per prime found).\n"
+           "show prints a private or public key as text; public writes the SubjectPublicKeyInfo (PUBLIC\n"
+           "KEY) of a key; convert rewrites a private key in the form the options ask for. Input is PEM\n"
+           "or DER, told apart by content; an encrypted key asks for its pass phrase (--pass-file,\n"
+           "--pass-env or the terminal). --encrypt writes encrypted PKCS#8 (PBES2 with PBKDF2) unless\n"
+           "--traditional is given.");
 
 }  // namespace
 }  // namespace ov::app

@@ -13,6 +13,7 @@
 #include <orvane/pem.h>
 #include <orvane/rsa.h>
 
+#include "apps/names.h"
 #include "apps/pki.h"
 
 namespace ov::app {
@@ -230,6 +231,7 @@ EVP_PKEY* load_key(const Command& cmd, const std::string& path, const PassSource
                    bool* is_private) {
   std::string data;
   if (!read_file(cmd, path, &data)) return nullptr;
+  load_names();
   ERR_clear_error();
   const std::string label = pem_label(data);
   *is_private = true;
@@ -267,6 +269,7 @@ EVP_PKEY* load_key(const Command& cmd, const std::string& path, const PassSource
 void* load_kind(const Command& cmd, const std::string& path, const Kind& kind) {
   std::string data;
   if (!read_file(cmd, path, &data)) return nullptr;
+  load_names();
   ERR_clear_error();
   const std::string label = pem_label(data);
   if (!label.empty()) {

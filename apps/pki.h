@@ -68,7 +68,7 @@ int number_option(const Command& cmd, const Parsed& args, const char* name, long
                   long fallback, long* out);
 
 // Progress of a prime search on standard error when it is a terminal: '.' per candidate, '+' per
-// passed test round, '*' for each prime found. finish() ends the line.
+// passed test round, '*' or a line end as each prime is found. finish() ends the line.
 class Progress {
  public:
   Progress();

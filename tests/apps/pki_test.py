@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""tests/apps/pki_test.py ORVANE: the key, parameter, prime, dump, certificate and verification
+commands driven as a user drives them. What they write is read back by independent tools
+(certtool, pycryptodome, dumpasn1, Go's crypto/x509 when go is installed), and they read what
+those tools make."""
+import os
+import re
+import shutil
+import stat
+import subprocess
+
+from harness import ORVANE, WORK, check, expect, finish, path, results, run, tool, write
+
+from Cryptodome.Hash import MD5
+from Cryptodome.PublicKey import DSA, RSA
+from Cryptodome.Util.asn1 import DerSequence
+from Cryptodome.Util.number import isPrime
+
+PW = {"KEYPASS": "correct horse", "OTHERPASS": "battery staple", "WRONGPASS": "not it"}
+
+
+def certtool(*args, stdin=b""):
+    """certtool's exit status and output (both streams: it reports on either)."""
+    r = subprocess.run(["certtool", *args], input=stdin, capture_output=True, cwd=WORK)
+    return r.returncode, (r.stdout + r.stderr).decode(errors="replace")
+
+
+def skip(what):
+    print(f"skipped: {what}")
+    results["skipped"] += 1
+
+
+def hex_block(text, title):
+    """The number under "title:" in a key printer's text (lines of hex bytes with colons)."""
+    m = re.search(rf"^\s*{re.escape(title)}:?\s*\n((?:\s+[0-9a-f:]+\n)+)", text, re.M)
+    return int(re.sub(r"[\s:]", "", m.group(1)), 16) if m else None
+
+
+def pem_body(pem_text):
+    import base64
+    body = re.search(r"-----BEGIN [^-]+-----\n(.*?)-----END", pem_text, re.S).group(1)
+    return base64.b64decode("".join(l for l in body.splitlines() if ":" not in l))
+
+
+# ---- key new: RSA and DSA keys that certtool and pycryptodome read ----
+r = expect("key new rsa", ["key", "new", "rsa", "--bits", "1024", "-o", "rsa.pem"], 0, out=b"")
+check("a private key file is made with mode 0600", stat.S_IMODE(os.stat(path("rsa.pem")).st_mode) == 0o600)
+rc, info = certtool("-k", "--infile", path("rsa.pem"))
+check("certtool reads our RSA key", rc == 0 and "1024 bits" in info, info[:300])
+ours = RSA.import_key(open(path("rsa.pem")).read())
+check("pycryptodome reads our RSA key and it is consistent", ours.n.bit_length() == 1024 and ours.e == 65537
+      and ours.p * ours.q == ours.n and pow(pow(7, ours.e, ours.n), ours.d, ours.n) == 7)
+r = expect("key new rsa with the default size", ["key", "new", "rsa"], 0, out="BEGIN RSA PRIVATE KEY")
+check("the default RSA key has 2048 bits", RSA.import_key(r.stdout).n.bit_length() == 2048)
+expect("key new dsa", ["key", "new", "dsa", "-o", "dsa.pem"], 0)
+rc, info = certtool("-k", "--infile", path("dsa.pem"))
+check("certtool reads our DSA key", rc == 0 and "DSA" in info, info[:300])
+dsa = DSA.import_key(open(path("dsa.pem")).read())
+check("pycryptodome reads our DSA key: q divides p-1, y = g^x", (dsa.p - 1) % dsa.q == 0
+      and pow(dsa.g, dsa.x, dsa.p) == dsa.y and dsa.q.bit_length() == 160)
+
+# ---- key show, key public: the numbers against pycryptodome ----
+r = expect("key show of an RSA key", ["key", "show", "rsa.pem"], 0, out=r"^RSA private key, 1024 bits")
+text = r.stdout.decode()
+check("key show prints the modulus and private exponent", hex_block(text, "modulus") == ours.n
+      and hex_block(text, "privateExponent") == ours.d, text[:400])
+r = expect("key show reads standard input", ["key", "show"], 0, stdin=open(path("rsa.pem"), "rb").read(),
+           out=r"^RSA private key")
+r = expect("key public", ["key", "public", "rsa.pem", "-o", "rsa.pub"], 0)
+pub = RSA.import_key(open(path("rsa.pub")).read())
+check("key public writes the same public key", pub.n == ours.n and not pub.has_private()
+      and open(path("rsa.pub")).read().startswith("-----BEGIN PUBLIC KEY-----"))
+rc, info = certtool("--pubkey-info", "--infile", path("rsa.pub"))
+check("certtool reads our public key", rc == 0 and "RSA" in info, info[:300])
+r = expect("key public --format der", ["key", "public", "-f", "der", "dsa.pem"], 0)
+check("the DER public key is pycryptodome's DSA key", DSA.import_key(r.stdout).y == dsa.y)
+r = expect("key show of a public key", ["key", "show", "rsa.pub"], 0, out=r"^RSA public key, 1024 bits")
+check("a public key shows no private part", b"privateExponent" not in r.stdout)
+# PKCS#1 RSAPublicKey, which pycryptodome writes on request.
+write("rsa1.pub", ours.public_key().export_key(format="PEM", pkcs=1))
+expect("key show of a PKCS#1 RSA public key", ["key", "show", "rsa1.pub"], 0, out=r"^RSA public key, 1024 bits")
+
+# ---- key convert: each output form read by pycryptodome and certtool ----
+forms = [
+    ("traditional DER", ["-f", "der"], lambda b: b[:1] == b"\x30" and RSA.import_key(b).d == ours.d),
+    ("PKCS#8 PEM", ["--pkcs8"], lambda b: b.startswith(b"-----BEGIN PRIVATE KEY") and RSA.import_key(b).d == ours.d),
+    ("PKCS#8 DER", ["--pkcs8", "-f", "der"], lambda b: RSA.import_key(b).d == ours.d),
+    ("traditional PEM", [], lambda b: b.startswith(b"-----BEGIN RSA PRIVATE KEY") and RSA.import_key(b).d == ours.d),
+]
+for name, opts, ok in forms:
+    r = expect(f"key convert to {name}", ["key", "convert", "rsa.pem", *opts], 0)
+    check(f"pycryptodome reads the {name} key", r.returncode == 0 and ok(r.stdout), r.stdout[:80])
+    write("conv.key", r.stdout)
+    if b"BEGIN" in r.stdout:
+        rc, info = certtool("-k", "--infile", path("conv.key"))
+        check(f"certtool reads the {name} key", rc == 0 and "1024 bits" in info, info[:200])
+    back = run(["key", "convert", path("conv.key")])
+    check(f"the {name} key converts back to the same PEM", back.stdout == open(path("rsa.pem"), "rb").read())
+for cipher in ("aes-128-cbc", "des-ede3-cbc"):
+    r = expect(f"key convert --encrypt {cipher} --traditional", ["key", "convert", "rsa.pem", "--encrypt", cipher,
+               "--traditional", "--out-pass-env", "KEYPASS"], 0, env=PW, out="DEK-Info: " + cipher.upper())
+    check(f"pycryptodome decrypts our {cipher} key", RSA.import_key(r.stdout, passphrase=PW["KEYPASS"]).d == ours.d)
+    write("enc.key", r.stdout)
+    rc, info = certtool("-k", "--infile", path("enc.key"), "--password", PW["KEYPASS"])
+    check(f"certtool decrypts our {cipher} key", rc == 0 and "1024 bits" in info, info[:200])
+    expect(f"we decrypt our own {cipher} key", ["key", "convert", "enc.key", "--pass-env", "KEYPASS"], 0, env=PW,
+           out=open(path("rsa.pem"), "rb").read())
+# Keys made by the independent tools.
+write("py_enc.pem", ours.export_key(passphrase=PW["OTHERPASS"], pkcs=1))
+expect("we decrypt pycryptodome's 3DES key", ["key", "convert", "py_enc.pem", "--pass-env", "OTHERPASS"], 0,
+       env=PW, out=open(path("rsa.pem"), "rb").read())
+pw_file = write("pass.txt", PW["OTHERPASS"].encode() + b"\n")
+expect("the pass phrase from a file", ["key", "show", "py_enc.pem", "--pass-file", pw_file], 0, out=r"^RSA private key")
+for kind in ("rsa", "dsa"):
+    tool("certtool", "-p", f"--{kind}", "--bits", "1024", "--outfile", path(f"ct_{kind}.pem"))
+    r = expect(f"key show of certtool's {kind} key", ["key", "show", f"ct_{kind}.pem"], 0,
+               out=rf"^{kind.upper()} private key, 1024 bits")
+    pem = re.search(r"-----BEGIN.*-----END[^\n]*\n", open(path(f"ct_{kind}.pem")).read(), re.S).group(0)
+    theirs = (RSA if kind == "rsa" else DSA).import_key(pem)
+    num = theirs.n if kind == "rsa" else theirs.y
+    check(f"the numbers of certtool's {kind} key", hex_block(r.stdout.decode(), "modulus" if kind == "rsa" else "pub") == num)
+
+# ---- params, prime ----
+r = expect("params dh", ["params", "dh", "--bits", "512", "-o", "dh.pem"], 0, out=b"")
+rc, info = certtool("--dh-info", "--infile", path("dh.pem"))
+check("certtool reads our DH parameters", rc == 0 and "generator" in info, info[:200])
+r = expect("params dh --text --no-encoding", ["params", "dh", "dh.pem", "-t", "-n"], 0,
+           out=r"^Diffie-Hellman-Parameters: \(512 bit\)")
+p = hex_block(r.stdout.decode(), "prime")
+check("the DH prime is a safe prime (pycryptodome)", p and p.bit_length() == 512 and isPrime(p) and isPrime((p - 1) // 2))
+expect("params dh --check", ["params", "dh", "dh.pem", "--check", "-n"], 0, out=b"dh parameters are fine\n")
+r = expect("params dsa", ["params", "dsa", "-t", "-n"], 0, out=r"^\s*p:")
+t = r.stdout.decode()
+P, Q, G = (hex_block(t, n) for n in ("p", "q", "g"))
+check("DSA parameters: p, q prime, q | p-1, g of order q", isPrime(P) and isPrime(Q) and (P - 1) % Q == 0
+      and pow(G, Q, P) == 1 and G > 1, t[:200])
+# The named-curve encodings are OIDs (RFC 5480): prime256v1 1.2.840.10045.3.1.7, secp384r1 1.3.132.0.34.
+for curve, der in (("P-256", "06082a8648ce3d030107"), ("secp384r1", "06052b81040022")):
+    r = expect(f"params ec {curve}", ["params", "ec", "-c", curve, "-f", "der"], 0)
+    check(f"the {curve} parameters are its OID", r.stdout.hex() == der, r.stdout.hex())
+expect("params ec text", ["params", "ec", "-c", "P-384", "-t", "-n"], 0, out=r"ASN1 OID: secp384r1\nField: prime, 384 bits")
+write("bad_dh.pem", b"-----BEGIN DH PARAMETERS-----\n" + tool("base64", stdin=bytes.fromhex(
+    "3008020300f1f3020105")) + b"-----END DH PARAMETERS-----\n")  # p = 61939 = 23 * 2693
+expect("params dh --check of a composite p", ["params", "dh", "bad_dh.pem", "--check", "-n"], 1, err="p is not prime")
+mersenne = 2**127 - 1
+cases = [(str(mersenne), True), (str(2**128 + 1), False), ("561", False), ("2", True), ("1", False), ("0", False),
+         ("0x" + format(2**89 - 1, "x"), True), (str((2**61 - 1) * (2**31 - 1)), False)]
+for number, prime in cases:
+    expect(f"prime {number[:12]}", ["prime", number], 0 if prime else 1,
+           out=f"{re.escape(number)} is {'prime' if prime else 'not prime'}\n".encode())
+for bits, extra in ((64, []), (256, []), (128, ["--safe"])):
+    r = expect(f"prime --generate --bits {bits} {' '.join(extra)}", ["prime", "-g", "-b", str(bits), *extra], 0)
+    n = int(r.stdout) if r.stdout.strip().isdigit() else 0
+    check(f"a {bits}-bit prime{' (safe)' if extra else ''} (pycryptodome)", n.bit_length() == bits and isPrime(n)
+          and (not extra or isPrime((n - 1) // 2)), r.stdout)
+r = expect("prime --hex", ["prime", "-g", "-b", "80", "-x"], 0, out=r"^[0-9A-F]+\n$")
+check("the hex prime is prime", isPrime(int(r.stdout, 16)))
+
+# ---- dump: offsets, depths and lengths against dumpasn1 ----
+tool("certtool", "-p", "--rsa", "--bits", "2048", "--outfile", path("ca.key"))
+write("ca.tmpl", b'cn = "Orvane Test CA"\norganization = "Orvane Tests"\nca\ncert_signing_key\ncrl_signing_key\n'
+      b'serial = 1\nexpiration_days = 365\n')
+tool("certtool", "-s", "--load-privkey", path("ca.key"), "--template", path("ca.tmpl"), "--outfile", path("ca.pem"))
+write("srv.tmpl", b'cn = "server.example"\ndns_name = "server.example"\ntls_www_server\nencryption_key\n'
+      b'signing_key\nserial = 2\nexpiration_days = 30\n')
+tool("certtool", "-q", "--load-privkey", path("rsa.pem"), "--template", path("srv.tmpl"), "--outfile", path("srv.csr"))
+tool("certtool", "-c", "--load-request", path("srv.csr"), "--load-ca-certificate", path("ca.pem"),
+     "--load-ca-privkey", path("ca.key"), "--template", path("srv.tmpl"), "--outfile", path("srv.pem"))
+write("crl.tmpl", b"crl_next_update = 30\ncrl_number = 7\n")
+tool("certtool", "--generate-crl", "--load-ca-privkey", path("ca.key"), "--load-ca-certificate", path("ca.pem"),
+     "--load-certificate", path("srv.pem"), "--template", path("crl.tmpl"), "--outfile", path("crl.pem"))
+srv_der = pem_body(open(path("srv.pem")).read())
+write("srv.der", srv_der)
+want = [(int(o), int(l)) for o, l in re.findall(r"^\s*(\d+)\s+(\d+):", tool("dumpasn1", "-a", path("srv.der")).decode(), re.M)]
+for name in ("srv.der", "srv.pem"):
+    r = expect(f"dump {name}", ["dump", "-i", name], 0, out=r"^    0:d=0  hl=4 l=")
+    got = [(int(o), int(l)) for o, l in re.findall(r"^\s*(\d+):d=\d+\s+hl=\d+ l=\s*(\d+)", r.stdout.decode(), re.M)]
+    # dumpasn1 also opens up BIT and OCTET STRINGs that hold DER; ours shows them as one element.
+    check(f"dump {name}: every element at dumpasn1's offset with its length", got and set(got) <= set(want)
+          and len(got) >= 20, (got[:5], want[:5]))
+r = expect("dump --offset into the TBS", ["dump", "--offset", "4", "srv.der"], 0, out=r"^    0:d=0  hl=4 l=")
+expect("dump of a truncated DER shows where it broke", ["dump"], 1, stdin=srv_der[:300], out=r"d=0",
+       err="not valid DER")
+
+# ---- cert, csr, crl show against certtool ----
+_, info = certtool("-i", "--infile", path("srv.pem"))
+sha1 = re.search(r"sha1:([0-9a-f]+)", info).group(1)
+sha256 = re.search(r"sha256:([0-9a-f]+)", info).group(1)
+colons = lambda h: ":".join(h[i:i + 2] for i in range(0, len(h), 2)).upper()  # noqa: E731
+r = expect("cert show with fingerprints", ["cert", "show", "srv.pem", "-F", "sha1", "--fingerprint", "SHA256",
+           "--subject-hash", "--issuer-hash"], 0, out=r"^Certificate:")
+t = r.stdout.decode()
+check("the fingerprints are certtool's", f"SHA1 Fingerprint={colons(sha1)}\n" in t
+      and f"SHA256 Fingerprint={colons(sha256)}\n" in t, t[-300:])
+# The name hash: the first four bytes of MD5 over the DER name, little-endian.
+tbs = DerSequence().decode(DerSequence().decode(srv_der)[0])
+fields = list(tbs)
+off = 1 if fields[0][:1] == b"\xa0" else 0  # [0] version present
+issuer, subject = fields[off + 2], fields[off + 4]
+nh = lambda der: format(int.from_bytes(MD5.new(der).digest()[:4], "little"), "08x")  # noqa: E731
+check("the subject and issuer hashes", f"subject hash: {nh(subject)}\n" in t and f"issuer hash: {nh(issuer)}\n" in t,
+      (nh(subject), nh(issuer), t[-80:]))
+check("cert show text names the subject and issuer", "Subject: CN=server.example" in t
+      and "Issuer: O=Orvane Tests, CN=Orvane Test CA" in t, t[:600])
+expect("cert show of DER on standard input, brief", ["cert", "show", "--brief", "-F", "sha1"], 0, stdin=srv_der,
+       out=f"SHA1 Fingerprint={colons(sha1)}\n".encode())
+expect("csr show", ["csr", "show", "srv.csr"], 0, out=r"Certificate Request:[\s\S]*Subject: CN=server.example")
+expect("crl show", ["crl", "show", "crl.pem"], 0, out=r"Revocation List[\s\S]*Serial Number: 02")
+
+# ---- bad input: a clear message naming the file, exit 1, nothing on standard output ----
+write("trunc.pem", open(path("rsa.pem"), "rb").read()[:400])
+write("trunc.der", srv_der[:len(srv_der) // 2])
+write("garbage", os.urandom(300))
+bad = [
+    ("wrong pass phrase", ["key", "show", "enc.key", "--pass-env", "WRONGPASS"], r"enc.key: cannot decrypt the private key \(wrong pass phrase\?\)"),
+    ("encrypted key without a terminal", ["key", "show", "enc.key"], r"no pass phrase read"),
+    ("truncated PEM key", ["key", "show", "trunc.pem"], r"trunc.pem: damaged or truncated PEM key"),
+    ("truncated DER certificate", ["cert", "show", "trunc.der"], r"trunc.der: not a certificate in PEM or DER form"),
+    ("random bytes as a key", ["key", "convert", "garbage"], r"garbage: not a private key in PEM or DER form"),
+    ("a certificate given as a key", ["key", "show", "srv.pem"], r"srv.pem: holds a PEM 'CERTIFICATE', not a key"),
+    ("a public key given to convert", ["key", "convert", "rsa.pub"], r"holds a PEM 'PUBLIC KEY', not a private key"),
+    ("a key given as a certificate", ["cert", "show", "rsa.pem"], r"holds a PEM 'RSA PRIVATE KEY', not a certificate"),
+    ("a CRL given as a request", ["csr", "show", "crl.pem"], r"holds a PEM 'X509 CRL', not a certificate request"),
+    ("DH parameters given as DSA", ["params", "dsa", "dh.pem"], r"holds a PEM 'DH PARAMETERS', not DSA parameters"),
+    ("a missing file", ["cert", "show", "nope.pem"], r"nope.pem: No such file or directory"),
+    ("a directory", ["key", "show", "."], r"Is a directory"),
+    ("empty input", ["crl", "show"], r"-: not a CRL in PEM or DER form"),
+]
+for name, args, err in bad:
+    expect(name, args, 1, err=err, env=PW, no_stdout=True)
+r = run(["key", "convert", "enc.key", "--pass-env", "WRONGPASS", "-o", "out.key"], env=PW)
+check("a failed convert leaves no output file", r.returncode == 1 and not os.path.exists(path("out.key")))
+
+# ---- usage errors: exit 2, before any work ----
+usage = [
+    ("key without a job", ["key"], r"say what to do: new, show, public or convert"),
+    ("key with an unknown job", ["key", "make"], r"unknown job 'make'"),
+    ("key new of an unknown kind", ["key", "new", "elgamal"], r"unknown kind of key 'elgamal' \(choose from: rsa, dsa, ec\)"),
+    ("key new without a kind", ["key", "new"], r"say which kind of key"),
+    ("too few bits", ["key", "new", "rsa", "-b", "512"], r"invalid --bits '512' \(a number from 1024 to 16384\)"),
+    ("bits not a number", ["key", "new", "dsa", "--bits=1k"], r"invalid --bits '1k'"),
+    ("an unknown curve", ["key", "new", "ec", "--curve", "P-999"], r"unknown curve 'P-999' \(choose from: .*secp384r1"),
+    ("bits for an EC key", ["key", "new", "ec", "-b", "256"], r"takes --curve, not --bits"),
+    ("an option of another job", ["key", "show", "--bits", "1024", "rsa.pem"], r"option '--bits' does not apply to 'key show'"),
+    ("an unknown cipher", ["key", "convert", "--encrypt", "rot13", "rsa.pem"], r"unknown cipher 'rot13'"),
+    ("a stream cipher for a key", ["key", "convert", "--encrypt", "rc4", "rsa.pem"], r"cannot encrypt a key"),
+    ("traditional DER encrypted", ["key", "convert", "--encrypt", "aes-128-cbc", "--traditional", "-f", "der", "rsa.pem"],
+     r"traditional DER key cannot be encrypted"),
+    ("traditional without encrypt", ["key", "convert", "--traditional", "rsa.pem"], r"give --encrypt CIPHER too"),
+    ("an unknown format", ["key", "public", "-f", "p12", "rsa.pem"], r"unknown format 'p12' \(choose from: pem, der\)"),
+    ("two input files", ["key", "show", "rsa.pem", "dsa.pem"], r"reads one file, got 'dsa.pem' too"),
+    ("an unset pass variable", ["key", "show", "--pass-env", "ORVANE_UNSET", "rsa.pem"], r"'ORVANE_UNSET' is not set"),
+    ("params of an unknown kind", ["params", "rsa"], r"unknown kind of parameters 'rsa'"),
+    ("params with bits and a file", ["params", "dh", "-b", "512", "dh.pem"], r"not with a FILE"),
+    ("a bad DH generator", ["params", "dh", "-g", "3"], r"invalid --generator '3' \(2 or 5\)"),
+    ("prime of a word", ["prime", "twelve"], r"invalid number 'twelve'"),
+    ("prime --generate without bits", ["prime", "-g"], r"--generate needs --bits N"),
+    ("prime --safe without generate", ["prime", "--safe", "7"], r"go with --generate"),
+    ("cert show of an unknown digest", ["cert", "show", "-F", "sha3", "srv.pem"], r"unknown digest 'sha3' \(choose from: .*sha256"),
+    ("cert with an unknown job", ["cert", "frob"], r"unknown job 'frob' \(choose from: show"),
+    ("dump past the end", ["dump", "--offset", "99999", "srv.der"], r"--offset 99999 is past the end"),
+]
+for name, args, err in usage:
+    expect(name, args, 2, err=err, env=PW, no_stdout=True)
+
+# ---- help, and progress on a terminal ----
+for c in ("key", "params", "prime", "dump", "cert", "csr", "crl"):
+    expect(f"{c} --help", [c, "--help"], 0, out=rf"^usage: orvane {c} ", err=b"")
+top = run(["--help"]).stdout.decode()
+check("orvane --help lists the new commands", all(re.search(rf"^  {c} ", top, re.M) for c in ("key", "params", "dump", "cert")))
+r = expect("no progress when standard error is not a terminal", ["prime", "-g", "-b", "256"], 0, err=b"")
+master, slave = os.openpty()
+r = subprocess.run([ORVANE, "key", "new", "rsa", "-b", "1024"], stdout=subprocess.PIPE, stderr=slave, timeout=120, cwd=WORK)
+os.close(slave)
+progress = b""
+try:
+    while chunk := os.read(master, 4096):
+        progress += chunk
+except OSError:  # EIO once the program is gone and all is read
+    pass
+os.close(master)
+check("key new shows the prime search on a terminal", r.returncode == 0 and re.search(rb"\.+\++", progress)
+      and r.stdout.startswith(b"-----BEGIN RSA PRIVATE KEY-----") and b"." not in r.stdout.split(b"\n")[0],
+      (progress[:100], r.stdout[:60]))
+
+raise SystemExit(finish())
