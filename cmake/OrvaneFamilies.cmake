@@ -33,7 +33,7 @@ ov_family(cast     USES crypto)
 ov_family(idea     USES crypto)
 ov_family(rc2      USES crypto)
 ov_family(rc4      USES crypto)
-ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa dh bn x509 ecdsa
+ov_family(evp      USES crypto err stack objects asn1 conf engine rand ui pkcs12 hmac dsa dh bn x509 ec ecdsa
                         md2 md4 md5 sha ripemd aes des bf cast idea rc2 rc4 rsa)
 ov_family(hmac     USES crypto evp err engine)
 ov_family(rand     USES crypto platform err engine sha)
@@ -53,10 +53,10 @@ ov_family(objects  USES crypto err bio bn lhash asn1)
 ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509)
 
 # X.509 and container formats.
-ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem dsa rsa)
+ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem dsa rsa ec)
 ov_family(x509v3   USES crypto err asn1 bio buffer stack lhash objects evp conf x509 bn)
 ov_family(pkcs12   USES crypto err asn1 evp)
-ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack dh dsa rsa)
+ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack dh dsa rsa ec pkcs12)
 
 # Configuration, engines, prompting and shared-object loading.
 ov_family(conf     USES crypto err bio buffer lhash stack asn1 dso engine x509)

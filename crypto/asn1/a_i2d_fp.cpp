@@ -1,7 +1,9 @@
 // crypto/asn1/a_i2d_fp.cpp: writing one DER value to a BIO or stdio stream, repeating partial
-// writes until all of it is written.
+// writes until all of it is written. The encoding is wiped before release: it may be a
+// private key.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/bio.h>
+#include <orvane/crypto.h>
 
 #include "crypto/asn1/asn1_local.h"
 
@@ -31,6 +33,7 @@ extern "C" OV_API int ASN1_i2d_bio(i2d_of_void* i2d, BIO* out, unsigned char* va
   unsigned char* p = b;
   const int written = i2d(val, &p);
   const int ret = written == n ? write_all(out, b, n) : 0;
+  ORVANE_cleanse(b, static_cast<size_t>(n));
   OV_FREE(b);
   return ret;
 }
@@ -43,6 +46,7 @@ extern "C" OV_API int ASN1_item_i2d_bio(const ASN1_ITEM* it, BIO* out, void* val
     return 0;
   }
   const int ret = write_all(out, b, n);
+  ORVANE_cleanse(b, static_cast<size_t>(n));
   OV_FREE(b);
   return ret;
 }

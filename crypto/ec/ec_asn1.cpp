@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "crypto/ec/ec_local.h"
+#include "crypto/internal/ec.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -744,4 +745,25 @@ extern "C" OV_API int i2o_ECPublicKey(const EC_KEY* key, unsigned char** out) {
   }
   if (!allocated) *out += n;
   return static_cast<int>(n);
+}
+
+EC_GROUP* ov::ec::group_from_parameter(const ASN1_TYPE* param) {
+  if (param != nullptr && param->type == V_ASN1_OBJECT) {
+    EC_GROUP* group = EC_GROUP_new_by_curve_name(OBJ_obj2nid(param->value.object));
+    if (group != nullptr) EC_GROUP_set_asn1_flag(group, OPENSSL_EC_NAMED_CURVE);
+    return group;
+  }
+  if (param == nullptr || param->type != V_ASN1_SEQUENCE || param->value.sequence == nullptr) {
+    OV_ERR(EC, EC_ASN1_PKPARAMETERS2GROUP, ASN1_ERROR);
+    return nullptr;
+  }
+  const unsigned char* p = param->value.sequence->data;
+  const long len = param->value.sequence->length;
+  EC_GROUP* group = d2i_ECPKParameters(nullptr, &p, len);
+  if (group != nullptr && p != param->value.sequence->data + len) {
+    OV_ERR(EC, EC_ASN1_PKPARAMETERS2GROUP, ASN1_ERROR);
+    EC_GROUP_free(group);
+    return nullptr;
+  }
+  return group;
 }

@@ -1,9 +1,11 @@
 // crypto/evp/evp_key_codec.cpp: DER codecs of keys in a holder, dispatching on the key type:
 // the private forms (RSAPrivateKey, the DSA private SEQUENCE), the public forms (RSAPublicKey,
-// the DSA public INTEGER) and the private-key reader that guesses the type from the layout.
+// the DSA public INTEGER, the EC point octets) and the private-key reader that guesses the type
+// from the layout.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/asn1.h>
 #include <orvane/dsa.h>
+#include <orvane/ec.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/rsa.h>
@@ -40,7 +42,23 @@ EVP_PKEY* finish(EVP_PKEY** a, EVP_PKEY* ret, bool created, bool ok, int func, i
   return ret;
 }
 
+// The point octets of an EC public key go into the key the holder already has: only that key
+// knows the curve.
+EVP_PKEY* decode_ec_public(EVP_PKEY** a, const unsigned char** pp, long length) {
+  EVP_PKEY* ret = a != nullptr ? *a : nullptr;
+  if (ret == nullptr || ret->type != EVP_PKEY_EC || ret->pkey.ec == nullptr) {
+    OV_ERR_R(ASN1, D2I_PUBLICKEY, ERR_R_PASSED_NULL_PARAMETER);
+    return nullptr;
+  }
+  if (o2i_ECPublicKey(&ret->pkey.ec, pp, length) == nullptr) {
+    OV_ERR_R(ASN1, D2I_PUBLICKEY, ERR_R_ASN1_LIB);
+    return nullptr;
+  }
+  return ret;
+}
+
 EVP_PKEY* decode(int type, EVP_PKEY** a, const unsigned char** pp, long length, bool priv) {
+  if (!priv && EVP_PKEY_type(type) == EVP_PKEY_EC) return decode_ec_public(a, pp, length);
   const int func = priv ? ASN1_F_D2I_PRIVATEKEY : ASN1_F_D2I_PUBLICKEY;
   bool created = false;
   EVP_PKEY* ret = target(a, type, &created, func);
@@ -56,8 +74,12 @@ EVP_PKEY* decode(int type, EVP_PKEY** a, const unsigned char** pp, long length, 
       ret->pkey.dsa = dsa;
       return finish(a, ret, created, dsa != nullptr, func, ERR_R_ASN1_LIB);
     }
+    case EVP_PKEY_EC: {
+      EC_KEY* ec = d2i_ECPrivateKey(nullptr, pp, length);
+      ret->pkey.ec = ec;
+      return finish(a, ret, created, ec != nullptr, func, ERR_R_ASN1_LIB);
+    }
     default:
-      // Elliptic-curve keys are read once their family provides the codecs.
       return finish(a, ret, created, false, func, ASN1_R_UNKNOWN_PUBLIC_KEY_TYPE);
   }
 }
@@ -108,6 +130,7 @@ OV_API int i2d_PrivateKey(EVP_PKEY* a, unsigned char** pp) {
   if (a != nullptr && a->pkey.ptr != nullptr) {
     if (a->type == EVP_PKEY_RSA) return i2d_RSAPrivateKey(a->pkey.rsa, pp);
     if (a->type == EVP_PKEY_DSA) return i2d_DSAPrivateKey(a->pkey.dsa, pp);
+    if (a->type == EVP_PKEY_EC) return i2d_ECPrivateKey(a->pkey.ec, pp);
   }
   OV_ERR(ASN1, I2D_PRIVATEKEY, UNSUPPORTED_PUBLIC_KEY_TYPE);
   return -1;
@@ -117,6 +140,7 @@ OV_API int i2d_PublicKey(EVP_PKEY* a, unsigned char** pp) {
   if (a != nullptr && a->pkey.ptr != nullptr) {
     if (a->type == EVP_PKEY_RSA) return i2d_RSAPublicKey(a->pkey.rsa, pp);
     if (a->type == EVP_PKEY_DSA) return i2d_DSAPublicKey(a->pkey.dsa, pp);
+    if (a->type == EVP_PKEY_EC) return i2o_ECPublicKey(a->pkey.ec, pp);
   }
   OV_ERR(ASN1, I2D_PUBLICKEY, UNSUPPORTED_PUBLIC_KEY_TYPE);
   return -1;

@@ -10,6 +10,7 @@
 #include <orvane/bn.h>
 #include <orvane/crypto.h>
 #include <orvane/dsa.h>
+#include <orvane/ec.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/objects.h>
@@ -17,6 +18,7 @@
 #include <orvane/x509.h>
 
 #include "crypto/internal/dsa_key.h"
+#include "crypto/internal/ec.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -160,6 +162,39 @@ DSA* dsa_from_p8(PKCS8_PRIV_KEY_INFO* p8, const unsigned char* key, long keylen)
   return dsa;
 }
 
+// The EC key of a PKCS#8 record; the public point is computed when the body lacks it.
+EC_KEY* ec_from_p8(const PKCS8_PRIV_KEY_INFO* p8, const unsigned char* key, long keylen) {
+  EC_GROUP* group = ov::ec::group_from_parameter(p8->pkeyalg->parameter);
+  if (group == nullptr) return nullptr;
+  EC_KEY* ec = EC_KEY_new();
+  const bool ok = ec != nullptr && EC_KEY_set_group(ec, group);
+  EC_GROUP_free(group);
+  if (!ok) {
+    EC_KEY_free(ec);
+    return nullptr;
+  }
+  const unsigned char* p = key;
+  if (d2i_ECPrivateKey(&ec, &p, keylen) == nullptr || p != key + keylen) {
+    EC_KEY_free(ec);
+    return nullptr;
+  }
+  if (EC_KEY_get0_public_key(ec) != nullptr) return ec;
+  const EC_GROUP* g = EC_KEY_get0_group(ec);
+  EC_POINT* pub = EC_POINT_new(g);
+  BN_CTX* ctx = BN_CTX_new();
+  const bool made =
+      pub != nullptr && ctx != nullptr &&
+      ov::ec::mul_secret_ct(g, pub, EC_KEY_get0_private_key(ec), nullptr, ctx) &&
+      EC_KEY_set_public_key(ec, pub);
+  BN_CTX_free(ctx);
+  EC_POINT_free(pub);
+  if (!made) {
+    EC_KEY_free(ec);
+    return nullptr;
+  }
+  return ec;
+}
+
 }  // namespace
 
 extern "C" OV_API EVP_PKEY* EVP_PKCS82PKEY(PKCS8_PRIV_KEY_INFO* p8) {
@@ -181,7 +216,7 @@ extern "C" OV_API EVP_PKEY* EVP_PKCS82PKEY(PKCS8_PRIV_KEY_INFO* p8) {
     body = p8->pkey->value.sequence;
   }
   const int nid = OBJ_obj2nid(p8->pkeyalg->algorithm);
-  if (nid != NID_rsaEncryption && nid != NID_dsa) {
+  if (nid != NID_rsaEncryption && nid != NID_dsa && nid != NID_X9_62_id_ecPublicKey) {
     OV_ERR(EVP, EVP_PKCS82PKEY, UNSUPPORTED_PRIVATE_KEY_ALGORITHM);
     char txt[80];
     if (OBJ_obj2txt(txt, sizeof(txt), p8->pkeyalg->algorithm, 0) <= 0) txt[0] = '\0';
@@ -203,6 +238,16 @@ extern "C" OV_API EVP_PKEY* EVP_PKCS82PKEY(PKCS8_PRIV_KEY_INFO* p8) {
       return nullptr;
     }
     EVP_PKEY_assign_RSA(pkey, rsa);
+    return pkey;
+  }
+  if (nid == NID_X9_62_id_ecPublicKey) {
+    EC_KEY* ec = ec_from_p8(p8, body->data, body->length);
+    if (ec == nullptr) {
+      OV_ERR_R(EVP, EVP_PKCS82PKEY, ERR_R_EC_LIB);
+      EVP_PKEY_free(pkey);
+      return nullptr;
+    }
+    EVP_PKEY_assign_EC_KEY(pkey, ec);
     return pkey;
   }
   DSA* dsa = dsa_from_p8(p8, body->data, body->length);
@@ -324,6 +369,59 @@ bool set_dsa(PKCS8_PRIV_KEY_INFO* p8, const DSA* dsa, int broken) {
   return ok;
 }
 
+// Parameters: the curve OID for a named group, else explicit ECParameters; the body is the
+// ECPrivateKey without its own copy of the parameters.
+bool set_ec(PKCS8_PRIV_KEY_INFO* p8, EC_KEY* ec) {
+  const EC_GROUP* group = EC_KEY_get0_group(ec);
+  if (group == nullptr || EC_KEY_get0_private_key(ec) == nullptr) {
+    OV_ERR(EVP, ECKEY_PKEY2PKCS8, MISSING_PARAMETERS);
+    return false;
+  }
+  ASN1_OBJECT_free(p8->pkeyalg->algorithm);
+  p8->pkeyalg->algorithm = OBJ_nid2obj(NID_X9_62_id_ecPublicKey);
+  ASN1_TYPE_free(p8->pkeyalg->parameter);
+  p8->pkeyalg->parameter = ASN1_TYPE_new();
+  if (p8->pkeyalg->parameter == nullptr) {
+    OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_MALLOC_FAILURE);
+    return false;
+  }
+  const int curve = EC_GROUP_get_curve_name(group);
+  if (EC_GROUP_get_asn1_flag(group) != 0 && curve != NID_undef) {
+    ASN1_OBJECT* oid = OBJ_nid2obj(curve);
+    if (oid == nullptr) {
+      OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_EC_LIB);
+      return false;
+    }
+    ASN1_TYPE_set(p8->pkeyalg->parameter, V_ASN1_OBJECT, oid);
+  } else {
+    unsigned char* params = nullptr;
+    const int plen = i2d_ECPKParameters(group, &params);
+    if (plen <= 0) {
+      OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_EC_LIB);
+      return false;
+    }
+    const bool ok = set_string(p8->pkeyalg->parameter, V_ASN1_SEQUENCE, params, plen);
+    OV_FREE(params);
+    if (!ok) {
+      OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_MALLOC_FAILURE);
+      return false;
+    }
+  }
+  const unsigned int flags = EC_KEY_get_enc_flags(ec);
+  EC_KEY_set_enc_flags(ec, flags | EC_PKEY_NO_PARAMETERS);
+  unsigned char* der = nullptr;
+  const int len = i2d_ECPrivateKey(ec, &der);
+  EC_KEY_set_enc_flags(ec, flags);
+  if (len <= 0) {
+    OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_EC_LIB);
+    return false;
+  }
+  const bool ok = set_string(p8->pkey, V_ASN1_OCTET_STRING, der, len);
+  free_secret(der, len);
+  if (!ok) OV_ERR_R(EVP, ECKEY_PKEY2PKCS8, ERR_R_MALLOC_FAILURE);
+  return ok;
+}
+
 }  // namespace
 
 extern "C" OV_API PKCS8_PRIV_KEY_INFO* PKCS8_set_broken(PKCS8_PRIV_KEY_INFO* p8, int broken) {
@@ -380,6 +478,9 @@ extern "C" OV_API PKCS8_PRIV_KEY_INFO* EVP_PKEY2PKCS8_broken(EVP_PKEY* pkey, int
       ok = set_dsa(p8, pkey->pkey.dsa, broken);
       p8->broken = broken;
     }
+  } else if (ok && type == EVP_PKEY_EC) {
+    ok = set_ec(p8, pkey->pkey.ec);
+    if (ok) ok = PKCS8_set_broken(p8, broken == PKCS8_NO_OCTET ? broken : PKCS8_OK) != nullptr;
   } else if (ok) {
     OV_ERR(EVP, EVP_PKEY2PKCS8_BROKEN, UNSUPPORTED_PRIVATE_KEY_ALGORITHM);
     ok = false;

@@ -5,6 +5,8 @@
 #include <orvane/crypto.h>
 #include <orvane/dh.h>
 #include <orvane/dsa.h>
+#include <orvane/ec.h>
+#include <orvane/ecdsa.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/objects.h>
@@ -29,9 +31,11 @@ void free_key(EVP_PKEY* x) {
     case EVP_PKEY_DH:
       DH_free(x->pkey.dh);
       break;
+    case EVP_PKEY_EC:
+      EC_KEY_free(x->pkey.ec);
+      break;
     default:
-      // EC keys are released by their own family once it exists; an untyped key is not ours
-      // to interpret.
+      // An untyped key is not ours to interpret.
       break;
   }
   x->pkey.ptr = nullptr;
@@ -41,6 +45,18 @@ void free_attribute(void* a) { X509_ATTRIBUTE_free(static_cast<X509_ATTRIBUTE*>(
 
 bool dsa_params_present(const DSA* d) {
   return d->p != nullptr && d->q != nullptr && d->g != nullptr;
+}
+
+// Bits of the group order; 0, with the queue left as it was found, when it cannot be had.
+int ec_order_bits(const EC_KEY* key) {
+  const EC_GROUP* group = EC_KEY_get0_group(key);
+  BIGNUM* order = group != nullptr ? BN_new() : nullptr;
+  int ret = 0;
+  ERR_set_mark();
+  if (order != nullptr && EC_GROUP_get_order(group, order, nullptr)) ret = BN_num_bits(order);
+  ERR_pop_to_mark();
+  BN_free(order);
+  return ret;
 }
 
 BIGNUM* dup_or_fail(const BIGNUM* b, bool* ok) {
@@ -126,6 +142,13 @@ OV_API int EVP_PKEY_set1_DH(EVP_PKEY* pkey, DH* key) {
   return ret;
 }
 
+OV_API int EVP_PKEY_set1_EC_KEY(EVP_PKEY* pkey, EC_KEY* key) {
+  if (key == nullptr) return 0;
+  const int ret = EVP_PKEY_assign_EC_KEY(pkey, key);
+  if (ret) EC_KEY_up_ref(key);
+  return ret;
+}
+
 OV_API RSA* EVP_PKEY_get1_RSA(EVP_PKEY* pkey) {
   if (pkey == nullptr || pkey->type != EVP_PKEY_RSA || pkey->pkey.rsa == nullptr) {
     OV_ERR(EVP, EVP_PKEY_GET1_RSA, EXPECTING_AN_RSA_KEY);
@@ -153,12 +176,22 @@ OV_API DH* EVP_PKEY_get1_DH(EVP_PKEY* pkey) {
   return pkey->pkey.dh;
 }
 
+OV_API EC_KEY* EVP_PKEY_get1_EC_KEY(EVP_PKEY* pkey) {
+  if (pkey == nullptr || pkey->type != EVP_PKEY_EC || pkey->pkey.ec == nullptr) {
+    OV_ERR(EVP, EVP_PKEY_GET1_EC_KEY, EXPECTING_A_EC_KEY);
+    return nullptr;
+  }
+  EC_KEY_up_ref(pkey->pkey.ec);
+  return pkey->pkey.ec;
+}
+
 OV_API int EVP_PKEY_bits(EVP_PKEY* pkey) {
   if (pkey == nullptr || pkey->pkey.ptr == nullptr) return 0;
   if (pkey->type == EVP_PKEY_RSA && pkey->pkey.rsa->n != nullptr)
     return BN_num_bits(pkey->pkey.rsa->n);
   if (pkey->type == EVP_PKEY_DSA && pkey->pkey.dsa->p != nullptr)
     return BN_num_bits(pkey->pkey.dsa->p);
+  if (pkey->type == EVP_PKEY_EC) return ec_order_bits(pkey->pkey.ec);
   return 0;
 }
 
@@ -167,6 +200,7 @@ OV_API int EVP_PKEY_size(EVP_PKEY* pkey) {
   if (pkey->type == EVP_PKEY_RSA && pkey->pkey.rsa->n != nullptr)
     return RSA_size(pkey->pkey.rsa);
   if (pkey->type == EVP_PKEY_DSA) return DSA_size(pkey->pkey.dsa);
+  if (pkey->type == EVP_PKEY_EC) return ECDSA_size(pkey->pkey.ec);
   return 0;
 }
 
@@ -178,14 +212,26 @@ OV_API int EVP_PKEY_save_parameters(EVP_PKEY* pkey, int mode) {
 }
 
 OV_API int EVP_PKEY_missing_parameters(EVP_PKEY* pkey) {
-  if (pkey == nullptr || pkey->type != EVP_PKEY_DSA) return 0;
-  return pkey->pkey.dsa == nullptr || !dsa_params_present(pkey->pkey.dsa);
+  if (pkey == nullptr) return 0;
+  if (pkey->type == EVP_PKEY_DSA)
+    return pkey->pkey.dsa == nullptr || !dsa_params_present(pkey->pkey.dsa);
+  if (pkey->type == EVP_PKEY_EC)
+    return pkey->pkey.ec == nullptr || EC_KEY_get0_group(pkey->pkey.ec) == nullptr;
+  return 0;
 }
 
 OV_API int EVP_PKEY_copy_parameters(EVP_PKEY* to, const EVP_PKEY* from) {
   if (to->type != from->type) {
     OV_ERR(EVP, EVP_PKEY_COPY_PARAMETERS, DIFFERENT_KEY_TYPES);
     return 0;
+  }
+  if (from->type == EVP_PKEY_EC) {
+    const EC_GROUP* group = from->pkey.ec != nullptr ? EC_KEY_get0_group(from->pkey.ec) : nullptr;
+    if (group == nullptr || to->pkey.ec == nullptr) {
+      OV_ERR(EVP, EVP_PKEY_COPY_PARAMETERS, MISSING_PARAMETERS);
+      return 0;
+    }
+    return EC_KEY_set_group(to->pkey.ec, group) ? 1 : 0;
   }
   if (from->type != EVP_PKEY_DSA) return 0;
   if (from->pkey.dsa == nullptr || to->pkey.dsa == nullptr ||
@@ -222,6 +268,12 @@ OV_API int EVP_PKEY_cmp_parameters(const EVP_PKEY* a, const EVP_PKEY* b) {
       return 0;
     return BN_cmp(x->p, y->p) == 0 && BN_cmp(x->q, y->q) == 0 && BN_cmp(x->g, y->g) == 0;
   }
+  if (a->type == EVP_PKEY_EC && b->type == EVP_PKEY_EC) {
+    const EC_GROUP* x = a->pkey.ec != nullptr ? EC_KEY_get0_group(a->pkey.ec) : nullptr;
+    const EC_GROUP* y = b->pkey.ec != nullptr ? EC_KEY_get0_group(b->pkey.ec) : nullptr;
+    if (x == nullptr || y == nullptr) return 0;
+    return EC_GROUP_cmp(x, y, nullptr) == 0 ? 1 : 0;
+  }
   return -1;
 }
 
@@ -241,6 +293,16 @@ OV_API int EVP_PKEY_cmp(const EVP_PKEY* a, const EVP_PKEY* b) {
       const DSA* y = b->pkey.dsa;
       if (x->pub_key == nullptr || y->pub_key == nullptr) return 0;
       return BN_cmp(x->pub_key, y->pub_key) == 0;
+    }
+    case EVP_PKEY_EC: {
+      if (EVP_PKEY_cmp_parameters(a, b) == 0) return 0;
+      const EC_GROUP* group = EC_KEY_get0_group(a->pkey.ec);
+      const EC_POINT* x = EC_KEY_get0_public_key(a->pkey.ec);
+      const EC_POINT* y = EC_KEY_get0_public_key(b->pkey.ec);
+      if (x == nullptr || y == nullptr) return 0;
+      // EC_POINT_cmp: 0 equal, 1 different, -1 when the comparison itself fails.
+      const int r = EC_POINT_cmp(group, x, y, nullptr);
+      return r == 0 ? 1 : r == 1 ? 0 : -2;
     }
     default:
       return -2;

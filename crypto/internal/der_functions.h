@@ -1,7 +1,7 @@
 // crypto/internal/der_functions.h: what the key families' DER forms share: the item callback
 // that makes and releases the record through the family's own _new and _free (so a decoded key
 // is a whole key with its method), and the exported d2i_/i2d_ pair of an item whose encoder
-// takes a const record:
+// takes a const record; the typed adaptors to the untyped codec signatures:
 //   OV_DER_FUNCTIONS(DSA, DSAparams)  ->  d2i_DSAparams(DSA**, ...), i2d_DSAparams(const DSA*, ...)
 #pragma once
 
@@ -22,6 +22,17 @@ int record_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM* /*it*/) {
     return 2;
   }
   return 1;
+}
+
+// Exactly typed adaptors between a record's d2i/i2d functions and the untyped d2i_of_void /
+// i2d_of_void the stream and PEM layers take.
+template <typename T, auto D2i>
+void* d2i_as_void(void** x, const unsigned char** in, long len) {
+  return D2i(reinterpret_cast<T**>(x), in, len);
+}
+template <typename T, auto I2d>
+int i2d_as_void(void* x, unsigned char** out) {
+  return I2d(static_cast<T*>(x), out);
 }
 
 // The hooks record of an item whose records come from New and go to Free.

@@ -15,20 +15,14 @@
 #include <orvane/rsa.h>
 #include <orvane/x509.h>
 
+#include "crypto/internal/der_functions.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
 namespace {
 
-// Exactly typed adaptors between the record codecs and the untyped PEM layer.
-template <typename T, auto D2i>
-void* d2i_as_void(void** x, const unsigned char** in, long len) {
-  return D2i(reinterpret_cast<T**>(x), in, len);
-}
-template <typename T, auto I2d>
-int i2d_as_void(void* x, unsigned char** out) {
-  return I2d(static_cast<T*>(x), out);
-}
+using ov::asn1::d2i_as_void;
+using ov::asn1::i2d_as_void;
 
 // Runs fn on a stream BIO over fp; "BUF lib" under func when it cannot be made.
 template <typename R, typename Fn>

@@ -573,14 +573,8 @@ EVP_PKEY* pkey_from_p8_file(const char* name, PKCS8_PRIV_KEY_INFO** p8out) {
   return k;
 }
 
-bool pkey_pkcs8_dsa(std::string* out) {
-  PKCS8_PRIV_KEY_INFO* read = nullptr;
-  EVP_PKEY* k = pkey_from_p8_file("dsa_p8_nsdb.der", &read);
-  if (k == nullptr) return false;
-  const int broken = read->broken;
-  PKCS8_PRIV_KEY_INFO_free(read);
-  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8_broken(k, broken);
-  EVP_PKEY_free(k);
+// The record's encoding as hex; the record is released.
+bool p8_hex(PKCS8_PRIV_KEY_INFO* p8, std::string* out) {
   if (p8 == nullptr) return false;
   unsigned char* der = nullptr;
   const int len = i2d_PKCS8_PRIV_KEY_INFO(p8, &der);
@@ -589,6 +583,26 @@ bool pkey_pkcs8_dsa(std::string* out) {
   *out = hex(der, static_cast<size_t>(len));
   CRYPTO_free(der);
   return true;
+}
+
+bool pkey_pkcs8_dsa(std::string* out) {
+  PKCS8_PRIV_KEY_INFO* read = nullptr;
+  EVP_PKEY* k = pkey_from_p8_file("dsa_p8_nsdb.der", &read);
+  if (k == nullptr) return false;
+  const int broken = read->broken;
+  PKCS8_PRIV_KEY_INFO_free(read);
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8_broken(k, broken);
+  EVP_PKEY_free(k);
+  return p8_hex(p8, out);
+}
+
+// The P-256 key with its curve spelled out: read, converted and written back unchanged.
+bool pkey_pkcs8_ec_explicit(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("../eckey/ec_p8_explicit.der", nullptr);
+  if (k == nullptr) return false;
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(k);
+  EVP_PKEY_free(k);
+  return p8_hex(p8, out);
 }
 
 bool pkey_sign_rsa(std::string* out) {
@@ -655,6 +669,8 @@ std::vector<Row> all_rows() {
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
       {"engine_add_find_remove", engine_list, "found"},
       {"ui_build_prompt", ui_build, "built"},
+      // pycryptodome assembled the record (tests/data/eckey/make_fixtures.sh).
+      {"pkey_pkcs8_ec_explicit_curve", pkey_pkcs8_ec_explicit, "308201610201003081ec06072a8648ce3d02013081e0020101302c06072a8648ce3d0101022100ffffffff00000001000000000000000000000000ffffffffffffffffffffffff30440420ffffffff00000001000000000000000000000000fffffffffffffffffffffffc04205ac635d8aa3a93e7b3ebbd55769886bc651d06b0cc53b0f63bce3c3e27d2604b0441046b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c2964fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5022100ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551020101046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
       {"pkey_pkcs8_dsa_database_layout", pkey_pkcs8_dsa, "308201d10201003082012b06072a8648ce3804013082011e02818100a2b601dab3faa1e9dce69891b4341ec66b7ff990c1148567e605cb97c503663db05f9b1ac41122c2c7d06715aeff1798fda5f55cdd60c7d1a6dfad24fffeafb6b1a93e2ca38d1ff504a3b6e91c77bca5e6bcf1442e012f19141cbda1b05dc5290bf802eb5ceeb1fdc1e17ad37e8c9ba12e1b1004e3ad6b3607fe824f53547ddd02150090c4b9f52b5ea6b05fd770e22bda50345b41c019028180412cca28f48eeaf9324d5990131c1b6c2f23c8c4519215d7dae115135f8b431a804736a44e688a32d22bf48675ff10f95213280139f9eccfe6927d2a9bcbcf125786a8ab2e35412fdff40b5728e1839f6ce11860d7b3db10a843d42d603e3c2ac317adec52dd88037d2c46fa9246109a800e6487a0eb20b6e6a5bdf42c8f169204819c3081990281802e083e66368c141900b5dd65b1e590fa3fce6ee87e1f2e36490394262b7b9d0098abf9a7167d76c580bfae4aa0bdabecaf51ef6a2ea354510c36739fc43b27a0c48a0a53399984f5ff65db6c9b0fe2ff28690ef85fd5db147f671952d89e585aac2cccd10000f4168e15917ee42088fce7c86ff7a43e85b7fd34ae16cc3290a30214204e56855b011ff4a775f79f67df72c27052eeb1"},
       {"pkey_sign_rsa_sha256", pkey_sign_rsa, "98f6488428bd3d74e7e02373338631a71498b2a8b1ec698096068fb45e48113863f1687b5e4c55288ad44cb7cdef3d1f083c3b652a4d790676b8a5f9b77c2606a766504ee3f834b9dfd8ce7e26f4ad04711295133e93de4bea995ed742a42f82cae2996b4610b0e78a94731322c211368ef40e156e47f6299844d681a33ca5b1"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
