@@ -12,8 +12,8 @@ import subprocess
 from harness import ORVANE, WORK, check, expect, finish, path, results, run, tool, write
 
 from Cryptodome.Hash import MD5
-from Cryptodome.PublicKey import DSA, RSA
-from Cryptodome.Util.asn1 import DerSequence
+from Cryptodome.PublicKey import DSA, ECC, RSA
+from Cryptodome.Util.asn1 import DerOctetString, DerSequence
 from Cryptodome.Util.number import isPrime
 
 PW = {"KEYPASS": "correct horse", "OTHERPASS": "battery staple", "WRONGPASS": "not it"}
@@ -58,6 +58,35 @@ check("certtool reads our DSA key", rc == 0 and "DSA" in info, info[:300])
 dsa = DSA.import_key(open(path("dsa.pem")).read())
 check("pycryptodome reads our DSA key: q divides p-1, y = g^x", (dsa.p - 1) % dsa.q == 0
       and pow(dsa.g, dsa.x, dsa.p) == dsa.y and dsa.q.bit_length() == 160)
+
+# EC keys on named curves: certtool reads them; the private scalar (read here from the DER) gives
+# pycryptodome the public point we print and write.
+def ec_scalar(der):
+    seq = DerSequence().decode(der)
+    return int.from_bytes(DerOctetString().decode(seq[1]).payload, "big")
+
+
+for curve, ours_name, bits in (("P-256", "NIST P-256", 256), ("secp384r1", "NIST P-384", 384), ("P-521", "NIST P-521", 521)):
+    expect(f"key new ec {curve}", ["key", "new", "ec", "-c", curve, "-o", f"ec{bits}.pem"], 0)
+    rc, info = certtool("-k", "--infile", path(f"ec{bits}.pem"))
+    check(f"certtool reads our {curve} key", rc == 0 and "EC/ECDSA" in info, info[:300])
+    der = run(["key", "new", "ec", "-c", curve, "-f", "der"]).stdout
+    write(f"ec{bits}.der", der)
+    eck = ECC.construct(curve=ours_name, d=ec_scalar(der))
+    size = (bits + 7) // 8
+    point = (4 << (16 * size)) | (int(eck.pointQ.x) << (8 * size)) | int(eck.pointQ.y)
+    r = expect(f"key show of an EC {curve} key", ["key", "show", f"ec{bits}.der"], 0,
+               out=rf"^EC private key, {bits} bits")
+    t = r.stdout.decode()
+    check(f"key show prints the {curve} private scalar and its point", hex_block(t, "priv") == eck.d
+          and hex_block(t, "pub") == point and f"ASN1 OID: {'prime256v1' if bits == 256 else 'secp%dr1' % bits}" in t, t[:300])
+    r = expect(f"key public of an EC {curve} key", ["key", "public", f"ec{bits}.der"], 0, out="BEGIN PUBLIC KEY")
+    check(f"the {curve} public key is the scalar's point", ECC.import_key(r.stdout).pointQ == eck.pointQ)
+    r = expect(f"key convert of an EC {curve} key to PKCS#8", ["key", "convert", "--pkcs8", f"ec{bits}.der"], 0,
+               out="BEGIN PRIVATE KEY")
+    write("ec.p8", r.stdout)
+    rc, info = certtool("-k", "--infile", path("ec.p8"))
+    check(f"certtool reads the {curve} PKCS#8 key", rc == 0 and "EC/ECDSA" in info, info[:200])
 
 # ---- key show, key public: the numbers against pycryptodome ----
 r = expect("key show of an RSA key", ["key", "show", "rsa.pem"], 0, out=r"^RSA private key, 1024 bits")
