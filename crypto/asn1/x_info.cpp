@@ -63,7 +63,7 @@ extern "C" OV_API void X509_PKEY_free(X509_PKEY* x) {
   if (CRYPTO_add(&x->references, -1, CRYPTO_LOCK_X509_PKEY) > 0) return;
   X509_ALGOR_free(x->enc_algor);
   ASN1_OCTET_STRING_free(x->enc_pkey);
-  // dec_pkey is never set: keys are kept as DER in key_data until they have a holder type.
+  EVP_PKEY_free(x->dec_pkey);
   if (x->key_free && x->key_data != nullptr) {
     ORVANE_cleanse(x->key_data, static_cast<size_t>(x->key_length));
     OV_FREE(x->key_data);

@@ -2,9 +2,10 @@
 // trusted certificate, CRL and private key block of a file into X509_INFO records;
 // PEM_X509_INFO_write_bio writes a group's key and certificate back.
 //
-// Keys have no holder type in this library yet, so a key block is not decoded into a key: its
-// DER bytes are kept in the X509_PKEY (key_data, owned) with the key kind recorded as the
-// object of enc_algor, and an encrypted block is kept undecoded in the group (enc_data).
+// A key block is decoded into the X509_PKEY's holder (dec_pkey); its DER bytes stay in key_data
+// (owned, wiped on release) so the writer gives back exactly what was read, and the key kind is
+// recorded as the object of enc_algor. An encrypted block is kept undecoded in the group
+// (enc_data), with no holder, until someone reads it with a pass phrase.
 // SPDX-License-Identifier: Apache-2.0
 #include <cstdint>
 #include <cstring>
@@ -46,12 +47,20 @@ const Kind* kind_of(const char* name) {
   return nullptr;
 }
 
-// The type string of a kept key, from the kind recorded when it was read.
-const char* key_string(const X509_PKEY* k) {
-  const int nid = k->enc_algor == nullptr ? NID_undef : OBJ_obj2nid(k->enc_algor->algorithm);
+// The type string of a key kind, or null.
+const char* key_name(int nid) {
   for (const Kind& kd : kKinds)
     if (kd.slot == Slot::kKey && kd.key_nid == nid) return kd.name;
   return nullptr;
+}
+
+// The type string of a kept key, from the kind recorded when it was read, or for a key the
+// caller put into the record, from its holder.
+const char* key_string(const X509_PKEY* k) {
+  const char* name =
+      k->enc_algor == nullptr ? nullptr : key_name(OBJ_obj2nid(k->enc_algor->algorithm));
+  if (name == nullptr && k->dec_pkey != nullptr) name = key_name(k->dec_pkey->type);
+  return name;
 }
 
 // The body of a key block must be one DER element filling it.
@@ -140,7 +149,9 @@ bool fill_slot(X509_INFO* xi, const Kind& kind, Block& b, pem_password_cb* cb, v
       ok = d2i_X509_CRL(&xi->crl, &p, b.len) != nullptr;
       break;
     case Slot::kKey:
-      ok = b.len <= INT32_MAX && is_der_element(b.data, b.len);
+      ok = b.len <= INT32_MAX && is_der_element(b.data, b.len) &&
+           d2i_PrivateKey(kind.key_nid, &xi->x_pkey->dec_pkey, &p, b.len) != nullptr &&
+           p == b.data + b.len;
       if (ok) {
         xi->x_pkey->key_data = reinterpret_cast<char*>(b.data);
         xi->x_pkey->key_length = static_cast<int>(b.len);
@@ -274,6 +285,10 @@ extern "C" OV_API int PEM_X509_INFO_write_bio(BIO* bp, X509_INFO* xi, EVP_CIPHER
       if (r <= 0) return 0;
     } else if (xi->x_pkey->key_data != nullptr && xi->x_pkey->key_length > 0) {
       if (PEM_ASN1_write_bio(kept_key_i2d, name, bp, xi->x_pkey, enc, kstr, klen, cb, u) <= 0)
+        return 0;
+    } else if (xi->x_pkey->dec_pkey != nullptr) {
+      // A key put into the group by the caller: written under its own type's name.
+      if (PEM_write_bio_PrivateKey(bp, xi->x_pkey->dec_pkey, enc, kstr, klen, cb, u) <= 0)
         return 0;
     }
   }

@@ -9,6 +9,7 @@
 #include <orvane/crypto.h>
 #include <orvane/dh.h>
 #include <orvane/dsa.h>
+#include <orvane/ec.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/pem.h>
@@ -83,10 +84,12 @@ OV_API EVP_PKEY* PEM_read_bio_PrivateKey(BIO* bp, EVP_PKEY** x, pem_password_cb*
     ret = d2i_PrivateKey(EVP_PKEY_RSA, x, &p, len);
   } else if (strcmp(nm, PEM_STRING_DSA) == 0) {
     ret = d2i_PrivateKey(EVP_PKEY_DSA, x, &p, len);
+  } else if (strcmp(nm, PEM_STRING_ECPRIVATEKEY) == 0) {
+    ret = d2i_PrivateKey(EVP_PKEY_EC, x, &p, len);
   } else if (strcmp(nm, PEM_STRING_PKCS8INF) == 0) {
     ret = pkcs8_to_pkey(&p, len, x);
   } else {
-    // Encrypted PKCS#8 and elliptic-curve keys are not read yet.
+    // Encrypted PKCS#8 is not read yet.
     unsupported = true;
   }
   if (ret == nullptr) {
@@ -107,9 +110,10 @@ OV_API EVP_PKEY* PEM_read_PrivateKey(FILE* fp, EVP_PKEY** x, pem_password_cb* cb
 OV_API int PEM_write_bio_PrivateKey(BIO* bp, EVP_PKEY* x, const EVP_CIPHER* enc,
                                     unsigned char* kstr, int klen, pem_password_cb* cb,
                                     void* u) {
+  // Another type is refused by i2d_PrivateKey; the name only has to be some string then.
   const char* name = x != nullptr && x->type == EVP_PKEY_DSA   ? PEM_STRING_DSA
-                     : x != nullptr && x->type == EVP_PKEY_RSA ? PEM_STRING_RSA
-                                                               : PEM_STRING_ECPRIVATEKEY;
+                     : x != nullptr && x->type == EVP_PKEY_EC  ? PEM_STRING_ECPRIVATEKEY
+                                                               : PEM_STRING_RSA;
   return PEM_ASN1_write_bio(i2d_as_void<EVP_PKEY, i2d_PrivateKey>, name, bp, x, enc, kstr, klen,
                             cb, u);
 }
@@ -137,6 +141,16 @@ OV_API DSA* PEM_read_bio_DSAPrivateKey(BIO* bp, DSA** x, pem_password_cb* cb, vo
 
 OV_API DSA* PEM_read_DSAPrivateKey(FILE* fp, DSA** x, pem_password_cb* cb, void* u) {
   return typed_key<DSA, EVP_PKEY_get1_DSA, DSA_free>(PEM_read_PrivateKey(fp, nullptr, cb, u), x);
+}
+
+OV_API EC_KEY* PEM_read_bio_ECPrivateKey(BIO* bp, EC_KEY** x, pem_password_cb* cb, void* u) {
+  return typed_key<EC_KEY, EVP_PKEY_get1_EC_KEY, EC_KEY_free>(
+      PEM_read_bio_PrivateKey(bp, nullptr, cb, u), x);
+}
+
+OV_API EC_KEY* PEM_read_ECPrivateKey(FILE* fp, EC_KEY** x, pem_password_cb* cb, void* u) {
+  return typed_key<EC_KEY, EVP_PKEY_get1_EC_KEY, EC_KEY_free>(
+      PEM_read_PrivateKey(fp, nullptr, cb, u), x);
 }
 
 // PKCS#8 output without encryption; an encrypting cipher is refused until PKCS#8 encryption
@@ -238,6 +252,19 @@ OV_API int i2d_PKCS8PrivateKey_fp(FILE* fp, EVP_PKEY* x, const EVP_CIPHER* enc, 
 
 OV_PEM_WRITE_CB(RSAPrivateKey, RSA, PEM_STRING_RSA, i2d_RSAPrivateKey)
 OV_PEM_WRITE_CB(DSAPrivateKey, DSA, PEM_STRING_DSA, i2d_DSAPrivateKey)
+OV_PEM_WRITE_CB(ECPrivateKey, EC_KEY, PEM_STRING_ECPRIVATEKEY, i2d_ECPrivateKey)
+OV_PEM_READ(EC_PUBKEY, EC_KEY, PEM_STRING_PUBLIC, d2i_EC_PUBKEY)
+OV_PEM_WRITE(EC_PUBKEY, EC_KEY, PEM_STRING_PUBLIC, i2d_EC_PUBKEY)
+OV_PEM_READ(ECPKParameters, EC_GROUP, PEM_STRING_ECPARAMETERS, d2i_ECPKParameters)
+
+extern "C" OV_API int PEM_write_bio_ECPKParameters(BIO* bp, const EC_GROUP* x) {
+  return PEM_ASN1_write_bio(i2d_as_void<EC_GROUP, i2d_ECPKParameters>, PEM_STRING_ECPARAMETERS, bp,
+                            const_cast<EC_GROUP*>(x), nullptr, nullptr, 0, nullptr, nullptr);
+}
+extern "C" OV_API int PEM_write_ECPKParameters(FILE* fp, const EC_GROUP* x) {
+  return PEM_ASN1_write(i2d_as_void<EC_GROUP, i2d_ECPKParameters>, PEM_STRING_ECPARAMETERS, fp,
+                        const_cast<EC_GROUP*>(x), nullptr, nullptr, 0, nullptr, nullptr);
+}
 OV_PEM_READ(RSAPublicKey, RSA, PEM_STRING_RSA_PUBLIC, d2i_RSAPublicKey)
 OV_PEM_WRITE(RSAPublicKey, RSA, PEM_STRING_RSA_PUBLIC, i2d_RSAPublicKey)
 OV_PEM_READ(RSA_PUBKEY, RSA, PEM_STRING_PUBLIC, d2i_RSA_PUBKEY)

@@ -176,6 +176,20 @@ OV_API int PEM_write_bio_DSAparams(BIO *bp, struct dsa_st *x);
 OV_API int PEM_write_DSAparams(FILE *fp, struct dsa_st *x);
 OV_API int PEM_write_bio_DHparams(BIO *bp, struct dh_st *x);
 OV_API int PEM_write_DHparams(FILE *fp, struct dh_st *x);
+OV_API struct ec_key_st *PEM_read_bio_ECPrivateKey(BIO *bp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API struct ec_key_st *PEM_read_ECPrivateKey(FILE *fp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_ECPrivateKey(BIO *bp, struct ec_key_st *x, const EVP_CIPHER *enc,
+                                      unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_ECPrivateKey(FILE *fp, struct ec_key_st *x, const EVP_CIPHER *enc,
+                                  unsigned char *kstr, int klen, pem_password_cb *cb, void *u);
+OV_API struct ec_key_st *PEM_read_bio_EC_PUBKEY(BIO *bp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API struct ec_key_st *PEM_read_EC_PUBKEY(FILE *fp, struct ec_key_st **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_EC_PUBKEY(BIO *bp, struct ec_key_st *x);
+OV_API int PEM_write_EC_PUBKEY(FILE *fp, struct ec_key_st *x);
+OV_API EC_GROUP *PEM_read_bio_ECPKParameters(BIO *bp, EC_GROUP **x, pem_password_cb *cb, void *u);
+OV_API EC_GROUP *PEM_read_ECPKParameters(FILE *fp, EC_GROUP **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_ECPKParameters(BIO *bp, const EC_GROUP *x);
+OV_API int PEM_write_ECPKParameters(FILE *fp, const EC_GROUP *x);
 OV_API int PEM_write_bio_PUBKEY(BIO *bp, EVP_PKEY *x);
 OV_API int PEM_write_PUBKEY(FILE *fp, EVP_PKEY *x);
 OV_API int PEM_write_bio_PKCS8_PRIV_KEY_INFO(BIO *bp, PKCS8_PRIV_KEY_INFO *x);

@@ -769,9 +769,9 @@ OV_API NETSCAPE_CERT_SEQUENCE *d2i_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE
                                                           const unsigned char **in, long len);
 OV_API int i2d_NETSCAPE_CERT_SEQUENCE(NETSCAPE_CERT_SEQUENCE *a, unsigned char **out);
 
-/* A private key as found in a mixed PEM file. Until keys have their own holder, dec_pkey stays
- * null and the key's DER bytes are kept in key_data (owned when key_free is set), with the key
- * kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
+/* A private key as found in a mixed PEM file: the decoded key in dec_pkey (null while the block
+ * is still encrypted), its DER bytes as read in key_data (owned when key_free is set), and the
+ * key kind recorded as the object of enc_algor (rsaEncryption, dsa or id-ecPublicKey). */
 typedef struct private_key_st {
   int version;
   X509_ALGOR *enc_algor;

@@ -51,8 +51,11 @@ inline std::string bio_text(BIO* b) {
   return std::string(data, static_cast<size_t>(n));
 }
 
+// A memory BIO holding a copy of s (so a temporary may be passed).
 inline BIO* mem_bio(const std::string& s) {
-  return BIO_new_mem_buf(const_cast<char*>(s.data()), static_cast<int>(s.size()));
+  BIO* b = BIO_new(BIO_s_mem());
+  BIO_write(b, s.data(), static_cast<int>(s.size()));
+  return b;
 }
 
 inline void write_file(const std::string& path, const std::string& s) {

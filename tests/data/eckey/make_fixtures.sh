@@ -9,6 +9,9 @@ sed -n '/-----BEGIN/,/-----END/p' ec256.tmp > ec256.pem
 rm ec256.tmp
 certtool -k --infile ec256.pem --outder --outfile ec256.der
 certtool --load-privkey ec256.pem --pubkey-info --outder --outfile ec_spki.der
+certtool --load-privkey ec256.pem --pubkey-info --outfile ec_spki.tmp
+sed -n '/-----BEGIN/,/-----END/p' ec_spki.tmp > ec_spki.pem
+rm ec_spki.tmp
 for c in aes-128 3des 3des-pkcs12 rc2-40; do
   certtool --to-p8 --load-privkey ec256.pem --password P --pkcs-cipher $c --outfile p8_$c.pem
 done
