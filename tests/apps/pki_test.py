@@ -70,6 +70,12 @@ for curve, ours_name, bits in (("P-256", "NIST P-256", 256), ("secp384r1", "NIST
     expect(f"key new ec {curve}", ["key", "new", "ec", "-c", curve, "-o", f"ec{bits}.pem"], 0)
     rc, info = certtool("-k", "--infile", path(f"ec{bits}.pem"))
     check(f"certtool reads our {curve} key", rc == 0 and "EC/ECDSA" in info, info[:300])
+    expect(f"key show of our PEM {curve} key", ["key", "show", f"ec{bits}.pem"], 0, out=rf"^EC private key, {bits} bits")
+    r = expect(f"key convert --encrypt --traditional of a {curve} key", ["key", "convert", f"ec{bits}.pem", "--encrypt",
+               "aes-256-cbc", "--traditional", "--pass-env", "KEYPASS"], 0, env=PW, out="DEK-Info: AES-256-CBC")
+    write("ec_enc.pem", r.stdout)
+    rc, info = certtool("-k", "--infile", path("ec_enc.pem"), "--password", PW["KEYPASS"])
+    check(f"certtool decrypts our {curve} key", rc == 0 and "EC/ECDSA" in info, info[:200])
     der = run(["key", "new", "ec", "-c", curve, "-f", "der"]).stdout
     write(f"ec{bits}.der", der)
     eck = ECC.construct(curve=ours_name, d=ec_scalar(der))
@@ -148,6 +154,13 @@ for kind in ("rsa", "dsa"):
     theirs = (RSA if kind == "rsa" else DSA).import_key(pem)
     num = theirs.n if kind == "rsa" else theirs.y
     check(f"the numbers of certtool's {kind} key", hex_block(r.stdout.decode(), "modulus" if kind == "rsa" else "pub") == num)
+
+tool("certtool", "-p", "--ecc", "--curve", "secp384r1", "--outfile", path("ct_ec.pem"))
+expect("key show of certtool's EC key", ["key", "show", "ct_ec.pem"], 0, out=r"^EC private key, 384 bits")
+theirs = tool("certtool", "--pubkey-info", "--load-privkey", path("ct_ec.pem")).decode()
+r = run(["key", "public", "ct_ec.pem"])
+check("the public half of certtool's EC key is certtool's", r.returncode == 0
+      and pem_body(r.stdout.decode()) == pem_body(theirs[theirs.index("-----BEGIN PUBLIC KEY"):]))
 
 # ---- params, prime ----
 r = expect("params dh", ["params", "dh", "--bits", "512", "-o", "dh.pem"], 0, out=b"")
