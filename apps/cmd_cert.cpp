@@ -10,30 +10,36 @@
 namespace ov::app {
 namespace {
 
+std::vector<void*> one(void* x) { return x ? std::vector<void*>{x} : std::vector<void*>{}; }
+
 // What "show" does for each kind of record.
 struct Shown {
-  void* (*load)(const Command&, const std::string&);
+  std::vector<void*> (*load)(const Command&, const std::string&);
   int (*print)(BIO*, void*);
   int (*digest)(void*, const EVP_MD*, unsigned char*, unsigned int*);
   void (*free)(void*);
 };
 
 const Shown kCertShown{
-    [](const Command& c, const std::string& p) -> void* { return load_cert(c, p); },
+    [](const Command& c, const std::string& p) {
+      std::vector<void*> all;
+      for (auto& x : load_certs(c, p)) all.push_back(x.release());
+      return all;
+    },
     [](BIO* b, void* x) { return X509_print(b, static_cast<X509*>(x)); },
     [](void* x, const EVP_MD* md, unsigned char* out, unsigned int* n) {
       return X509_digest(static_cast<X509*>(x), md, out, n);
     },
     [](void* x) { X509_free(static_cast<X509*>(x)); }};
 const Shown kReqShown{
-    [](const Command& c, const std::string& p) -> void* { return load_req(c, p); },
+    [](const Command& c, const std::string& p) { return one(load_req(c, p)); },
     [](BIO* b, void* x) { return X509_REQ_print(b, static_cast<X509_REQ*>(x)); },
     [](void* x, const EVP_MD* md, unsigned char* out, unsigned int* n) {
       return X509_REQ_digest(static_cast<X509_REQ*>(x), md, out, n);
     },
     [](void* x) { X509_REQ_free(static_cast<X509_REQ*>(x)); }};
 const Shown kCrlShown{
-    [](const Command& c, const std::string& p) -> void* { return load_crl(c, p); },
+    [](const Command& c, const std::string& p) { return one(load_crl(c, p)); },
     [](BIO* b, void* x) { return X509_CRL_print(b, static_cast<X509_CRL*>(x)); },
     [](void* x, const EVP_MD* md, unsigned char* out, unsigned int* n) {
       return X509_CRL_digest(static_cast<X509_CRL*>(x), md, out, n);
@@ -51,22 +57,26 @@ int show(const Command& cmd, const Parsed& args, const Shown& kind, bool is_cert
       return usage_error(cmd, "unknown digest '%s' (choose from: %s)", value.c_str(), join(digest_names(), ", ").c_str());
     digests.push_back(md);
   }
-  void* x = kind.load(cmd, path);
-  if (x == nullptr) return kFailure;
+  const std::vector<void*> all = kind.load(cmd, path);
+  if (all.empty()) return kFailure;
   BioPtr out = mem_out();
   bool ok = out != nullptr;
-  if (ok && !args.has("brief")) ok = kind.print(out.get(), x) == 1;
-  for (const EVP_MD* md : digests) {
-    unsigned char buf[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    ok = ok && kind.digest(x, md, buf, &n) == 1 &&
-         BIO_printf(out.get(), "%s Fingerprint=%s\n", digest_label(md), colon_hex(buf, n).c_str()) > 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    void* x = all[i];
+    if (ok && i > 0) ok = BIO_puts(out.get(), "\n") > 0;
+    if (ok && !args.has("brief")) ok = kind.print(out.get(), x) == 1;
+    for (const EVP_MD* md : digests) {
+      unsigned char buf[EVP_MAX_MD_SIZE];
+      unsigned int n = 0;
+      ok = ok && kind.digest(x, md, buf, &n) == 1 &&
+           BIO_printf(out.get(), "%s Fingerprint=%s\n", digest_label(md), colon_hex(buf, n).c_str()) > 0;
+    }
+    if (is_cert && ok && args.has("subject-hash"))
+      ok = BIO_printf(out.get(), "subject hash: %08lx\n", X509_subject_name_hash(static_cast<X509*>(x))) > 0;
+    if (is_cert && ok && args.has("issuer-hash"))
+      ok = BIO_printf(out.get(), "issuer hash: %08lx\n", X509_issuer_name_hash(static_cast<X509*>(x))) > 0;
   }
-  if (is_cert && ok && args.has("subject-hash"))
-    ok = BIO_printf(out.get(), "subject hash: %08lx\n", X509_subject_name_hash(static_cast<X509*>(x))) > 0;
-  if (is_cert && ok && args.has("issuer-hash"))
-    ok = BIO_printf(out.get(), "issuer hash: %08lx\n", X509_issuer_name_hash(static_cast<X509*>(x))) > 0;
-  kind.free(x);
+  for (void* x : all) kind.free(x);
   if (!ok) return fail_with_errors(cmd, "cannot print it");
   return emit(cmd, args.value("output"), out.get(), false) ? 0 : kFailure;
 }
@@ -119,7 +129,8 @@ OV_COMMAND("cert", "Show certificates", "show [FILE]",
             {"issuer-hash", 0, nullptr, "show: print the issuer name hash"}, kBrief, kOutput},
            run_cert,
            "show prints a certificate (PEM or DER, told apart by content; no FILE or - is standard input)\n"
-           "as text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\".");
+           "as text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\";\n"
+           "each certificate of a PEM bundle in turn, a blank line between them.");
 OV_COMMAND("csr", "Show certificate requests", "show [FILE]", {kFingerprint, kBrief, kOutput}, run_csr,
            "show prints a certificate request (PEM or DER) as text.");
 OV_COMMAND("crl", "Show certificate revocation lists", "show [FILE]", {kFingerprint, kBrief, kOutput}, run_crl,

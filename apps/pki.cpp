@@ -269,6 +269,10 @@ EVP_PKEY* load_key(const Command& cmd, const std::string& path, const PassSource
 void* load_kind(const Command& cmd, const std::string& path, const Kind& kind) {
   std::string data;
   if (!read_file(cmd, path, &data)) return nullptr;
+  return decode_kind(cmd, path, data, kind);
+}
+
+void* decode_kind(const Command& cmd, const std::string& path, const std::string& data, const Kind& kind) {
   load_names();
   ERR_clear_error();
   const std::string label = pem_label(data);
@@ -300,11 +304,39 @@ EVP_PKEY* load_any_key(const Command& cmd, const std::string& path, const PassSo
   return load_key(cmd, path, pass, false, is_private);
 }
 
+const Kind kCert{"a certificate", {PEM_STRING_X509, PEM_STRING_X509_OLD, PEM_STRING_X509_TRUSTED},
+                 [](BIO* b) -> void* { return PEM_read_bio_X509_AUX(b, nullptr, nullptr, nullptr); },
+                 [](const unsigned char** p, long n) -> void* { return d2i_X509(nullptr, p, n); }};
+
 X509* load_cert(const Command& cmd, const std::string& path) {
-  static const Kind kCert{"a certificate", {PEM_STRING_X509, PEM_STRING_X509_OLD, PEM_STRING_X509_TRUSTED},
-                          [](BIO* b) -> void* { return PEM_read_bio_X509_AUX(b, nullptr, nullptr, nullptr); },
-                          [](const unsigned char** p, long n) -> void* { return d2i_X509(nullptr, p, n); }};
   return static_cast<X509*>(load_kind(cmd, path, kCert));
+}
+
+std::vector<X509Ptr> load_certs(const Command& cmd, const std::string& path) {
+  std::vector<X509Ptr> out;
+  std::string data;
+  if (!read_file(cmd, path, &data)) return out;
+  const std::string label = pem_label(data);
+  if (label.empty() || label != PEM_STRING_X509) {
+    // DER, or a PEM label the single-certificate loader explains.
+    if (void* x = decode_kind(cmd, path, data, kCert)) out.emplace_back(static_cast<X509*>(x));
+    return out;
+  }
+  BioPtr bio = mem_in(data);
+  ERR_clear_error();
+  while (bio) {
+    X509* x = PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr);
+    if (x == nullptr) break;
+    out.emplace_back(x);
+  }
+  // The reader ends at the first block that is not a certificate or when no block is left.
+  if (ERR_GET_REASON(ERR_peek_last_error()) == PEM_R_NO_START_LINE && !out.empty()) {
+    ERR_clear_error();
+    return out;
+  }
+  fail_with_errors(cmd, (path + ": damaged or truncated PEM (certificate " + std::to_string(out.size() + 1) + ")").c_str());
+  out.clear();
+  return out;
 }
 
 X509_REQ* load_req(const Command& cmd, const std::string& path) {

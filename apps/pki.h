@@ -92,12 +92,16 @@ struct Kind {
 };
 // Reads a record of that kind; a PEM file must carry one of its labels. Null after saying why.
 void* load_kind(const Command& cmd, const std::string& path, const Kind& kind);
+// The same for data already read from path.
+void* decode_kind(const Command& cmd, const std::string& path, const std::string& data, const Kind& kind);
 
 // Loaders: PEM or DER by content; the messages name the file and what it holds instead.
 EVP_PKEY* load_private_key(const Command& cmd, const std::string& path, const PassSource& pass);
 // A public key (SubjectPublicKeyInfo or PKCS#1), or the public half of a private key file.
 EVP_PKEY* load_any_key(const Command& cmd, const std::string& path, const PassSource& pass, bool* is_private);
 X509* load_cert(const Command& cmd, const std::string& path);
+// Every certificate of a PEM file (a bundle), or the one of a DER file; empty after saying why.
+std::vector<X509Ptr> load_certs(const Command& cmd, const std::string& path);
 X509_REQ* load_req(const Command& cmd, const std::string& path);
 X509_CRL* load_crl(const Command& cmd, const std::string& path);
 

@@ -246,6 +246,13 @@ check("cert show text names the subject and issuer", "Subject: CN=server.example
       and "Issuer: O=Orvane Tests, CN=Orvane Test CA" in t, t[:600])
 expect("cert show of DER on standard input, brief", ["cert", "show", "--brief", "-F", "sha1"], 0, stdin=srv_der,
        out=f"SHA1 Fingerprint={colons(sha1)}\n".encode())
+_, ca_info = certtool("-i", "--infile", path("ca.pem"))
+ca_sha1 = re.search(r"sha1:([0-9a-f]+)", ca_info).group(1)
+bundle = open(path("srv.pem"), "rb").read() + open(path("ca.pem"), "rb").read()
+expect("cert show of a bundle shows each certificate", ["cert", "show", "--brief", "-F", "sha1"], 0, stdin=bundle,
+       out=f"SHA1 Fingerprint={colons(sha1)}\n\nSHA1 Fingerprint={colons(ca_sha1)}\n".encode())
+expect("cert show of a bundle cut inside its second certificate", ["cert", "show", "--brief"], 1,
+       stdin=bundle[:len(bundle) - 200], err=r"-: damaged or truncated PEM \(certificate 2\)", no_stdout=True)
 expect("csr show", ["csr", "show", "srv.csr"], 0, out=r"Certificate Request:[\s\S]*Subject: CN=server.example")
 expect("crl show", ["crl", "show", "crl.pem"], 0, out=r"Revocation List[\s\S]*Serial Number: 02")
 
