@@ -92,7 +92,8 @@ int output_format(const Command& cmd, const Parsed& args, Format* out) {
 
 int check_options(const Command& cmd, const Parsed& args, const char* job,
                   std::initializer_list<const char*> allowed) {
-  for (const auto& [name, value] : args.options) {
+  for (const auto& option : args.options) {
+    const std::string& name = option.first;
     const bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; });
     if (!ok) return usage_error(cmd, "option '--%s' does not apply to '%s %s'", name.c_str(), cmd.name, job);
   }
