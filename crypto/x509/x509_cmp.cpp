@@ -9,6 +9,7 @@
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
 #include <orvane/x509.h>
+#include <orvane/x509v3.h>
 
 #include "crypto/internal/lock.h"
 #include "crypto/internal/mem.h"
@@ -89,18 +90,11 @@ const X509_NAME_ENTRY* entry(const X509_NAME* n, int i) {
 
 namespace ov::x509 {
 
-bool ensure_sha1_hash(const X509* cx) {
-  auto* x = const_cast<X509*>(cx);
-  ov::WriteLock lock(CRYPTO_LOCK_X509);
-  if (x->ex_flags & kSha1Cached) return true;
-  unsigned char* der = nullptr;
-  const int n = i2d_X509(x, &der);
-  if (n <= 0) return false;
-  const bool ok = EVP_Digest(der, static_cast<size_t>(n), x->sha1_hash, nullptr, EVP_sha1(),
-                             nullptr) != 0;
-  OV_FREE(der);
-  if (ok) x->ex_flags |= kSha1Cached;
-  return ok;
+bool ensure_sha1_hash(const X509* x) {
+  // The digest is part of the extension summary, which is computed once under the certificate
+  // lock; after that the cached values do not change.
+  X509_check_purpose(const_cast<X509*>(x), -1, 0);
+  return (x->ex_flags & kSha1Cached) != 0;
 }
 
 }  // namespace ov::x509

@@ -1,13 +1,16 @@
 // crypto/x509/x509_ext.cpp: the extension-list functions of certificates, CRLs and revoked
 // entries, each forwarding to the list functions on the record's own list. Changing the list
-// of a CRL marks its cached encoding modified.
+// of a certificate or CRL marks its cached encoding modified.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/x509.h>
 
 namespace {
 
 PTR_STACK* exts_of(const X509* x) { return x != nullptr ? x->cert_info->extensions : nullptr; }
-PTR_STACK** exts_slot(X509* x) { return &x->cert_info->extensions; }
+PTR_STACK** exts_slot(X509* x) {
+  x->cert_info->enc.modified = 1;
+  return &x->cert_info->extensions;
+}
 PTR_STACK* exts_of(const X509_CRL* x) { return x != nullptr ? x->crl->extensions : nullptr; }
 PTR_STACK** exts_slot(X509_CRL* x) {
   x->crl->enc.modified = 1;

@@ -66,6 +66,7 @@ OV_API EVP_PKEY* X509_get_pubkey(X509* x) {
 
 OV_API int X509_set_pubkey(X509* x, EVP_PKEY* pkey) {
   if (x == nullptr || x->cert_info == nullptr) return 0;
+  x->cert_info->enc.modified = 1;
   return X509_PUBKEY_set(&x->cert_info->key, pkey);
 }
 

@@ -5,6 +5,8 @@
 #include <orvane/asn1.h>
 #include <orvane/x509.h>
 
+#include "crypto/x509/x509_local.h"
+
 namespace {
 
 // Creates the version INTEGER when absent and stores v in it.
@@ -31,31 +33,37 @@ int string_set(ASN1_STRING** field, ASN1_STRING* value) {
 
 extern "C" OV_API int X509_set_version(X509* x, long version) {
   if (x == nullptr) return 0;
+  ov::x509::cert_modified(x);
   return version_set(&x->cert_info->version, version);
 }
 
 extern "C" OV_API int X509_set_serialNumber(X509* x, ASN1_INTEGER* serial) {
   if (x == nullptr) return 0;
+  ov::x509::cert_modified(x);
   return string_set(&x->cert_info->serialNumber, serial);
 }
 
 extern "C" OV_API int X509_set_issuer_name(X509* x, X509_NAME* name) {
   if (x == nullptr) return 0;
+  ov::x509::cert_modified(x);
   return X509_NAME_set(&x->cert_info->issuer, name);
 }
 
 extern "C" OV_API int X509_set_subject_name(X509* x, X509_NAME* name) {
   if (x == nullptr) return 0;
+  ov::x509::cert_modified(x);
   return X509_NAME_set(&x->cert_info->subject, name);
 }
 
 extern "C" OV_API int X509_set_notBefore(X509* x, ASN1_TIME* tm) {
   if (x == nullptr || x->cert_info->validity == nullptr) return 0;
+  ov::x509::cert_modified(x);
   return string_set(&x->cert_info->validity->notBefore, tm);
 }
 
 extern "C" OV_API int X509_set_notAfter(X509* x, ASN1_TIME* tm) {
   if (x == nullptr || x->cert_info->validity == nullptr) return 0;
+  ov::x509::cert_modified(x);
   return string_set(&x->cert_info->validity->notAfter, tm);
 }
 

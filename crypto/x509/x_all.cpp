@@ -1,13 +1,20 @@
-// crypto/x509/x_all.cpp: digests of certificates, CRLs, requests, names and public keys, and
-// the DER read/write wrappers of these records and of keys on stdio streams and BIOs.
+// crypto/x509/x_all.cpp: signing and verifying certificates, CRLs, requests and signed public
+// keys, digests of these records, names and public keys, and the DER read/write wrappers of
+// these records and of keys on stdio streams and BIOs.
 // SPDX-License-Identifier: Apache-2.0
+#include <cstring>
+
 #include <orvane/dsa.h>
 #include <orvane/ec.h>
+#include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/rsa.h>
 #include <orvane/x509.h>
 
 #include "crypto/internal/der_functions.h"
+#include "crypto/internal/err_put.h"
+#include "crypto/internal/mem.h"
+#include "crypto/x509/x509_local.h"
 
 namespace {
 
@@ -20,7 +27,83 @@ T* read_fp(const ASN1_ITEM* it, FILE* fp, T** x) {
   return static_cast<T*>(ASN1_item_d2i_fp(it, fp, x));
 }
 
+// Whether two algorithm identifiers have the same encoding (object and parameters).
+bool same_algorithm(X509_ALGOR* a, X509_ALGOR* b) {
+  if (a == nullptr || b == nullptr) return false;
+  unsigned char* da = nullptr;
+  unsigned char* db = nullptr;
+  const int la = i2d_X509_ALGOR(a, &da);
+  const int lb = i2d_X509_ALGOR(b, &db);
+  const bool same = la > 0 && la == lb && std::memcmp(da, db, static_cast<size_t>(la)) == 0;
+  OV_FREE(da);
+  OV_FREE(db);
+  return same;
+}
+
 }  // namespace
+
+// Signing sets the algorithm inside the signed part and the one beside it; the signed part is
+// encoded afresh.
+extern "C" OV_API int X509_sign(X509* x, EVP_PKEY* pkey, const EVP_MD* md) {
+  if (x == nullptr) return 0;
+  ov::x509::cert_modified(x);
+  const int n = ASN1_item_sign(X509_CINF_it(), x->cert_info->signature, x->sig_alg,
+                               x->signature, x->cert_info, pkey, md);
+  // The digest and the other cached values described the certificate before signing.
+  if (n > 0) ov::x509::clear_summary(x);
+  return n;
+}
+
+extern "C" OV_API int X509_REQ_sign(X509_REQ* x, EVP_PKEY* pkey, const EVP_MD* md) {
+  if (x == nullptr) return 0;
+  x->req_info->enc.modified = 1;
+  return ASN1_item_sign(X509_REQ_INFO_it(), x->sig_alg, nullptr, x->signature, x->req_info,
+                        pkey, md);
+}
+
+extern "C" OV_API int X509_CRL_sign(X509_CRL* x, EVP_PKEY* pkey, const EVP_MD* md) {
+  if (x == nullptr) return 0;
+  x->crl->enc.modified = 1;
+  return ASN1_item_sign(X509_CRL_INFO_it(), x->crl->sig_alg, x->sig_alg, x->signature, x->crl,
+                        pkey, md);
+}
+
+extern "C" OV_API int NETSCAPE_SPKI_sign(NETSCAPE_SPKI* x, EVP_PKEY* pkey, const EVP_MD* md) {
+  if (x == nullptr) return 0;
+  return ASN1_item_sign(NETSCAPE_SPKAC_it(), x->sig_algor, nullptr, x->signature, x->spkac,
+                        pkey, md);
+}
+
+// RFC 5280 4.1.1.2: the outer signatureAlgorithm MUST equal the signature field of the signed
+// part; a certificate whose two differ is not verified.
+extern "C" OV_API int X509_verify(X509* a, EVP_PKEY* r) {
+  if (a == nullptr) return -1;
+  if (!same_algorithm(a->sig_alg, a->cert_info->signature)) {
+    OV_ERR(X509, X509_VERIFY, SIGNATURE_ALGORITHM_MISMATCH);
+    return 0;
+  }
+  return ASN1_item_verify(X509_CINF_it(), a->sig_alg, a->signature, a->cert_info, r);
+}
+
+extern "C" OV_API int X509_REQ_verify(X509_REQ* a, EVP_PKEY* r) {
+  if (a == nullptr) return -1;
+  return ASN1_item_verify(X509_REQ_INFO_it(), a->sig_alg, a->signature, a->req_info, r);
+}
+
+// RFC 5280 5.1.1.2: the same rule for CRLs.
+extern "C" OV_API int X509_CRL_verify(X509_CRL* a, EVP_PKEY* r) {
+  if (a == nullptr) return -1;
+  if (!same_algorithm(a->sig_alg, a->crl->sig_alg)) {
+    OV_ERR(X509, X509_CRL_VERIFY, SIGNATURE_ALGORITHM_MISMATCH);
+    return 0;
+  }
+  return ASN1_item_verify(X509_CRL_INFO_it(), a->sig_alg, a->signature, a->crl, r);
+}
+
+extern "C" OV_API int NETSCAPE_SPKI_verify(NETSCAPE_SPKI* a, EVP_PKEY* r) {
+  if (a == nullptr) return -1;
+  return ASN1_item_verify(NETSCAPE_SPKAC_it(), a->sig_algor, a->signature, a->spkac, r);
+}
 
 // The digest of the whole DER encoding of each record.
 #define OV_ITEM_DIGEST(T, fn, item)                                                         \

@@ -8,10 +8,21 @@
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/x509.h>
+#include <orvane/x509v3.h>
 
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/ex_data.h"
 #include "crypto/internal/mem.h"
+#include "crypto/x509/x509_local.h"
+
+namespace {
+
+// The signed part keeps its received encoding, so that a signature is checked over the bytes
+// that were signed even where re-encoding would differ (RFC 5280 4.1.1.3).
+const ASN1_ITEM_HOOKS kCinfHooks = {nullptr, ASN1_HOOK_CACHE_ENCODING, 0, 0, nullptr,
+                                    static_cast<int32_t>(offsetof(X509_CINF, enc))};
+
+}  // namespace
 
 ASN1_SEQUENCE(X509_CINF) = {
     ASN1_EXP_OPT(X509_CINF, version, ASN1_INTEGER, 0),
@@ -24,7 +35,7 @@ ASN1_SEQUENCE(X509_CINF) = {
     ASN1_IMP_OPT(X509_CINF, issuerUID, ASN1_BIT_STRING, 1),
     ASN1_IMP_OPT(X509_CINF, subjectUID, ASN1_BIT_STRING, 2),
     ASN1_EXP_SEQUENCE_OF_OPT(X509_CINF, extensions, X509_EXTENSION, 3),
-} ASN1_SEQUENCE_END(X509_CINF)
+} ASN1_SEQUENCE_END_HOOKS(X509_CINF, &kCinfHooks)
 ASN1_ITEM_EXPORT(X509_CINF)
 ASN1_IMPLEMENT_FUNCTIONS(X509_CINF)
 
@@ -47,6 +58,29 @@ void clear_state(X509* x) {
   x->aux = nullptr;
 }
 
+}  // namespace
+
+namespace ov::x509 {
+
+void clear_summary(X509* x) {
+  ASN1_OCTET_STRING_free(x->skid);
+  AUTHORITY_KEYID_free(x->akid);
+  x->skid = nullptr;
+  x->akid = nullptr;
+  x->ex_flags &= EXFLAG_INVALID_POLICY;
+  x->ex_pathlen = -1;
+  x->ex_pcpathlen = -1;
+  x->ex_kusage = 0;
+  x->ex_xkusage = 0;
+  x->ex_nscert = 0;
+}
+
+}  // namespace ov::x509
+
+namespace {
+
+using ov::x509::clear_summary;
+
 int x509_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM*) {
   auto* x = reinterpret_cast<X509*>(*pval);
   switch (event) {
@@ -54,22 +88,22 @@ int x509_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM*) {
       clear_state(x);
       return ov::ex_data::attach(CRYPTO_EX_INDEX_X509, x) ? 1 : 0;
     case ASN1_EV_DECODE_AFTER:
-      // The one-line subject follows every decode, also into a reused certificate.
+      // The one-line subject follows every decode, also into a reused certificate, and the
+      // extension summary of an earlier certificate in the record is dropped.
       OV_FREE(x->name);
       x->name = X509_NAME_oneline(x->cert_info->subject, nullptr, 0);
+      clear_summary(x);
       return 1;
     case ASN1_EV_FREE_BEFORE:
       // Application data goes first, while the certificate is still whole.
       ov::ex_data::detach(CRYPTO_EX_INDEX_X509, x);
       return 1;
     case ASN1_EV_FREE_AFTER:
-      // The authority key identifier and the policy cache belong to the extension code, which
-      // fills them; they are released there.
+      // The policy cache belongs to the policy code, which fills and releases it.
       X509_CERT_AUX_free(x->aux);
-      ASN1_OCTET_STRING_free(x->skid);
+      clear_summary(x);
       OV_FREE(x->name);
       x->aux = nullptr;
-      x->skid = nullptr;
       x->name = nullptr;
       return 1;
     default:

@@ -753,6 +753,21 @@ OV_API ASN1_TYPE *ASN1_generate_nconf(const char *str, const CONF *nconf);
 #define ASN1_R_IV_TOO_LARGE 401
 /* END info */
 
+/* BEGIN sign */
+/* Signing and verifying the DER of a templated record. alg1 (inside the signed data) and alg2
+ * (beside it) are set to the digest's signature algorithm before the data is encoded. */
+OV_API int ASN1_item_sign(const ASN1_ITEM *it, X509_ALGOR *algor1, X509_ALGOR *algor2,
+                          ASN1_BIT_STRING *signature, void *data, EVP_PKEY *pkey,
+                          const EVP_MD *type);
+OV_API int ASN1_item_verify(const ASN1_ITEM *it, X509_ALGOR *alg, ASN1_BIT_STRING *signature,
+                            void *data, EVP_PKEY *pkey);
+#define ASN1_F_ASN1_ITEM_SIGN 430
+#define ASN1_F_ASN1_ITEM_VERIFY 431
+#define ASN1_R_UNKNOWN_OBJECT_TYPE 430
+#define ASN1_R_THE_ASN1_OBJECT_IDENTIFIER_IS_NOT_KNOWN_FOR_THIS_MD 431
+#define ASN1_R_UNKNOWN_MESSAGE_DIGEST_ALGORITHM 432
+/* END sign */
+
 #ifdef __cplusplus
 }
 #endif

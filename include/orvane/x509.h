@@ -140,6 +140,7 @@ struct x509_cinf_st {
   ASN1_BIT_STRING *issuerUID;
   ASN1_BIT_STRING *subjectUID;
   PTR_STACK *extensions; /* of X509_EXTENSION */
+  ASN1_CACHED_ENCODING enc; /* received encoding, re-emitted until modified */
 };
 
 /* Trust settings carried after a certificate in the trusted-certificate forms. */
@@ -636,6 +637,20 @@ OV_API void ERR_load_X509_strings(void);
  * and its 1 or 0. */
 OV_API int X509_NAME_print_ex(BIO *out, X509_NAME *nm, int indent, unsigned long flags);
 OV_API int X509_NAME_print_ex_fp(FILE *fp, X509_NAME *nm, int indent, unsigned long flags);
+/* Signing (both algorithm fields set; the signature length, or 0) and verifying against the
+ * outer algorithm (1 valid, 0 invalid, -1 error). */
+OV_API int X509_sign(X509 *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int X509_REQ_sign(X509_REQ *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int X509_CRL_sign(X509_CRL *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int NETSCAPE_SPKI_sign(NETSCAPE_SPKI *x, EVP_PKEY *pkey, const EVP_MD *md);
+OV_API int X509_verify(X509 *a, EVP_PKEY *r);
+OV_API int X509_REQ_verify(X509_REQ *a, EVP_PKEY *r);
+OV_API int X509_CRL_verify(X509_CRL *a, EVP_PKEY *r);
+OV_API int NETSCAPE_SPKI_verify(NETSCAPE_SPKI *a, EVP_PKEY *r);
+#define X509_F_X509_VERIFY 182
+#define X509_F_X509_CRL_VERIFY 183
+#define X509_R_SIGNATURE_ALGORITHM_MISMATCH 182
+
 /* Digests of the DER encoding (X509_pubkey_digest: of the key bits only); 1, or 0. */
 OV_API int X509_digest(const X509 *data, const EVP_MD *type, unsigned char *md,
                        unsigned int *len);
@@ -855,6 +870,53 @@ OV_API int X509_certificate_type(X509 *x, EVP_PKEY *pubkey);
 #define X509_R_CANT_CHECK_DH_KEY 123
 #define X509_R_UNKNOWN_KEY_TYPE 124
 /* END keys */
+
+/* Trust settings: what a certificate at the top of a chain is trusted for. */
+typedef struct x509_trust_st {
+  int trust;
+  int flags;
+  int (*check_trust)(struct x509_trust_st *, X509 *, int);
+  char *name;
+  int arg1; /* nid of the use checked in the trust data */
+  void *arg2;
+} X509_TRUST;
+
+#define X509_TRUST_DEFAULT -1
+#define X509_TRUST_COMPAT 1
+#define X509_TRUST_SSL_CLIENT 2
+#define X509_TRUST_SSL_SERVER 3
+#define X509_TRUST_EMAIL 4
+#define X509_TRUST_OBJECT_SIGN 5
+#define X509_TRUST_OCSP_SIGN 6
+#define X509_TRUST_OCSP_REQUEST 7
+#define X509_TRUST_MIN 1
+#define X509_TRUST_MAX 7
+
+#define X509_TRUST_DYNAMIC 0x1
+#define X509_TRUST_DYNAMIC_NAME 0x2
+
+#define X509_TRUST_TRUSTED 1
+#define X509_TRUST_REJECTED 2
+#define X509_TRUST_UNTRUSTED 3
+
+OV_API int X509_check_trust(X509 *x, int id, int flags);
+OV_API int X509_TRUST_get_count(void);
+OV_API X509_TRUST *X509_TRUST_get0(int idx);
+OV_API int X509_TRUST_get_by_id(int id);
+OV_API int X509_TRUST_add(int id, int flags, int (*ck)(X509_TRUST *, X509 *, int),
+                          const char *name, int arg1, void *arg2);
+OV_API void X509_TRUST_cleanup(void);
+OV_API int X509_TRUST_get_flags(X509_TRUST *xp);
+OV_API char *X509_TRUST_get0_name(X509_TRUST *xp);
+OV_API int X509_TRUST_get_trust(X509_TRUST *xp);
+OV_API int X509_TRUST_set(int *t, int trust);
+OV_API int (*X509_TRUST_set_default(int (*trust)(int, X509 *, int)))(int, X509 *, int);
+
+#define X509_F_X509_TRUST_SET 180
+#define X509_F_X509_TRUST_ADD 181
+#define X509_R_INVALID_TRUST 180
+#define X509_R_UNKNOWN_TRUST_ID 181
+/* END trust */
 
 #ifdef __cplusplus
 }

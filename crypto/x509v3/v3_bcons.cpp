@@ -1,0 +1,11 @@
+// crypto/x509v3/v3_bcons.cpp: the basicConstraints value.
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/asn1t.h>
+#include <orvane/x509v3.h>
+
+ASN1_SEQUENCE(BASIC_CONSTRAINTS) = {
+    ASN1_OPT(BASIC_CONSTRAINTS, ca, ASN1_FBOOLEAN),
+    ASN1_OPT(BASIC_CONSTRAINTS, pathlen, ASN1_INTEGER),
+} ASN1_SEQUENCE_END(BASIC_CONSTRAINTS)
+ASN1_ITEM_EXPORT(BASIC_CONSTRAINTS)
+ASN1_IMPLEMENT_FUNCTIONS(BASIC_CONSTRAINTS)

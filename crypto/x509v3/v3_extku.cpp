@@ -1,0 +1,10 @@
+// crypto/x509v3/v3_extku.cpp: the extendedKeyUsage value (also the OCSP acceptableResponses).
+// SPDX-License-Identifier: Apache-2.0
+#include <orvane/asn1t.h>
+#include <orvane/x509v3.h>
+
+ASN1_ITEM_TEMPLATE(EXTENDED_KEY_USAGE) =
+    ASN1_EX_TEMPLATE_TYPE(ASN1_TPL_SEQUENCE_OF, -1, EXTENDED_KEY_USAGE, ASN1_OBJECT)
+ASN1_ITEM_TEMPLATE_END(EXTENDED_KEY_USAGE)
+ASN1_ITEM_EXPORT(EXTENDED_KEY_USAGE)
+ASN1_IMPLEMENT_FUNCTIONS(EXTENDED_KEY_USAGE)
