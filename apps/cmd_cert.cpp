@@ -4,6 +4,7 @@
 #include <orvane/err.h>
 #include <orvane/pem.h>
 
+#include "apps/cert_make.h"
 #include "apps/names.h"
 #include "apps/pki.h"
 
@@ -101,39 +102,79 @@ int dispatch(const Command& cmd, const Parsed& args, std::initializer_list<Job> 
   return usage_error(cmd, "unknown job '%s' (choose from: %s)", job.c_str(), join(names, ", ").c_str());
 }
 
+int run_show_cert(const Command& c, const Parsed& a) { return show(c, a, kCertShown, true); }
+int run_show_req(const Command& c, const Parsed& a) { return show(c, a, kReqShown, false); }
+int run_show_crl(const Command& c, const Parsed& a) { return show(c, a, kCrlShown, false); }
+
+// The options of the jobs that sign.
+#define OV_SIGNING "digest", "days", "format", "output", "pass-file", "pass-env"
+
 int run_cert(const Command& cmd, const Parsed& args) {
   return dispatch(cmd, args,
-                  {{"show", {"fingerprint", "subject-hash", "issuer-hash", "brief", "output"},
-                    [](const Command& c, const Parsed& a) { return show(c, a, kCertShown, true); }}});
+                  {{"new", {OV_SIGNING, "self-signed", "key", "subject", "subject-section", "config", "serial"}, run_cert_new},
+                   {"sign", {OV_SIGNING, "ca", "ca-key", "serial", "copy-extensions"}, run_cert_sign},
+                   {"show", {"fingerprint", "subject-hash", "issuer-hash", "brief", "output"}, run_show_cert}});
 }
 
 int run_csr(const Command& cmd, const Parsed& args) {
   return dispatch(cmd, args,
-                  {{"show", {"fingerprint", "brief", "output"},
-                    [](const Command& c, const Parsed& a) { return show(c, a, kReqShown, false); }}});
+                  {{"new", {"digest", "format", "output", "pass-file", "pass-env", "key", "subject", "subject-section",
+                            "config"}, run_csr_new},
+                   {"show", {"fingerprint", "brief", "output"}, run_show_req}});
 }
 
 int run_crl(const Command& cmd, const Parsed& args) {
   return dispatch(cmd, args,
-                  {{"show", {"fingerprint", "brief", "output"},
-                    [](const Command& c, const Parsed& a) { return show(c, a, kCrlShown, false); }}});
+                  {{"new", {OV_SIGNING, "ca", "ca-key", "revoke", "revoke-cert"}, run_crl_new},
+                   {"show", {"fingerprint", "brief", "output"}, run_show_crl}});
 }
+
+#undef OV_SIGNING
 
 const Option kFingerprint{"fingerprint", 'F', "DIGEST", "show: print the fingerprint with DIGEST (repeatable)"};
 const Option kBrief{"brief", 0, nullptr, "show: leave out the text form"};
 const Option kOutput{"output", 'o', "FILE", "write to FILE instead of standard output"};
+const Option kFormat{"format", 'f', "pem|der", "new, sign: output form (default pem)"};
+const Option kDigest{"digest", 0, "NAME", "new, sign: the signature's digest (default sha256)"};
+const Option kPassFile{"pass-file", 0, "FILE", "pass phrase of the signing key, first line of FILE"};
+const Option kPassEnv{"pass-env", 0, "VAR", "pass phrase of the signing key, from variable VAR"};
+const Option kKey{"key", 'k', "KEY", "new: the private key (of the request, or of the self-signed certificate)"};
+const Option kSubject{"subject", 's', "/F=V/...", "new: the subject name, e.g. /O=Example/CN=www.example.com"};
+const Option kSubjectSection{"subject-section", 0, "NAME", "new: take the subject from section NAME of --config"};
+const Option kConfig{"config", 0, "FILE", "new: a configuration file (name = value lines under [sections])"};
+const Option kDays{"days", 0, "N", "new, sign: days of validity (certificates 365 or 30, CRLs 30)"};
+const Option kCa{"ca", 0, "CERT", "sign, crl new: the issuer's certificate"};
+const Option kCaKey{"ca-key", 0, "KEY", "sign, crl new: the issuer's private key"};
+const Option kSerial{"serial", 0, "N", "new, sign: serial number (decimal or 0x hex; default 64 random bits)"};
 
-OV_COMMAND("cert", "Show certificates", "show [FILE]",
-           {kFingerprint,
+OV_COMMAND("cert", "Make, sign and show certificates", "new --self-signed | sign CSR | show [FILE]",
+           {kKey, kSubject, kSubjectSection, kConfig,
+            {"self-signed", 0, nullptr, "new: sign the certificate with its own key"}, kCa, kCaKey,
+            {"copy-extensions", 0, nullptr, "sign: copy the extensions the request asks for"}, kSerial, kDays, kDigest,
+            kPassFile, kPassEnv, kFormat, kFingerprint,
             {"subject-hash", 0, nullptr, "show: print the subject name hash (the hashed-directory name)"},
             {"issuer-hash", 0, nullptr, "show: print the issuer name hash"}, kBrief, kOutput},
            run_cert,
-           "show prints a certificate (PEM or DER, told apart by content; no FILE or - is standard input)\n"
-           "as text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\";\n"
+           "new --self-signed makes a certificate for --key with --subject (or --subject-section); sign\n"
+           "issues a certificate for a request (PEM or DER; - or none is standard input) once the\n"
+           "request's own signature verifies and --ca-key is the key of --ca. Certificates without\n"
+           "extensions are version 1. show prints a certificate (PEM or DER, told apart by content) as\n"
+           "text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\";\n"
            "each certificate of a PEM bundle in turn, a blank line between them.");
-OV_COMMAND("csr", "Show certificate requests", "show [FILE]", {kFingerprint, kBrief, kOutput}, run_csr,
+OV_COMMAND("csr", "Make and show certificate requests", "new --key KEY | show [FILE]",
+           {kKey, kSubject, kSubjectSection, kConfig, kDigest, kPassFile, kPassEnv, kFormat, kFingerprint, kBrief,
+            kOutput},
+           run_csr,
+           "new makes a request for --key, signed by it, naming --subject or the fields of\n"
+           "--subject-section (one name = value line each; \"0.OU\" and \"1.OU\" give two OU entries).\n"
            "show prints a certificate request (PEM or DER) as text.");
-OV_COMMAND("crl", "Show certificate revocation lists", "show [FILE]", {kFingerprint, kBrief, kOutput}, run_crl,
+OV_COMMAND("crl", "Make and show certificate revocation lists", "new --ca CERT --ca-key KEY | show [FILE]",
+           {kCa, kCaKey,
+            {"revoke", 0, "SERIAL", "new: revoke this serial number (decimal or 0x hex); repeatable"},
+            {"revoke-cert", 0, "CERT", "new: revoke this certificate; repeatable"}, kDays, kDigest, kPassFile, kPassEnv,
+            kFormat, kFingerprint, kBrief, kOutput},
+           run_crl,
+           "new issues a version 2 CRL of --ca listing the revoked serial numbers, valid for --days.\n"
            "show prints a CRL (PEM or DER) as text with its revoked serial numbers.");
 
 }  // namespace

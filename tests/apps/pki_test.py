@@ -16,6 +16,7 @@ from Cryptodome.PublicKey import DSA, ECC, RSA
 from Cryptodome.Util.asn1 import DerOctetString, DerSequence
 from Cryptodome.Util.number import isPrime
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 PW = {"KEYPASS": "correct horse", "OTHERPASS": "battery staple", "WRONGPASS": "not it"}
 
 
@@ -256,6 +257,117 @@ expect("cert show of a bundle cut inside its second certificate", ["cert", "show
 expect("csr show", ["csr", "show", "srv.csr"], 0, out=r"Certificate Request:[\s\S]*Subject: CN=server.example")
 expect("crl show", ["crl", "show", "crl.pem"], 0, out=r"Revocation List[\s\S]*Serial Number: 02")
 
+# ---- csr new, cert new --self-signed, cert sign, crl new: read and verified by certtool and Go ----
+go_check = None
+if shutil.which("go"):
+    genv = dict(os.environ, GO111MODULE="off", GOCACHE=path("gocache"), GOPATH=path("gopath"))
+    b = subprocess.run(["go", "build", "-o", path("x509_check"), os.path.join(HERE, "tools", "x509_check.go")],
+                       capture_output=True, env=genv)
+    go_check = path("x509_check") if b.returncode == 0 else None
+    check("the Go checker builds", go_check is not None, b.stderr[-300:])
+else:
+    skip("Go's crypto/x509 checks: go is not installed")
+
+
+def go(*args):
+    r = subprocess.run([go_check, *args], capture_output=True, cwd=WORK)
+    return r.stdout.decode()
+
+
+expect("key new for our CA", ["key", "new", "rsa", "-o", "oca.key"], 0)
+expect("cert new --self-signed", ["cert", "new", "--self-signed", "--key", "oca.key", "--subject",
+       "/O=Orvane Tests/CN=Orvane CLI CA", "--days", "3650", "-o", "oca.pem"], 0, out=b"")
+rc, info = certtool("-i", "--infile", path("oca.pem"))
+check("certtool reads our self-signed certificate", rc == 0 and "Subject: CN=Orvane CLI CA,O=Orvane Tests" in info
+      and "Issuer: CN=Orvane CLI CA,O=Orvane Tests" in info, info[:800])
+rc, info = certtool("--verify", "--load-ca-certificate", path("oca.pem"), "--infile", path("oca.pem"))
+check("certtool verifies our self-signed certificate", rc == 0 and "Verified" in info, info[-400:])
+write("req.cnf", b"[dn]\nC = NZ\nO = Orvane Tests\n0.OU = Web\n1.OU = Ops\nCN = server.example\n")
+expect("csr new with the subject from a section", ["csr", "new", "--key", "ec256.pem", "--config", "req.cnf",
+       "--subject-section", "dn", "-o", "our.csr"], 0, out=b"")
+rc, info = certtool("--crq-info", "--infile", path("our.csr"))
+check("certtool reads our EC request", rc == 0 and "CN=server.example,OU=Ops,OU=Web,O=Orvane Tests,C=NZ" in info, info[:800])
+expect("csr show of our request", ["csr", "show", "our.csr"], 0,
+       out=r"Subject: C=NZ, O=Orvane Tests, OU=Web, OU=Ops, CN=server.example")
+expect("csr new with an RSA key and a subject with an escaped slash", ["csr", "new", "--key", "rsa.pem", "--digest",
+       "sha512", "--subject", "/CN=a\\/b/O=Orvane Tests", "-f", "der", "-o", "rsa.csr"], 0)
+rc, info = certtool("--crq-info", "--inder", "--infile", path("rsa.csr"))
+check("certtool reads our DER request signed with SHA-512", rc == 0 and "O=Orvane Tests,CN=a/b" in info
+      and "RSA-SHA512" in info, info[:900])
+if go_check:
+    for f in ("our.csr", "rsa.csr"):
+        out = go("csr", path(f))
+        check(f"Go checks the signature of {f}", out.startswith("csr ok"), out)
+
+expect("cert sign", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "our.csr", "-o", "our.pem"], 0, out=b"")
+rc, info = certtool("--verify", "--load-ca-certificate", path("oca.pem"), "--infile", path("our.pem"))
+check("certtool verifies the certificate we signed", rc == 0 and "Verified" in info, info[-600:])
+write("our_chain.pem", open(path("our.pem"), "rb").read() + open(path("oca.pem"), "rb").read())
+rc, info = certtool("--verify-chain", "--infile", path("our_chain.pem"))
+check("certtool --verify-chain accepts our chain", rc == 0 and "Verified" in info, info[-600:])
+rc, info = certtool("-i", "--infile", path("our.pem"))
+serial = re.search(r"Serial Number \(hex\): ([0-9a-f]+)", info)
+check("the serial number is 64 random bits, positive", serial and len(serial.group(1)) == 16
+      and int(serial.group(1)[0], 16) in range(4, 8), info[:400])
+check("the signed certificate is ECDSA-signed by the RSA CA for 30 days", "Signature Algorithm: RSA-SHA256" in info
+      and "Subject Public Key Algorithm: EC/ECDSA" in info, info[:1500])
+if go_check:
+    out = go("chain", path("oca.pem"), path("our.pem"))
+    check("Go verifies our chain", out.startswith("verified 2"), out)
+# certtool's request, signed by our CA with a chosen serial and validity; and a self-signed EC certificate.
+expect("cert sign of certtool's request", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "--serial",
+       "0x1234", "--days", "10", "-f", "der", "-o", "ct_signed.der", "srv.csr"], 0)
+rc, info = certtool("-i", "--inder", "--infile", path("ct_signed.der"))
+check("certtool reads the DER certificate with our serial", rc == 0 and "Serial Number (hex): 1234" in info, info[:600])
+expect("cert new --self-signed with an EC key", ["cert", "new", "--self-signed", "--key", "ec384.pem", "--subject",
+       "/CN=EC self", "--serial", "7", "-o", "ec_self.pem"], 0)
+rc, info = certtool("--verify", "--load-ca-certificate", path("ec_self.pem"), "--infile", path("ec_self.pem"))
+check("certtool verifies our ECDSA self-signed certificate", rc == 0 and "Verified" in info, info[-400:])
+
+expect("crl new", ["crl", "new", "--ca", "oca.pem", "--ca-key", "oca.key", "--revoke-cert", "our.pem", "--revoke",
+       "0x99", "--revoke", "12", "-o", "our.crl"], 0, out=b"")
+rc, info = certtool("--crl-info", "--infile", path("our.crl"))
+check("certtool reads our CRL and its serials", rc == 0 and "Serial Number (hex): 0099" in info
+      and "Serial Number (hex): 0c" in info and f"Serial Number (hex): {serial.group(1)}" in info, info[:1200])
+if go_check:
+    out = go("crl", path("our.crl"), path("oca.pem"))
+    check("Go verifies our CRL's signature and reads its serials", out.startswith("crl ok")
+          and set(out.split()[2:]) == {str(0x99), "12", str(int(serial.group(1), 16))}, out)
+expect("crl show of our CRL", ["crl", "show", "our.crl"], 0, out=r"Serial Number: 99")
+sign_bad = [
+    ("cert sign with the wrong CA key", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "rsa.pem", "our.csr"],
+     r"rsa.pem: not the private key of oca.pem"),
+    ("cert sign of a certificate", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "our.pem"],
+     r"our.pem: holds a PEM 'CERTIFICATE', not a certificate request"),
+    ("csr new with a bad subject field", ["csr", "new", "--key", "rsa.pem", "--subject", "/XX=1"],
+     r"cannot add 'XX=1' to the subject"),
+    ("csr new with a missing section", ["csr", "new", "--key", "rsa.pem", "--config", "req.cnf", "--subject-section", "nope"],
+     r"no section \[nope\]"),
+    ("an EC key with SHA-256", ["csr", "new", "--key", "ec256.pem", "--subject", "/CN=x", "--digest", "sha256"],
+     r"an EC key signs with SHA-1 only"),
+    ("crl new with a missing CA", ["crl", "new", "--ca", "nope.pem", "--ca-key", "oca.key"], r"nope.pem: No such file"),
+]
+bad_csr = bytearray(pem_body(open(path("our.csr")).read()))
+bad_csr[-5] ^= 1
+write("bad.csr", bytes(bad_csr))
+sign_bad.append(("cert sign of a request whose signature fails", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key",
+                 "bad.csr"], r"bad.csr: the request's signature does not verify"))
+for name, args, err in sign_bad:
+    expect(name, args, 1, err=err, no_stdout=True)
+for name, args, err in [
+    ("cert new without --self-signed", ["cert", "new", "--key", "rsa.pem", "--subject", "/CN=x"], r"give --self-signed"),
+    ("cert sign without --ca", ["cert", "sign", "--ca-key", "oca.key", "our.csr"], r"missing --ca CERT"),
+    ("csr new without a key", ["csr", "new", "--subject", "/CN=x"], r"missing --key FILE"),
+    ("a subject without a slash", ["csr", "new", "--key", "rsa.pem", "--subject", "CN=x"], r"write it as /CN=name"),
+    ("a bad serial", ["cert", "new", "--self-signed", "--key", "rsa.pem", "--subject", "/CN=x", "--serial", "12ab"],
+     r"invalid --serial '12ab'"),
+    ("zero days", ["cert", "new", "--self-signed", "--key", "rsa.pem", "--subject", "/CN=x", "--days", "0"],
+     r"invalid --days '0'"),
+    ("an option of another job", ["crl", "show", "--revoke", "1", "our.crl"], r"option '--revoke' does not apply to 'crl show'"),
+]:
+    expect(name, args, 2 if "without --self" in name or "--ca" in err or "--key" in err or "days" in err
+           or "another job" in name else 1, err=err, no_stdout=True)
+
 # ---- bad input: a clear message naming the file, exit 1, nothing on standard output ----
 write("trunc.pem", open(path("rsa.pem"), "rb").read()[:400])
 write("trunc.der", srv_der[:len(srv_der) // 2])
@@ -306,7 +418,7 @@ usage = [
     ("prime --generate without bits", ["prime", "-g"], r"--generate needs --bits N"),
     ("prime --safe without generate", ["prime", "--safe", "7"], r"go with --generate"),
     ("cert show of an unknown digest", ["cert", "show", "-F", "sha3", "srv.pem"], r"unknown digest 'sha3' \(choose from: .*sha256"),
-    ("cert with an unknown job", ["cert", "frob"], r"unknown job 'frob' \(choose from: show"),
+    ("cert with an unknown job", ["cert", "frob"], r"unknown job 'frob' \(choose from: new, sign, show\)"),
     ("dump past the end", ["dump", "--offset", "99999", "srv.der"], r"--offset 99999 is past the end"),
 ]
 for name, args, err in usage:
