@@ -44,18 +44,18 @@ ov_family(bn       USES crypto platform err bio rand)
 ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine bio)
 ov_family(dsa      USES crypto err bn asn1 dh engine sha rand bio)
 ov_family(dh       USES crypto err bn asn1 engine bio)
-ov_family(ec       USES crypto err bn asn1 objects)
+ov_family(ec       USES crypto err bn asn1 objects bio)
 ov_family(ecdsa    USES crypto err bn ec asn1 engine)
 ov_family(ecdh     USES crypto err bn ec engine)
 
 # Object identifiers and ASN.1.
 ov_family(objects  USES crypto err bio bn lhash asn1)
-ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509)
+ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509 rand)
 
 # X.509 and container formats.
 ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem dsa rsa ec x509v3)
 ov_family(x509v3   USES crypto err asn1 bio buffer stack lhash objects evp conf x509 bn)
-ov_family(pkcs12   USES crypto err asn1 evp)
+ov_family(pkcs12   USES crypto err asn1 evp x509)
 ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack dh dsa rsa ec pkcs12)
 
 # Configuration, engines, prompting and shared-object loading.

@@ -84,4 +84,8 @@ int der_cmp(const unsigned char* a, int alen, const unsigned char* b, int blen);
 // Clears the value of an ASN1_TYPE, releasing what it owns.
 void type_clear_value(ASN1_TYPE* t);
 
+// The salt of a PKCS#5 parameter record: saltlen bytes (0 or less means the default 8), copied
+// from salt or random when salt is null. Null when memory or the generator fails.
+ASN1_OCTET_STRING* pkcs5_salt(const unsigned char* salt, int saltlen);
+
 }  // namespace ov::asn1

@@ -1,6 +1,8 @@
 // crypto/evp/p5_crpt2.cpp: PKCS#5 v2.0: PBKDF2 with HMAC-SHA1 (RFC 2898 section 5.2) and the
 // PBES2 key generator, which decodes PBES2-params and PBKDF2-params, sets up the cipher from
-// its AlgorithmIdentifier and keys it with the derived key.
+// its AlgorithmIdentifier and keys it with the derived key. Besides the default HMAC-SHA1 the
+// generator takes the HMAC-SHA-2 PRFs of RFC 8018 (appendix B.1.2), which current writers
+// (GnuTLS among them) use; the object table has no names for them, so they are known by OID.
 // SPDX-License-Identifier: Apache-2.0
 #include <orvane/crypto.h>
 #include <orvane/evp.h>
@@ -52,6 +54,70 @@ void iterate_sha1(const SHA_CTX* ist, const SHA_CTX* ost, uint32_t u[5], uint32_
   ORVANE_cleanse(&c, sizeof(c));
 }
 
+// U_1 = HMAC(P, S || INT(block)) on a context keyed with the password.
+bool first_u(HMAC_CTX* hctx, const unsigned char* salt, int saltlen, uint32_t block,
+             unsigned char* u, unsigned int* ulen) {
+  const unsigned char be[4] = {static_cast<unsigned char>(block >> 24),
+                               static_cast<unsigned char>(block >> 16),
+                               static_cast<unsigned char>(block >> 8),
+                               static_cast<unsigned char>(block)};
+  return HMAC_Init_ex(hctx, nullptr, 0, nullptr, nullptr) &&
+         HMAC_Update(hctx, salt, static_cast<size_t>(saltlen)) && HMAC_Update(hctx, be, 4) &&
+         HMAC_Final(hctx, u, ulen);
+}
+
+// PBKDF2 with HMAC over any digest, each step through the HMAC layer (the SHA-2 PRFs).
+bool pbkdf2_hmac(const EVP_MD* md, const char* pass, int passlen, const unsigned char* salt,
+                 int saltlen, int iter, int keylen, unsigned char* out) {
+  const int mdlen = EVP_MD_size(md);
+  if (mdlen <= 0 || mdlen > EVP_MAX_MD_SIZE) return false;
+  HMAC_CTX hctx;
+  HMAC_CTX_init(&hctx);
+  ov::SecretArray<EVP_MAX_MD_SIZE> u;
+  ov::SecretArray<EVP_MAX_MD_SIZE> t;
+  unsigned int ulen = 0;
+  bool ok = HMAC_Init_ex(&hctx, pass, passlen, md, nullptr) != 0;
+  for (uint32_t block = 1; ok && keylen > 0; ++block) {
+    ok = first_u(&hctx, salt, saltlen, block, u.data(), &ulen);
+    std::memcpy(t.data(), u.data(), static_cast<size_t>(mdlen));
+    for (int j = 1; ok && j < iter; ++j) {
+      ok = HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr) &&
+           HMAC_Update(&hctx, u.data(), static_cast<size_t>(mdlen)) &&
+           HMAC_Final(&hctx, u.data(), &ulen);
+      for (int k = 0; k < mdlen; ++k) t[static_cast<size_t>(k)] ^= u[static_cast<size_t>(k)];
+    }
+    const int n = keylen < mdlen ? keylen : mdlen;
+    if (ok) std::memcpy(out, t.data(), static_cast<size_t>(n));
+    out += n;
+    keylen -= n;
+  }
+  HMAC_CTX_cleanup(&hctx);
+  return ok;
+}
+
+// The PRF of PBKDF2-params: absent means HMAC-SHA1; null for one we do not know.
+const EVP_MD* prf_digest(const X509_ALGOR* prf) {
+  if (prf == nullptr || OBJ_obj2nid(prf->algorithm) == NID_hmacWithSHA1) return EVP_sha1();
+  // hmacWithSHA224 .. hmacWithSHA512: 1.2.840.113549.2.8 .. 2.11.
+  static constexpr unsigned char kRsadsiDigest[] = {0x2a, 0x86, 0x48, 0x86, 0xf7, 0x0d, 0x02};
+  const ASN1_OBJECT* o = prf->algorithm;
+  if (o == nullptr || o->data == nullptr || o->length != sizeof(kRsadsiDigest) + 1 ||
+      std::memcmp(o->data, kRsadsiDigest, sizeof(kRsadsiDigest)) != 0)
+    return nullptr;
+  switch (o->data[sizeof(kRsadsiDigest)]) {
+    case 8:
+      return EVP_sha224();
+    case 9:
+      return EVP_sha256();
+    case 10:
+      return EVP_sha384();
+    case 11:
+      return EVP_sha512();
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace ov::evp
 
@@ -81,13 +147,7 @@ extern "C" OV_API int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen,
   const bool direct = ok && hctx.i_ctx.digest == EVP_sha1() && hctx.o_ctx.digest == EVP_sha1() &&
                       hctx.i_ctx.md_data != nullptr && hctx.o_ctx.md_data != nullptr;
   for (uint32_t block = 1; ok && keylen > 0; ++block) {
-    const unsigned char be[4] = {static_cast<unsigned char>(block >> 24),
-                                 static_cast<unsigned char>(block >> 16),
-                                 static_cast<unsigned char>(block >> 8),
-                                 static_cast<unsigned char>(block)};
-    ok = HMAC_Init_ex(&hctx, nullptr, 0, nullptr, nullptr) &&
-         HMAC_Update(&hctx, salt, static_cast<size_t>(saltlen)) && HMAC_Update(&hctx, be, 4) &&
-         HMAC_Final(&hctx, u.data(), &ulen);
+    ok = ov::evp::first_u(&hctx, salt, saltlen, block, u.data(), &ulen);
     std::memcpy(t.data(), u.data(), ov::evp::kSha1Len);
     if (ok && iter > 1 && direct) {
       uint32_t uw[5], tw[5];
@@ -163,7 +223,8 @@ extern "C" OV_API int PKCS5_v2_PBE_keyivgen(EVP_CIPHER_CTX* ctx, const char* pas
     OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_KEYLENGTH);
     return 0;
   }
-  if (kdf->prf != nullptr && OBJ_obj2nid(kdf->prf->algorithm) != NID_hmacWithSHA1) {
+  const EVP_MD* prf = ov::evp::prf_digest(kdf->prf);
+  if (prf == nullptr) {
     OV_ERR(EVP, PKCS5_V2_PBE_KEYIVGEN, UNSUPPORTED_PRF);
     return 0;
   }
@@ -178,7 +239,20 @@ extern "C" OV_API int PKCS5_v2_PBE_keyivgen(EVP_CIPHER_CTX* ctx, const char* pas
   }
   const ASN1_OCTET_STRING* salt = kdf->salt->value.octet_string;
   ov::SecretArray<EVP_MAX_KEY_LENGTH> key;
-  if (!PKCS5_PBKDF2_HMAC_SHA1(pass, passlen, salt->data, salt->length, iter, keylen, key.data()))
-    return 0;
+  if (prf == EVP_sha1()) {
+    if (!PKCS5_PBKDF2_HMAC_SHA1(pass, passlen, salt->data, salt->length, iter, keylen,
+                                key.data()))
+      return 0;
+  } else {
+    if (pass == nullptr) {
+      pass = "";
+      passlen = 0;
+    } else if (passlen == -1) {
+      passlen = static_cast<int>(std::strlen(pass));
+    }
+    if (passlen < 0 || !ov::evp::pbkdf2_hmac(prf, pass, passlen, salt->data, salt->length,
+                                             iter, keylen, key.data()))
+      return 0;
+  }
   return EVP_CipherInit_ex(ctx, nullptr, nullptr, key.data(), nullptr, en_de);
 }

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <utility>
 
+#include <cstdio>
+
+#include <orvane/bio.h>
+#include <orvane/err.h>
 #include <orvane/pem.h>
 
 namespace ov::pem {
@@ -55,5 +59,23 @@ void free_wiped(void* p, size_t n);
 [[nodiscard]] bool encrypt_body(int func, const EVP_CIPHER* enc, const char* objstr,
                                 const unsigned char* kstr, int klen, pem_password_cb* callback,
                                 void* u, unsigned char* data, int* len, char* hdr);
+
+// Runs fn on a stream BIO over fp; "BUF lib" under func when it cannot be made.
+template <typename R, typename Fn>
+R on_fp(FILE* fp, int func, R fail, Fn fn) {
+  BIO* b = fp != nullptr ? BIO_new_fp(fp, BIO_NOCLOSE) : nullptr;
+  if (b == nullptr) {
+    ERR_put_error(ERR_LIB_PEM, func, ERR_R_BUF_LIB, __FILE__, __LINE__);
+    return fail;
+  }
+  R r = fn(b);
+  BIO_free(b);
+  return r;
+}
+
+// The key of an EncryptedPrivateKeyInfo: the pass phrase from the callback (the default
+// prompt when null) with rwflag 0, decrypted and converted; the intermediates released and the
+// pass phrase wiped. Null with "bad password read" under func when there is no pass phrase.
+EVP_PKEY* decrypt_pkcs8(X509_SIG* p8, int func, pem_password_cb* cb, void* u);
 
 }  // namespace ov::pem

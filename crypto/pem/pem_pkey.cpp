@@ -1,6 +1,6 @@
 // crypto/pem/pem_pkey.cpp: PEM forms of keys and key parameters: one read and write pair per
-// form over a BIO and over a stdio stream, the private-key reader that takes any private-key
-// block (traditional or PKCS#8) and the unencrypted PKCS#8 writers.
+// form over a BIO and over a stdio stream, and the private-key reader that takes any
+// private-key block (traditional, PKCS#8, encrypted PKCS#8).
 // SPDX-License-Identifier: Apache-2.0
 #include <cstdio>
 #include <cstring>
@@ -19,24 +19,12 @@
 #include "crypto/internal/der_functions.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
+#include "crypto/pem/pem_local.h"
 
 namespace {
 
 using ov::asn1::d2i_as_void;
 using ov::asn1::i2d_as_void;
-
-// Runs fn on a stream BIO over fp; "BUF lib" under func when it cannot be made.
-template <typename R, typename Fn>
-R on_fp(FILE* fp, int func, R fail, Fn fn) {
-  BIO* b = fp != nullptr ? BIO_new_fp(fp, BIO_NOCLOSE) : nullptr;
-  if (b == nullptr) {
-    ERR_put_error(ERR_LIB_PEM, func, ERR_R_BUF_LIB, __FILE__, __LINE__);
-    return fail;
-  }
-  R r = fn(b);
-  BIO_free(b);
-  return r;
-}
 
 // The key of the wanted type out of a holder, stored into *x when given; the holder goes.
 template <typename T, T* (*Get1)(EVP_PKEY*), void (*Free)(T*)>
@@ -66,6 +54,8 @@ EVP_PKEY* pkcs8_to_pkey(const unsigned char** p, long len, EVP_PKEY** x) {
 
 }  // namespace
 
+using ov::pem::on_fp;
+
 extern "C" {
 
 OV_API EVP_PKEY* PEM_read_bio_PrivateKey(BIO* bp, EVP_PKEY** x, pem_password_cb* cb, void* u) {
@@ -79,7 +69,7 @@ OV_API EVP_PKEY* PEM_read_bio_PrivateKey(BIO* bp, EVP_PKEY** x, pem_password_cb*
   }
   const unsigned char* p = data;
   EVP_PKEY* ret = nullptr;
-  bool unsupported = false;
+  bool queued = false;  // the reason is on the queue already
   if (strcmp(nm, PEM_STRING_RSA) == 0) {
     ret = d2i_PrivateKey(EVP_PKEY_RSA, x, &p, len);
   } else if (strcmp(nm, PEM_STRING_DSA) == 0) {
@@ -88,14 +78,25 @@ OV_API EVP_PKEY* PEM_read_bio_PrivateKey(BIO* bp, EVP_PKEY** x, pem_password_cb*
     ret = d2i_PrivateKey(EVP_PKEY_EC, x, &p, len);
   } else if (strcmp(nm, PEM_STRING_PKCS8INF) == 0) {
     ret = pkcs8_to_pkey(&p, len, x);
+  } else if (strcmp(nm, PEM_STRING_PKCS8) == 0) {
+    X509_SIG* p8 = d2i_X509_SIG(nullptr, &p, len);
+    if (p8 != nullptr) {
+      ret = ov::pem::decrypt_pkcs8(p8, PEM_F_PEM_READ_BIO_PRIVATEKEY, cb, u);
+      X509_SIG_free(p8);
+      // Without a pass phrase the reason is already queued: no decoder to blame.
+      if (ret == nullptr && ERR_GET_REASON(ERR_peek_last_error()) == PEM_R_BAD_PASSWORD_READ)
+        queued = true;
+    }
+    if (ret != nullptr && x != nullptr) {
+      EVP_PKEY_free(*x);
+      *x = ret;
+    }
   } else {
-    // Encrypted PKCS#8 is not read yet.
-    unsupported = true;
+    // No other name matches the wanted "ANY PRIVATE KEY".
+    OV_ERR(PEM, PEM_READ_BIO_PRIVATEKEY, UNSUPPORTED_ENCRYPTION);
+    queued = true;
   }
-  if (ret == nullptr) {
-    if (unsupported) OV_ERR(PEM, PEM_READ_BIO_PRIVATEKEY, UNSUPPORTED_ENCRYPTION);
-    else OV_ERR_R(PEM, PEM_READ_BIO_PRIVATEKEY, ERR_R_ASN1_LIB);
-  }
+  if (ret == nullptr && !queued) OV_ERR_R(PEM, PEM_READ_BIO_PRIVATEKEY, ERR_R_ASN1_LIB);
   ORVANE_cleanse(data, static_cast<size_t>(len));
   OV_FREE(data);
   OV_FREE(nm);
@@ -151,70 +152,6 @@ OV_API EC_KEY* PEM_read_bio_ECPrivateKey(BIO* bp, EC_KEY** x, pem_password_cb* c
 OV_API EC_KEY* PEM_read_ECPrivateKey(FILE* fp, EC_KEY** x, pem_password_cb* cb, void* u) {
   return typed_key<EC_KEY, EVP_PKEY_get1_EC_KEY, EC_KEY_free>(
       PEM_read_PrivateKey(fp, nullptr, cb, u), x);
-}
-
-// PKCS#8 output without encryption; an encrypting cipher is refused until PKCS#8 encryption
-// exists.
-OV_API int PEM_write_bio_PKCS8PrivateKey(BIO* bp, EVP_PKEY* x, const EVP_CIPHER* enc,
-                                         char* kstr, int klen, pem_password_cb* cb, void* u) {
-  (void)kstr;
-  (void)klen;
-  (void)cb;
-  (void)u;
-  if (enc != nullptr) {
-    OV_ERR(PEM, PEM_F_PEM_WRITE_PKCS8PRIVATEKEY, UNSUPPORTED_CIPHER);
-    return 0;
-  }
-  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(x);
-  if (p8 == nullptr) {
-    OV_ERR(PEM, PEM_F_PEM_WRITE_PKCS8PRIVATEKEY, ERROR_CONVERTING_PRIVATE_KEY);
-    return 0;
-  }
-  const int ret = PEM_write_bio_PKCS8_PRIV_KEY_INFO(bp, p8);
-  PKCS8_PRIV_KEY_INFO_free(p8);
-  return ret;
-}
-
-OV_API int PEM_write_PKCS8PrivateKey(FILE* fp, EVP_PKEY* x, const EVP_CIPHER* enc, char* kstr,
-                                     int klen, pem_password_cb* cb, void* u) {
-  return on_fp<int>(fp, PEM_F_DO_PK8PKEY_FP, 0, [&](BIO* b) {
-    return PEM_write_bio_PKCS8PrivateKey(b, x, enc, kstr, klen, cb, u);
-  });
-}
-
-OV_API int i2d_PKCS8PrivateKey_bio(BIO* bp, EVP_PKEY* x, const EVP_CIPHER* enc, char* kstr,
-                                   int klen, pem_password_cb* cb, void* u) {
-  (void)kstr;
-  (void)klen;
-  (void)cb;
-  (void)u;
-  if (enc != nullptr) {
-    OV_ERR(PEM, DO_PK8PKEY, UNSUPPORTED_CIPHER);
-    return 0;
-  }
-  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(x);
-  if (p8 == nullptr) {
-    OV_ERR(PEM, DO_PK8PKEY, ERROR_CONVERTING_PRIVATE_KEY);
-    return 0;
-  }
-  unsigned char* der = nullptr;
-  const int len = i2d_PKCS8_PRIV_KEY_INFO(p8, &der);
-  PKCS8_PRIV_KEY_INFO_free(p8);
-  int ret = 0;
-  if (len > 0) {
-    ret = BIO_write(bp, der, len) == len ? 1 : 0;
-    if (!ret) OV_ERR_R(PEM, DO_PK8PKEY, ERR_R_BUF_LIB);
-    ORVANE_cleanse(der, static_cast<size_t>(len));
-    OV_FREE(der);
-  }
-  return ret;
-}
-
-OV_API int i2d_PKCS8PrivateKey_fp(FILE* fp, EVP_PKEY* x, const EVP_CIPHER* enc, char* kstr,
-                                  int klen, pem_password_cb* cb, void* u) {
-  return on_fp<int>(fp, PEM_F_DO_PK8PKEY_FP, 0, [&](BIO* b) {
-    return i2d_PKCS8PrivateKey_bio(b, x, enc, kstr, klen, cb, u);
-  });
 }
 
 }  // extern "C"
@@ -277,6 +214,8 @@ OV_PEM_READ(DHparams, DH, PEM_STRING_DHPARAMS, d2i_DHparams)
 OV_PEM_WRITE(DHparams, DH, PEM_STRING_DHPARAMS, i2d_DHparams)
 OV_PEM_READ(PUBKEY, EVP_PKEY, PEM_STRING_PUBLIC, d2i_PUBKEY)
 OV_PEM_WRITE(PUBKEY, EVP_PKEY, PEM_STRING_PUBLIC, i2d_PUBKEY)
+OV_PEM_READ(PKCS8, X509_SIG, PEM_STRING_PKCS8, d2i_X509_SIG)
+OV_PEM_WRITE(PKCS8, X509_SIG, PEM_STRING_PKCS8, i2d_X509_SIG)
 OV_PEM_READ(PKCS8_PRIV_KEY_INFO, PKCS8_PRIV_KEY_INFO, PEM_STRING_PKCS8INF,
             d2i_PKCS8_PRIV_KEY_INFO)
 OV_PEM_WRITE(PKCS8_PRIV_KEY_INFO, PKCS8_PRIV_KEY_INFO, PEM_STRING_PKCS8INF,

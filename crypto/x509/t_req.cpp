@@ -58,7 +58,7 @@ bool print_req(BIO* bp, X509_REQ* x, unsigned long nmflags, unsigned long cflag)
   if (!(cflag & X509_FLAG_NO_SUBJECT) &&
       !ov::x509print::name_line(bp, "Subject", ri->subject, nmflags))
     return false;
-  if (!(cflag & X509_FLAG_NO_PUBKEY) && !ov::x509print::public_key_block(bp, ri->pubkey))
+  if (!(cflag & X509_FLAG_NO_PUBKEY) && !ov::x509print::public_key_block(bp, ri->pubkey, true))
     return false;
   if (BIO_printf(bp, "%8sAttributes:\n", "") <= 0) return false;
   if (sk_num(ri->attributes) <= 0) {

@@ -4,8 +4,12 @@
 #include <cstdio>
 
 #include <orvane/bio.h>
+#include <orvane/dsa.h>
+#include <orvane/ec.h>
+#include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/objects.h>
+#include <orvane/rsa.h>
 #include <orvane/x509.h>
 
 #include "crypto/internal/key_print.h"
@@ -13,12 +17,50 @@
 
 namespace ov::x509print {
 
-bool public_key_lines(BIO* bp, X509_PUBKEY*) {
-  return BIO_printf(bp, "%12sUnable to load Public Key\n", "") > 0;
+namespace {
+
+// The key lines: at indent "RSA Public Key: (N bit)", "DSA Public Key:" or "EC Public Key:"
+// (ec_heading) and the key's own print at key_indent, or "Unknown Public Key:".
+bool key_lines(BIO* bp, EVP_PKEY* pkey, int indent, int key_indent, const char* ec_heading) {
+  switch (pkey->type) {
+    case EVP_PKEY_RSA:
+      if (BIO_printf(bp, "%*sRSA Public Key: (%d bit)\n", indent, "", EVP_PKEY_bits(pkey)) <= 0)
+        return false;
+      return RSA_print(bp, pkey->pkey.rsa, key_indent) != 0;
+    case EVP_PKEY_DSA:
+      return BIO_printf(bp, "%*sDSA Public Key:\n", indent, "") > 0 &&
+             DSA_print(bp, pkey->pkey.dsa, key_indent) != 0;
+    case EVP_PKEY_EC:
+      return BIO_printf(bp, "%*s%s\n", indent, "", ec_heading) > 0 &&
+             EC_KEY_print(bp, pkey->pkey.ec, key_indent) != 0;
+    default:
+      return BIO_printf(bp, "%*sUnknown Public Key:\n", indent, "") > 0;
+  }
 }
 
-bool spki_key_lines(BIO* bp, X509_PUBKEY*) {
-  return BIO_puts(bp, "  Unable to load public key\n") > 0;
+}  // namespace
+
+bool public_key_lines(BIO* bp, X509_PUBKEY* key, bool request) {
+  EVP_PKEY* pkey = X509_PUBKEY_get(key);
+  if (pkey == nullptr) {
+    // The reasons follow the line, and leave the queue with them.
+    return BIO_printf(bp, "%12sUnable to load Public Key\n", "") > 0 &&
+           (ERR_print_errors(bp), true);
+  }
+  const bool ok = key_lines(bp, pkey, 12, 16, request ? "EC Public Key: " : "EC Public Key:");
+  EVP_PKEY_free(pkey);
+  return ok;
+}
+
+bool spki_key_lines(BIO* bp, X509_PUBKEY* key) {
+  // The record text reports no reasons: those of a failed decode are dropped.
+  ERR_set_mark();
+  EVP_PKEY* pkey = X509_PUBKEY_get(key);
+  ERR_pop_to_mark();
+  if (pkey == nullptr) return BIO_puts(bp, "  Unable to load public key\n") > 0;
+  const bool ok = key_lines(bp, pkey, 2, 2, "EC Public Key:");
+  EVP_PKEY_free(pkey);
+  return ok;
 }
 
 bool extension_list(BIO* bp, const char* title, PTR_STACK* exts, int indent) {
@@ -50,11 +92,11 @@ bool name_line(BIO* bp, const char* label, X509_NAME* name, unsigned long nmflag
          X509_NAME_print_ex(bp, name, nmindent, nmflags) >= 0 && BIO_write(bp, "\n", 1) == 1;
 }
 
-bool public_key_block(BIO* bp, X509_PUBKEY* key) {
+bool public_key_block(BIO* bp, X509_PUBKEY* key, bool request) {
   return BIO_puts(bp, "        Subject Public Key Info:\n") > 0 &&
          BIO_printf(bp, "%12sPublic Key Algorithm: ", "") > 0 &&
          i2a_ASN1_OBJECT(bp, key->algor->algorithm) > 0 && BIO_puts(bp, "\n") > 0 &&
-         public_key_lines(bp, key);
+         public_key_lines(bp, key, request);
 }
 
 }  // namespace ov::x509print
@@ -122,7 +164,7 @@ bool print_cert(BIO* bp, X509* x, unsigned long nmflags, unsigned long cflag) {
   if (!(cflag & X509_FLAG_NO_SUBJECT) &&
       !ov::x509print::name_line(bp, "Subject", ci->subject, nmflags))
     return false;
-  if (!(cflag & X509_FLAG_NO_PUBKEY) && !ov::x509print::public_key_block(bp, ci->key))
+  if (!(cflag & X509_FLAG_NO_PUBKEY) && !ov::x509print::public_key_block(bp, ci->key, false))
     return false;
   if (!(cflag & X509_FLAG_NO_EXTENSIONS) &&
       !ov::x509print::extension_list(bp, "X509v3 extensions", ci->extensions, 8))

@@ -1,6 +1,6 @@
-// crypto/x509/x509_print_local.h: the two blocks of the certificate and request text that
-// belong to other parts of the library. Until those land, the defaults in t_x509_cert.cpp
-// stand in for them.
+// crypto/x509/x509_print_local.h: the blocks the certificate, request and public-key-and-
+// challenge texts share (t_x509_cert.cpp). The extension list stands in for the value
+// printers of the extension code until those land.
 #pragma once
 
 #include <orvane/x509.h>
@@ -8,9 +8,10 @@
 namespace ov::x509print {
 
 // The key lines under "Subject Public Key Info" after the algorithm line ("RSA Public Key:
-// (N bit)" and RSA_print at indent 16, and so on). Needs the EVP_PKEY of the record; the
-// default says the key cannot be loaded. false when a write fails.
-bool public_key_lines(BIO* bp, X509_PUBKEY* key);
+// (N bit)" and RSA_print at indent 16, and so on; a request's EC heading ends in a space).
+// A key that cannot be decoded prints "Unable to load Public Key" and the queued errors.
+// false when a write fails.
+bool public_key_lines(BIO* bp, X509_PUBKEY* key, bool request);
 
 // The same lines of a public-key-and-challenge record, at indent 2 ("  RSA Public Key: (N
 // bit)" and RSA_print at indent 2, ...).
@@ -25,6 +26,6 @@ bool extension_list(BIO* bp, const char* title, PTR_STACK* exts, int indent);
 bool name_line(BIO* bp, const char* label, X509_NAME* name, unsigned long nmflags);
 
 // "        Subject Public Key Info:", the algorithm line and the key lines.
-bool public_key_block(BIO* bp, X509_PUBKEY* key);
+bool public_key_block(BIO* bp, X509_PUBKEY* key, bool request);
 
 }  // namespace ov::x509print

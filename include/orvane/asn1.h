@@ -767,6 +767,11 @@ OV_API int ASN1_item_verify(const ASN1_ITEM *it, X509_ALGOR *alg, ASN1_BIT_STRIN
 #define ASN1_R_THE_ASN1_OBJECT_IDENTIFIER_IS_NOT_KNOWN_FOR_THIS_MD 431
 #define ASN1_R_UNKNOWN_MESSAGE_DIGEST_ALGORITHM 432
 /* END sign */
+/* Codes of the password-based encryption parameters (PKCS5_pbe_set, PKCS5_pbe2_set). */
+#define ASN1_F_PKCS5_PBE_SET 450
+#define ASN1_F_PKCS5_PBE2_SET 451
+#define ASN1_R_CIPHER_HAS_NO_OBJECT_IDENTIFIER 450
+#define ASN1_R_ERROR_SETTING_CIPHER_PARAMS 451
 
 #ifdef __cplusplus
 }

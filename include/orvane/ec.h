@@ -20,6 +20,7 @@
 #include <orvane/ovconf.h>
 #include <orvane/types.h>
 #include <stddef.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -211,6 +212,14 @@ OV_API int i2d_ECPrivateKey(const EC_KEY *key, unsigned char **out);
 /* The public point as raw octets; *a must hold a group. */
 OV_API EC_KEY *o2i_ECPublicKey(EC_KEY **a, const unsigned char **in, long len);
 OV_API int i2o_ECPublicKey(const EC_KEY *key, unsigned char **out);
+
+/* Text of parameters and keys, each line indented by off (ECParameters_print: 4). */
+OV_API int ECPKParameters_print(BIO *bp, const EC_GROUP *x, int off);
+OV_API int ECPKParameters_print_fp(FILE *fp, const EC_GROUP *x, int off);
+OV_API int ECParameters_print(BIO *bp, const EC_KEY *x);
+OV_API int ECParameters_print_fp(FILE *fp, const EC_KEY *x);
+OV_API int EC_KEY_print(BIO *bp, const EC_KEY *x, int off);
+OV_API int EC_KEY_print_fp(FILE *fp, const EC_KEY *x, int off);
 OV_API void ERR_load_EC_strings(void);
 
 /* Function codes. */
@@ -308,6 +317,12 @@ OV_API void ERR_load_EC_strings(void);
 #define EC_F_EC_KEY_NEW 182
 #define EC_F_EC_KEY_COPY 178
 #define EC_F_EC_KEY_GENERATE_KEY 179
+#define EC_F_ECPARAMETERS_PRINT_FP 147
+#define EC_F_ECPARAMETERS_PRINT 148
+#define EC_F_ECPKPARAMETERS_PRINT 149
+#define EC_F_ECPKPARAMETERS_PRINT_FP 150
+#define EC_F_EC_KEY_PRINT 180
+#define EC_F_EC_KEY_PRINT_FP 181
 #define EC_F_EC_KEY_CHECK_KEY 177
 #define EC_R_INVALID_PRIVATE_KEY 123
 #define EC_R_MISSING_PRIVATE_KEY 125

@@ -202,6 +202,20 @@ OV_API int i2d_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY *x, const EVP_CIPHER *enc, 
                                    int klen, pem_password_cb *cb, void *u);
 OV_API int i2d_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY *x, const EVP_CIPHER *enc, char *kstr,
                                   int klen, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_PKCS8PrivateKey_nid(BIO *bp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                             pem_password_cb *cb, void *u);
+OV_API int PEM_write_PKCS8PrivateKey_nid(FILE *fp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                         pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_nid_bio(BIO *bp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                       pem_password_cb *cb, void *u);
+OV_API int i2d_PKCS8PrivateKey_nid_fp(FILE *fp, EVP_PKEY *x, int nid, char *kstr, int klen,
+                                      pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *d2i_PKCS8PrivateKey_bio(BIO *bp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API EVP_PKEY *d2i_PKCS8PrivateKey_fp(FILE *fp, EVP_PKEY **x, pem_password_cb *cb, void *u);
+OV_API X509_SIG *PEM_read_bio_PKCS8(BIO *bp, X509_SIG **x, pem_password_cb *cb, void *u);
+OV_API X509_SIG *PEM_read_PKCS8(FILE *fp, X509_SIG **x, pem_password_cb *cb, void *u);
+OV_API int PEM_write_bio_PKCS8(BIO *bp, X509_SIG *x);
+OV_API int PEM_write_PKCS8(FILE *fp, X509_SIG *x);
 
 /* Sealed output: base64 ciphertext of an envelope with a signature over the plaintext. */
 typedef struct PEM_Encode_Seal_st {

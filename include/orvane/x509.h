@@ -64,6 +64,15 @@ OV_API PBKDF2PARAM *PBKDF2PARAM_new(void);
 OV_API void PBKDF2PARAM_free(PBKDF2PARAM *a);
 OV_API PBKDF2PARAM *d2i_PBKDF2PARAM(PBKDF2PARAM **a, const unsigned char **in, long len);
 OV_API int i2d_PBKDF2PARAM(PBKDF2PARAM *a, unsigned char **out);
+
+/* AlgorithmIdentifiers of password-based encryption: PKCS#5 v1.5 / PKCS#12 algorithms (alg is
+ * their NID) and PBES2 with PBKDF2 and the given cipher. iter <= 0 and saltlen <= 0 take the
+ * defaults; a null salt is random. */
+#define PKCS5_SALT_LEN 8
+#define PKCS5_DEFAULT_ITER 2048
+OV_API X509_ALGOR *PKCS5_pbe_set(int alg, int iter, unsigned char *salt, int saltlen);
+OV_API X509_ALGOR *PKCS5_pbe2_set(const EVP_CIPHER *cipher, int iter, unsigned char *salt,
+                                  int saltlen);
 /* END evp-pieces */
 
 /* BEGIN rsa-pieces */

@@ -605,6 +605,44 @@ bool pkey_pkcs8_ec_explicit(std::string* out) {
   return p8_hex(p8, out);
 }
 
+X509_SIG* sig_from_file(const char* name) {
+  const std::string der = pkey_file(name);
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  return d2i_X509_SIG(nullptr, &p, static_cast<long>(der.size()));
+}
+
+// pycryptodome's PBES2 (HMAC-SHA1, AES-128) record decrypted back to its PrivateKeyInfo.
+bool pkcs8_decrypt_pbes2(std::string* out) {
+  X509_SIG* sig = sig_from_file("../eckey/ec_p8_pbes2_aes128.der");
+  if (sig == nullptr) return false;
+  PKCS8_PRIV_KEY_INFO* p8 = PKCS8_decrypt(sig, "P", 1);
+  X509_SIG_free(sig);
+  return p8_hex(p8, out);
+}
+
+// The same record encrypted under PKCS#12 three-key DES and PBES2, each decrypted again.
+bool pkcs8_encrypt_roundtrip(std::string* out) {
+  EVP_PKEY* k = pkey_from_p8_file("../eckey/ec_p8.der", nullptr);
+  if (k == nullptr) return false;
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(k);
+  EVP_PKEY_free(k);
+  if (p8 == nullptr) return false;
+  unsigned char salt[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  X509_SIG* a = PKCS8_encrypt(NID_pbe_WithSHA1And3_Key_TripleDES_CBC, nullptr, "pw", 2, salt,
+                              sizeof salt, 3, p8);
+  X509_SIG* b = PKCS8_encrypt(-1, EVP_aes_128_cbc(), "pw", 2, salt, sizeof salt, 3, p8);
+  PKCS8_PRIV_KEY_INFO_free(p8);
+  PKCS8_PRIV_KEY_INFO* da = a != nullptr ? PKCS8_decrypt(a, "pw", 2) : nullptr;
+  PKCS8_PRIV_KEY_INFO* db = b != nullptr ? PKCS8_decrypt(b, "pw", 2) : nullptr;
+  X509_SIG_free(a);
+  X509_SIG_free(b);
+  std::string ha, hb;
+  const bool ok = p8_hex(da, &ha) & p8_hex(db, &hb);
+  if (!ok || ha != hb) return false;
+  *out = ha;
+  return true;
+}
+
 bool pkey_sign_rsa(std::string* out) {
   EVP_PKEY* k = pkey_from_p8_file("rsa_pkcs8.der", nullptr);
   if (k == nullptr) return false;
@@ -669,6 +707,9 @@ std::vector<Row> all_rows() {
       {"bio_dup_chain_with_app_data", bio_dup_chain, "markerdup"},
       {"engine_add_find_remove", engine_list, "found"},
       {"ui_build_prompt", ui_build, "built"},
+      // pycryptodome wrote the PrivateKeyInfo (tests/data/eckey/make_fixtures.sh).
+      {"pkcs8_decrypt_pbes2", pkcs8_decrypt_pbes2, "308187020100301306072a8648ce3d020106082a8648ce3d030107046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
+      {"pkcs8_encrypt_roundtrip", pkcs8_encrypt_roundtrip, "308187020100301306072a8648ce3d020106082a8648ce3d030107046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
       // pycryptodome assembled the record (tests/data/eckey/make_fixtures.sh).
       {"pkey_pkcs8_ec_explicit_curve", pkey_pkcs8_ec_explicit, "308201610201003081ec06072a8648ce3d02013081e0020101302c06072a8648ce3d0101022100ffffffff00000001000000000000000000000000ffffffffffffffffffffffff30440420ffffffff00000001000000000000000000000000fffffffffffffffffffffffc04205ac635d8aa3a93e7b3ebbd55769886bc651d06b0cc53b0f63bce3c3e27d2604b0441046b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c2964fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5022100ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551020101046d306b0201010420eb9dba2faebc55dfb2baeccd00e0a2621e90e3cc8135ba8790bd18f39170a767a144034200047d614cfb786e31f6606e81acc98783d9676e4bd477d71d9f1037eef926212ded75b71953a5b3ed4af4396547dfc13bf23838c09f79bf0f8945a1b6c6cd8266e0"},
       {"pkey_pkcs8_dsa_database_layout", pkey_pkcs8_dsa, "308201d10201003082012b06072a8648ce3804013082011e02818100a2b601dab3faa1e9dce69891b4341ec66b7ff990c1148567e605cb97c503663db05f9b1ac41122c2c7d06715aeff1798fda5f55cdd60c7d1a6dfad24fffeafb6b1a93e2ca38d1ff504a3b6e91c77bca5e6bcf1442e012f19141cbda1b05dc5290bf802eb5ceeb1fdc1e17ad37e8c9ba12e1b1004e3ad6b3607fe824f53547ddd02150090c4b9f52b5ea6b05fd770e22bda50345b41c019028180412cca28f48eeaf9324d5990131c1b6c2f23c8c4519215d7dae115135f8b431a804736a44e688a32d22bf48675ff10f95213280139f9eccfe6927d2a9bcbcf125786a8ab2e35412fdff40b5728e1839f6ce11860d7b3db10a843d42d603e3c2ac317adec52dd88037d2c46fa9246109a800e6487a0eb20b6e6a5bdf42c8f169204819c3081990281802e083e66368c141900b5dd65b1e590fa3fce6ee87e1f2e36490394262b7b9d0098abf9a7167d76c580bfae4aa0bdabecaf51ef6a2ea354510c36739fc43b27a0c48a0a53399984f5ff65db6c9b0fe2ff28690ef85fd5db147f671952d89e585aac2cccd10000f4168e15917ee42088fce7c86ff7a43e85b7fd34ae16cc3290a30214204e56855b011ff4a775f79f67df72c27052eeb1"},

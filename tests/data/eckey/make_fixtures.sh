@@ -47,5 +47,25 @@ ecpriv = DerSequence([1, DerOctetString(o32(int(key.d))),
 open("ec_p8_explicit.der", "wb").write(
     DerSequence([0, alg, DerOctetString(ecpriv)]).encode())
 open("ec_spki_explicit.der", "wb").write(DerSequence([alg, DerBitString(pub)]).encode())
+# ec_p8.der under PBES2 (PBKDF2 with HMAC-SHA1, 16 iterations), pass phrase "P".
+from Cryptodome.IO import PKCS8
+oid, inner, params = PKCS8.unwrap(open("ec_p8.der", "rb").read())
+for name, prot in (("aes128", "PBKDF2WithHMAC-SHA1AndAES128-CBC"),
+                   ("des3", "PBKDF2WithHMAC-SHA1AndDES-EDE3-CBC")):
+    open("ec_p8_pbes2_%s.der" % name, "wb").write(PKCS8.wrap(
+        inner, oid, b"P", protection=prot, prot_params={"iteration_count": 16},
+        key_params=params))
 P
 GO111MODULE=off go run gen_go_fixtures.go
+# A certificate and a request of the key, for the printers; the expected texts.
+cat > cert.tmpl <<'T'
+cn = "ec fixture"
+serial = 9
+expiration_days = 3650
+T
+certtool --generate-self-signed --load-privkey ec256.pem --template cert.tmpl --outder \
+  --outfile ec_cert.der
+certtool --generate-request --load-privkey ec256.pem --template cert.tmpl --outder \
+  --outfile ec_req.der
+rm cert.tmpl
+/usr/bin/python3 print_expect.py
