@@ -10,6 +10,7 @@
 #include <orvane/dsa.h>
 #include <orvane/err.h>
 #include <orvane/pem.h>
+#include <orvane/pkcs12.h>
 #include <orvane/rsa.h>
 
 #include "apps/names.h"
@@ -51,6 +52,20 @@ int key_out_settings(const Command& cmd, const Parsed& args, KeyOut* out) {
   return -1;
 }
 
+// PBES2: PBKDF2-HMAC-SHA1 with a fresh salt and kPbkdf2Iterations, then the cipher. The library's
+// default of 2048 iterations is cheap to guess against; readers take any count.
+constexpr int kPbkdf2Iterations = 100000;
+
+int write_encrypted_pkcs8(BIO* bio, EVP_PKEY* k, const KeyOut& o, const Pass& pass) {
+  PKCS8_PRIV_KEY_INFO* p8 = EVP_PKEY2PKCS8(k);
+  X509_SIG* sig = p8 ? PKCS8_encrypt(-1, o.cipher, pass.text, static_cast<int>(pass.len), nullptr, 0, kPbkdf2Iterations, p8)
+                     : nullptr;
+  PKCS8_PRIV_KEY_INFO_free(p8);
+  const int ok = sig && (o.format == Format::kPem ? PEM_write_bio_PKCS8(bio, sig) : i2d_PKCS8_bio(bio, sig));
+  X509_SIG_free(sig);
+  return ok;
+}
+
 bool write_private(const Command& cmd, BIO* bio, EVP_PKEY* k, const KeyOut& o) {
   Pass pass;
   char* kstr = nullptr;
@@ -63,9 +78,11 @@ bool write_private(const Command& cmd, BIO* bio, EVP_PKEY* k, const KeyOut& o) {
   int ok = 0;
   if (o.cipher && o.traditional) {
     ok = PEM_write_bio_PrivateKey(bio, k, o.cipher, reinterpret_cast<unsigned char*>(kstr), klen, nullptr, nullptr);
-  } else if (o.cipher || o.pkcs8) {
-    ok = o.format == Format::kPem ? PEM_write_bio_PKCS8PrivateKey(bio, k, o.cipher, kstr, klen, nullptr, nullptr)
-                                  : i2d_PKCS8PrivateKey_bio(bio, k, o.cipher, kstr, klen, nullptr, nullptr);
+  } else if (o.cipher) {
+    ok = write_encrypted_pkcs8(bio, k, o, pass);
+  } else if (o.pkcs8) {
+    ok = o.format == Format::kPem ? PEM_write_bio_PKCS8PrivateKey(bio, k, nullptr, nullptr, 0, nullptr, nullptr)
+                                  : i2d_PKCS8PrivateKey_bio(bio, k, nullptr, nullptr, 0, nullptr, nullptr);
   } else if (o.format == Format::kPem) {
     ok = PEM_write_bio_PrivateKey(bio, k, nullptr, nullptr, 0, nullptr, nullptr);
   } else {

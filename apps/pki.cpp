@@ -186,10 +186,18 @@ int pass_cb(char* buf, int size, int rwflag, void* u) {
   return static_cast<int>(pass.len);
 }
 
-EVP_PKEY* private_from_der(const std::string& data) {
+EVP_PKEY* private_from_der(const std::string& data, PassAsk* ask) {
   const auto* start = reinterpret_cast<const unsigned char*>(data.data());
   const long n = static_cast<long>(data.size());
   const unsigned char* p = start;
+  // Encrypted PKCS#8 first: only then is a pass phrase asked for.
+  if (X509_SIG* sig = d2i_X509_SIG(nullptr, &p, n)) {
+    X509_SIG_free(sig);
+    BioPtr bio = mem_in(data);
+    return bio ? d2i_PKCS8PrivateKey_bio(bio.get(), nullptr, pass_cb, ask) : nullptr;
+  }
+  ERR_clear_error();
+  p = start;
   if (PKCS8_PRIV_KEY_INFO* p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, n)) {
     EVP_PKEY* k = EVP_PKCS82PKEY(p8);
     PKCS8_PRIV_KEY_INFO_free(p8);
@@ -253,7 +261,12 @@ EVP_PKEY* load_key(const Command& cmd, const std::string& path, const PassSource
                                                : ": damaged or truncated PEM key")).c_str());
     return k;
   }
-  EVP_PKEY* k = private_from_der(data);
+  PassAsk ask{&cmd, pass};
+  EVP_PKEY* k = private_from_der(data, &ask);
+  if (k == nullptr && ask.asked) {
+    fail_with_errors(cmd, (path + ": cannot decrypt the private key (wrong pass phrase?)").c_str());
+    return nullptr;
+  }
   if (k == nullptr && !want_private) {
     ERR_clear_error();
     k = public_from_der(data);

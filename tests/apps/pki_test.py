@@ -141,6 +141,27 @@ for cipher in ("aes-128-cbc", "des-ede3-cbc"):
     check(f"certtool decrypts our {cipher} key", rc == 0 and "1024 bits" in info, info[:200])
     expect(f"we decrypt our own {cipher} key", ["key", "convert", "enc.key", "--pass-env", "KEYPASS"], 0, env=PW,
            out=open(path("rsa.pem"), "rb").read())
+# Encrypted PKCS#8 (PBES2), the form --encrypt writes by default, in PEM and DER.
+for fmt in ("pem", "der"):
+    r = expect(f"key convert --encrypt aes-256-cbc to encrypted PKCS#8 {fmt}", ["key", "convert", "rsa.pem", "--encrypt",
+               "aes-256-cbc", "-f", fmt, "--out-pass-env", "KEYPASS"], 0, env=PW)
+    write(f"p8enc.{fmt}", r.stdout)
+    check(f"pycryptodome decrypts our encrypted PKCS#8 {fmt}", RSA.import_key(r.stdout, passphrase=PW["KEYPASS"]).d == ours.d)
+    rc, info = certtool("-k", "--infile", path(f"p8enc.{fmt}"), "--password", PW["KEYPASS"], *(["--inder"] if fmt == "der" else []))
+    check(f"certtool decrypts our encrypted PKCS#8 {fmt}", rc == 0 and "1024 bits" in info, info[:300])
+    expect(f"we decrypt our encrypted PKCS#8 {fmt}", ["key", "convert", f"p8enc.{fmt}", "--pass-env", "KEYPASS"], 0, env=PW,
+           out=open(path("rsa.pem"), "rb").read())
+    expect(f"a wrong pass phrase for encrypted PKCS#8 {fmt}", ["key", "show", f"p8enc.{fmt}", "--pass-env", "WRONGPASS"], 1,
+           env=PW, err="cannot decrypt the private key", no_stdout=True)
+r = run(["dump", "p8enc.pem"])
+check("our PKCS#8 encryption is PBES2 with 100000 PBKDF2 iterations", b":PBES2" in r.stdout and b":PBKDF2" in r.stdout
+      and b"INTEGER           :0186A0" in r.stdout, r.stdout[:600])
+write("py_p8.pem", ours.export_key(passphrase=PW["OTHERPASS"], pkcs=8, protection="PBKDF2WithHMAC-SHA1AndAES128-CBC"))
+expect("we decrypt pycryptodome's encrypted PKCS#8", ["key", "convert", "py_p8.pem", "--pass-env", "OTHERPASS"], 0,
+       env=PW, out=open(path("rsa.pem"), "rb").read())
+tool("certtool", "-k", "--to-p8", "--infile", path("rsa.pem"), "--password", PW["OTHERPASS"], "--outfile", path("ct_p8.pem"))
+expect("we decrypt certtool's encrypted PKCS#8", ["key", "convert", "ct_p8.pem", "--pass-env", "OTHERPASS"], 0,
+       env=PW, out=open(path("rsa.pem"), "rb").read())
 # Keys made by the independent tools.
 write("py_enc.pem", ours.export_key(passphrase=PW["OTHERPASS"], pkcs=1))
 expect("we decrypt pycryptodome's 3DES key", ["key", "convert", "py_enc.pem", "--pass-env", "OTHERPASS"], 0,
