@@ -7,7 +7,8 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev ccache python3
 if [ "$kind" != build ]; then
   # Independent oracles and peers used by the test suite (never another toolkit of this API).
   pkgs+=(valgrind gnutls-bin nettle-bin python3-pycryptodome python3-pyasn1 python3-cryptography-vectors python3-gmpy2 pari-gp
-         libcrypto++-dev libcrypto++-utils libgcrypt20-dev nettle-dev dumpasn1 golang-go perl)
+         libcrypto++-dev libcrypto++-utils libgcrypt20-dev nettle-dev dumpasn1 golang-go perl
+         libnss3-tools)
 fi
 if [ "$kind" = bench ]; then
   pkgs+=(libbenchmark-dev nettle-dev libgcrypt20-dev libcrypto++-dev libmbedtls-dev libgmp-dev)

@@ -11,6 +11,7 @@
 #include <orvane/objects.h>
 #include <orvane/rsa.h>
 #include <orvane/x509.h>
+#include <orvane/x509v3.h>
 
 #include "crypto/internal/key_print.h"
 #include "crypto/x509/x509_print_local.h"
@@ -63,21 +64,9 @@ bool spki_key_lines(BIO* bp, X509_PUBKEY* key) {
   return ok;
 }
 
+// Each value through its extension method; values no method reads are written raw.
 bool extension_list(BIO* bp, const char* title, PTR_STACK* exts, int indent) {
-  if (sk_num(exts) <= 0) return true;
-  if (title != nullptr) {
-    if (BIO_printf(bp, "%*s%s:\n", indent, "", title) <= 0) return false;
-    indent += 4;
-  }
-  for (int i = 0; i < sk_num(exts); ++i) {
-    auto* ex = static_cast<X509_EXTENSION*>(sk_value(exts, i));
-    if (BIO_printf(bp, "%*s", indent, "") <= 0 || i2a_ASN1_OBJECT(bp, ex->object) <= 0 ||
-        BIO_printf(bp, ": %s\n", ex->critical > 0 ? "critical" : "") <= 0 ||
-        BIO_printf(bp, "%*s", indent + 4, "") <= 0 || !ASN1_STRING_print(bp, ex->value) ||
-        BIO_write(bp, "\n", 1) != 1)
-      return false;
-  }
-  return true;
+  return X509V3_extensions_print(bp, title, exts, 0, indent) == 1;
 }
 
 bool name_line(BIO* bp, const char* label, X509_NAME* name, unsigned long nmflags) {

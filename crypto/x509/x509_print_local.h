@@ -17,8 +17,8 @@ bool public_key_lines(BIO* bp, X509_PUBKEY* key, bool request);
 // bit)" and RSA_print at indent 2, ...).
 bool spki_key_lines(BIO* bp, X509_PUBKEY* key);
 
-// An extension list under a title at an indent. The default writes every value raw, as the
-// value printers of the extension code would for a value they do not know.
+// An extension list under a title at an indent, each value through its extension method
+// (X509V3_extensions_print).
 bool extension_list(BIO* bp, const char* title, PTR_STACK* exts, int indent);
 
 // "        Label:", a space (a line break for the multi-line style) and the name under nmflags
