@@ -1,7 +1,7 @@
 // apps/cert_make.cpp: making and signing: "csr new", "cert new --self-signed", "cert sign" and
-// "crl new". Subjects come from the command line ("/CN=.../O=...") or a section of a
-// configuration file; serial numbers are random unless given, and a request is signed only after
-// its own signature verifies.
+// "crl new". Subjects come from the command line ("/CN=.../O=...") or a configuration section,
+// extensions from configuration text (a section of --config, or --ext lines); serial numbers are
+// random unless given, and a request is signed only after its own signature verifies.
 // SPDX-License-Identifier: Apache-2.0
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <orvane/err.h>
 #include <orvane/pem.h>
 #include <orvane/rand.h>
+#include <orvane/x509v3.h>
 
 #include "apps/cert_make.h"
 #include "apps/names.h"
@@ -29,25 +30,64 @@ struct NameFree {
 using ConfPtr = std::unique_ptr<CONF, ConfFree>;
 using NamePtr = std::unique_ptr<X509_NAME, NameFree>;
 
-// The configuration file of --config; null (no error) without one, *failed on a load error.
+constexpr char kExtSection[] = "orvane_ext";  // where the --ext lines are collected
+
+// The configuration text: --config FILE with the --ext lines appended as a section of their own.
+// Null (no error) when neither is given; *failed on a load error (reported with the line).
 ConfPtr load_conf(const Command& cmd, const Parsed& args, bool* failed) {
   *failed = false;
-  const std::string* file = args.value("config");
-  if (file == nullptr) return nullptr;
   std::string text;
-  if (!read_file(cmd, *file, &text)) {
+  const std::string* file = args.value("config");
+  if (file && !read_file(cmd, *file, &text)) {
     *failed = true;
     return nullptr;
   }
+  bool any_ext = false;
+  for (const auto& option : args.options) {
+    if (option.first != "ext") continue;
+    if (!any_ext) text += std::string("\n[") + kExtSection + "]\n";
+    text += option.second + "\n";
+    any_ext = true;
+  }
+  if (!file && !any_ext) return nullptr;
   ConfPtr conf(NCONF_new(nullptr));
   BioPtr bio = mem_in(text);
   long eline = 0;
   if (!conf || !bio || NCONF_load_bio(conf.get(), bio.get(), &eline) <= 0) {
-    fail_with_errors(cmd, (*file + ": configuration error at line " + std::to_string(eline)).c_str());
+    const std::string where = file ? *file : std::string("--ext");
+    fail_with_errors(cmd, (where + ": configuration error at line " + std::to_string(eline)).c_str());
     *failed = true;
     return nullptr;
   }
   return conf;
+}
+
+// The extension sections to apply: --extensions NAME of the file, then the --ext lines.
+std::vector<std::string> ext_sections(const Parsed& args) {
+  std::vector<std::string> out;
+  if (const std::string* s = args.value("extensions")) out.push_back(*s);
+  if (args.has("ext")) out.emplace_back(kExtSection);
+  return out;
+}
+
+// Adds the extensions of every section to a certificate, request or CRL through its adder; the
+// context names the issuer and subject that key identifiers and copies refer to.
+template <typename T>
+bool add_extensions(const Command& cmd, const Parsed& args, CONF* conf, X509V3_CTX* ctx, T* target,
+                    int (*add)(CONF*, X509V3_CTX*, const char*, T*)) {
+  if (conf) X509V3_set_nconf(ctx, conf);
+  for (const auto& section : ext_sections(args)) {
+    if (conf == nullptr || NCONF_get_section(conf, section.c_str()) == nullptr) {
+      say(cmd, "no section [%s] in the configuration", section.c_str());
+      return false;
+    }
+    if (!add(conf, ctx, section.c_str(), target)) {
+      fail_with_errors(cmd, ("cannot make the extensions of [" + section +
+                             (section == kExtSection ? "] (the --ext lines)" : "]")).c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 bool add_name_entry(const Command& cmd, X509_NAME* name, const std::string& field, const std::string& value) {
@@ -180,13 +220,17 @@ struct Common {
   const EVP_MD* md;
   long days;
   PassSource pass;
+  ConfPtr conf;  // --config and --ext, or null
 };
 
 int common(const Command& cmd, const Parsed& args, long default_days, Common* c) {
   if (const int rc = output_format(cmd, args, &c->format); rc != -1) return rc;
   if (const int rc = settings_digest(cmd, args, &c->md); rc != -1) return rc;
   if (const int rc = days_option(cmd, args, default_days, &c->days); rc != -1) return rc;
-  return pass_source(cmd, args, "pass", &c->pass);
+  if (const int rc = pass_source(cmd, args, "pass", &c->pass); rc != -1) return rc;
+  bool failed = false;
+  c->conf = load_conf(cmd, args, &failed);
+  return failed ? kFailure : -1;
 }
 
 const std::string* need(const Command& cmd, const Parsed& args, const char* name, const char* why) {
@@ -226,12 +270,9 @@ int key_and_subject(const Command& cmd, const Parsed& args, const char* job, lon
   if (const int rc = common(cmd, args, default_days, c); rc != -1) return rc;
   const std::string* key_path = need(cmd, args, "key", key_why);
   if (key_path == nullptr) return kUsage;
-  bool failed = false;
-  ConfPtr conf = load_conf(cmd, args, &failed);
-  if (failed) return kFailure;
   key->reset(load_private_key(cmd, *key_path, c->pass));
   if (!*key) return kFailure;
-  *subject = subject_from(cmd, args, conf.get());
+  *subject = subject_from(cmd, args, c->conf.get());
   return *subject ? -1 : kFailure;
 }
 
@@ -248,15 +289,27 @@ int run_csr_new(const Command& cmd, const Parsed& args) {
   if (!req || !X509_REQ_set_version(req.get(), 0) || !X509_REQ_set_subject_name(req.get(), subject.get()) ||
       !X509_REQ_set_pubkey(req.get(), key.get()))
     return fail_with_errors(cmd, "cannot fill in the request");
+  X509V3_CTX ctx;
+  X509V3_set_ctx(&ctx, nullptr, nullptr, req.get(), nullptr, 0);
+  if (!add_extensions(cmd, args, c.conf.get(), &ctx, req.get(), X509V3_EXT_REQ_add_nconf)) return kFailure;
   return sign_and_emit(cmd, args, c, req.get(), key.get(), kReqCodec);
 }
 
 // cert new --self-signed and cert sign share everything from the serial number on.
-int finish_cert(const Command& cmd, const Parsed& args, const Common& c, X509* x, EVP_PKEY* signer) {
+int finish_cert(const Command& cmd, const Parsed& args, const Common& c, X509* x, X509* issuer, X509_REQ* req,
+                EVP_PKEY* signer) {
   ASN1_INTEGER* serial = make_serial(cmd, args);
+  if (serial == nullptr) return kFailure;
+  X509V3_CTX ctx;
+  X509V3_set_ctx(&ctx, issuer, x, req, nullptr, 0);
+  // The serial first: an authority key identifier may name the issuer by it.
+  if (!X509_set_serialNumber(x, serial) || !add_extensions(cmd, args, c.conf.get(), &ctx, x, X509V3_EXT_add_nconf)) {
+    ASN1_INTEGER_free(serial);
+    return kFailure;
+  }
   // Version 3 only with extensions: a version 1 certificate is what one without them is.
   const long version = X509_get_ext_count(x) > 0 ? 2 : 0;
-  const bool ok = serial && X509_set_version(x, version) && X509_set_serialNumber(x, serial) && set_validity(x, c.days);
+  const bool ok = X509_set_version(x, version) && set_validity(x, c.days);
   ASN1_INTEGER_free(serial);
   if (!ok) return fail_with_errors(cmd, "cannot fill in the certificate");
   return sign_and_emit(cmd, args, c, x, signer, kCertCodec);
@@ -275,7 +328,7 @@ int run_cert_new(const Command& cmd, const Parsed& args) {
   if (!x || !X509_set_subject_name(x.get(), subject.get()) || !X509_set_issuer_name(x.get(), subject.get()) ||
       !X509_set_pubkey(x.get(), key.get()))
     return fail_with_errors(cmd, "cannot fill in the certificate");
-  return finish_cert(cmd, args, c, x.get(), key.get());
+  return finish_cert(cmd, args, c, x.get(), x.get(), nullptr, key.get());
 }
 
 int run_cert_sign(const Command& cmd, const Parsed& args) {
@@ -314,7 +367,7 @@ int run_cert_sign(const Command& cmd, const Parsed& args) {
     sk_pop_free(exts, reinterpret_cast<void (*)(void*)>(X509_EXTENSION_free));
     if (!ok) return fail_with_errors(cmd, "cannot copy the request's extensions");
   }
-  return finish_cert(cmd, args, c, x.get(), ca_key.get());
+  return finish_cert(cmd, args, c, x.get(), ca.get(), req.get(), ca_key.get());
 }
 
 int run_crl_new(const Command& cmd, const Parsed& args) {
@@ -369,6 +422,9 @@ int run_crl_new(const Command& cmd, const Parsed& args) {
   ASN1_TIME_free(next);
   release();
   if (!ok || !X509_CRL_sort(crl.get())) return fail_with_errors(cmd, "cannot fill in the CRL");
+  X509V3_CTX ctx;
+  X509V3_set_ctx(&ctx, ca.get(), nullptr, nullptr, crl.get(), 0);
+  if (!add_extensions(cmd, args, c.conf.get(), &ctx, crl.get(), X509V3_EXT_CRL_add_nconf)) return kFailure;
   return sign_and_emit(cmd, args, c, crl.get(), ca_key.get(), kCrlCodec);
 }
 

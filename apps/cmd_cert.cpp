@@ -107,11 +107,11 @@ int run_show_req(const Command& c, const Parsed& a) { return show(c, a, kReqShow
 int run_show_crl(const Command& c, const Parsed& a) { return show(c, a, kCrlShown, false); }
 
 // The options of the jobs that sign.
-#define OV_SIGNING "digest", "days", "format", "output", "pass-file", "pass-env"
+#define OV_SIGNING "digest", "days", "format", "output", "pass-file", "pass-env", "config", "extensions", "ext"
 
 int run_cert(const Command& cmd, const Parsed& args) {
   return dispatch(cmd, args,
-                  {{"new", {OV_SIGNING, "self-signed", "key", "subject", "subject-section", "config", "serial"}, run_cert_new},
+                  {{"new", {OV_SIGNING, "self-signed", "key", "subject", "subject-section", "serial"}, run_cert_new},
                    {"sign", {OV_SIGNING, "ca", "ca-key", "serial", "copy-extensions"}, run_cert_sign},
                    {"show", {"fingerprint", "subject-hash", "issuer-hash", "brief", "output"}, run_show_cert}});
 }
@@ -119,7 +119,7 @@ int run_cert(const Command& cmd, const Parsed& args) {
 int run_csr(const Command& cmd, const Parsed& args) {
   return dispatch(cmd, args,
                   {{"new", {"digest", "format", "output", "pass-file", "pass-env", "key", "subject", "subject-section",
-                            "config"}, run_csr_new},
+                            "config", "extensions", "ext"}, run_csr_new},
                    {"show", {"fingerprint", "brief", "output"}, run_show_req}});
 }
 
@@ -141,14 +141,16 @@ const Option kPassEnv{"pass-env", 0, "VAR", "pass phrase of the signing key, fro
 const Option kKey{"key", 'k', "KEY", "new: the private key (of the request, or of the self-signed certificate)"};
 const Option kSubject{"subject", 's', "/F=V/...", "new: the subject name, e.g. /O=Example/CN=www.example.com"};
 const Option kSubjectSection{"subject-section", 0, "NAME", "new: take the subject from section NAME of --config"};
-const Option kConfig{"config", 0, "FILE", "new: a configuration file (name = value lines under [sections])"};
+const Option kConfig{"config", 0, "FILE", "a configuration file (name = value lines under [sections])"};
+const Option kExtensions{"extensions", 0, "SECTION", "add the extensions of SECTION of --config"};
+const Option kExt{"ext", 'e', "NAME = VALUE", "add an extension, e.g. \"basicConstraints = critical,CA:TRUE\"; repeatable"};
 const Option kDays{"days", 0, "N", "new, sign: days of validity (certificates 365 or 30, CRLs 30)"};
 const Option kCa{"ca", 0, "CERT", "sign, crl new: the issuer's certificate"};
 const Option kCaKey{"ca-key", 0, "KEY", "sign, crl new: the issuer's private key"};
 const Option kSerial{"serial", 0, "N", "new, sign: serial number (decimal or 0x hex; default 64 random bits)"};
 
 OV_COMMAND("cert", "Make, sign and show certificates", "new --self-signed | sign CSR | show [FILE]",
-           {kKey, kSubject, kSubjectSection, kConfig,
+           {kKey, kSubject, kSubjectSection, kConfig, kExtensions, kExt,
             {"self-signed", 0, nullptr, "new: sign the certificate with its own key"}, kCa, kCaKey,
             {"copy-extensions", 0, nullptr, "sign: copy the extensions the request asks for"}, kSerial, kDays, kDigest,
             kPassFile, kPassEnv, kFormat, kFingerprint,
@@ -157,12 +159,14 @@ OV_COMMAND("cert", "Make, sign and show certificates", "new --self-signed | sign
            run_cert,
            "new --self-signed makes a certificate for --key with --subject (or --subject-section); sign\n"
            "issues a certificate for a request (PEM or DER; - or none is standard input) once the\n"
-           "request's own signature verifies and --ca-key is the key of --ca. Certificates without\n"
-           "extensions are version 1. show prints a certificate (PEM or DER, told apart by content) as\n"
+           "request's own signature verifies and --ca-key is the key of --ca. Extensions come from\n"
+           "configuration text: --ext lines and the --extensions section of --config (the usual\n"
+           "\"name = [critical,]value\" forms; \"@section\" refers to a section of --config).\n"
+           "Certificates without extensions are version 1. show prints a certificate (PEM or DER, told apart by content) as\n"
            "text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\";\n"
            "each certificate of a PEM bundle in turn, a blank line between them.");
 OV_COMMAND("csr", "Make and show certificate requests", "new --key KEY | show [FILE]",
-           {kKey, kSubject, kSubjectSection, kConfig, kDigest, kPassFile, kPassEnv, kFormat, kFingerprint, kBrief,
+           {kKey, kSubject, kSubjectSection, kConfig, kExtensions, kExt, kDigest, kPassFile, kPassEnv, kFormat, kFingerprint, kBrief,
             kOutput},
            run_csr,
            "new makes a request for --key, signed by it, naming --subject or the fields of\n"
@@ -171,7 +175,7 @@ OV_COMMAND("csr", "Make and show certificate requests", "new --key KEY | show [F
 OV_COMMAND("crl", "Make and show certificate revocation lists", "new --ca CERT --ca-key KEY | show [FILE]",
            {kCa, kCaKey,
             {"revoke", 0, "SERIAL", "new: revoke this serial number (decimal or 0x hex); repeatable"},
-            {"revoke-cert", 0, "CERT", "new: revoke this certificate; repeatable"}, kDays, kDigest, kPassFile, kPassEnv,
+            {"revoke-cert", 0, "CERT", "new: revoke this certificate; repeatable"}, kConfig, kExtensions, kExt, kDays, kDigest, kPassFile, kPassEnv,
             kFormat, kFingerprint, kBrief, kOutput},
            run_crl,
            "new issues a version 2 CRL of --ca listing the revoked serial numbers, valid for --days.\n"

@@ -297,17 +297,28 @@ def go(*args):
 
 expect("key new for our CA", ["key", "new", "rsa", "-o", "oca.key"], 0)
 expect("cert new --self-signed", ["cert", "new", "--self-signed", "--key", "oca.key", "--subject",
-       "/O=Orvane Tests/CN=Orvane CLI CA", "--days", "3650", "-o", "oca.pem"], 0, out=b"")
+       "/O=Orvane Tests/CN=Orvane CLI CA", "--days", "3650", "--ext", "basicConstraints = critical,CA:TRUE",
+       "--ext", "keyUsage = critical,keyCertSign,cRLSign", "-e", "subjectKeyIdentifier = hash", "-o", "oca.pem"], 0, out=b"")
 rc, info = certtool("-i", "--infile", path("oca.pem"))
-check("certtool reads our self-signed certificate", rc == 0 and "Subject: CN=Orvane CLI CA,O=Orvane Tests" in info
-      and "Issuer: CN=Orvane CLI CA,O=Orvane Tests" in info, info[:800])
+check("certtool reads our self-signed CA with its extensions", rc == 0 and "Subject: CN=Orvane CLI CA,O=Orvane Tests" in info
+      and "Issuer: CN=Orvane CLI CA,O=Orvane Tests" in info and "Version: 3" in info
+      and re.search(r"Basic Constraints \(critical\):\s+Certificate Authority \(CA\): TRUE", info)
+      and re.search(r"Key Usage \(critical\):\s+Certificate signing.\s+CRL signing.", info), info[:2500])
+expect("cert new without extensions is version 1", ["cert", "new", "--self-signed", "--key", "rsa.pem", "--subject", "/CN=v1",
+       "-o", "v1.pem"], 0)
+rc, info = certtool("-i", "--infile", path("v1.pem"))
+check("certtool sees version 1", "Version: 1" in info, info[:200])
 rc, info = certtool("--verify", "--load-ca-certificate", path("oca.pem"), "--infile", path("oca.pem"))
 check("certtool verifies our self-signed certificate", rc == 0 and "Verified" in info, info[-400:])
-write("req.cnf", b"[dn]\nC = NZ\nO = Orvane Tests\n0.OU = Web\n1.OU = Ops\nCN = server.example\n")
-expect("csr new with the subject from a section", ["csr", "new", "--key", "ec256.pem", "--config", "req.cnf",
-       "--subject-section", "dn", "-o", "our.csr"], 0, out=b"")
+write("req.cnf", b"[dn]\nC = NZ\nO = Orvane Tests\n0.OU = Web\n1.OU = Ops\nCN = server.example\n\n"
+      b"[req_ext]\nsubjectAltName = @names\n\n[names]\nDNS.1 = server.example\nDNS.2 = www.server.example\n"
+      b"IP.1 = 127.0.0.1\n")
+expect("csr new with the subject and extensions from sections", ["csr", "new", "--key", "ec256.pem", "--config", "req.cnf",
+       "--subject-section", "dn", "--extensions", "req_ext", "-o", "our.csr"], 0, out=b"")
 rc, info = certtool("--crq-info", "--infile", path("our.csr"))
-check("certtool reads our EC request", rc == 0 and "CN=server.example,OU=Ops,OU=Web,O=Orvane Tests,C=NZ" in info, info[:800])
+check("certtool reads our EC request and the names it asks for", rc == 0
+      and "CN=server.example,OU=Ops,OU=Web,O=Orvane Tests,C=NZ" in info and "DNSname: www.server.example" in info
+      and "IPAddress: 127.0.0.1" in info, info[:1500])
 expect("csr show of our request", ["csr", "show", "our.csr"], 0,
        out=r"Subject: C=NZ, O=Orvane Tests, OU=Web, OU=Ops, CN=server.example")
 expect("csr new with an RSA key and a subject with an escaped slash", ["csr", "new", "--key", "rsa.pem", "--digest",
@@ -320,7 +331,9 @@ if go_check:
         out = go("csr", path(f))
         check(f"Go checks the signature of {f}", out.startswith("csr ok"), out)
 
-expect("cert sign", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "our.csr", "-o", "our.pem"], 0, out=b"")
+expect("cert sign", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "--copy-extensions", "--ext",
+       "basicConstraints = CA:FALSE", "--ext", "extendedKeyUsage = serverAuth", "--ext", "authorityKeyIdentifier = keyid",
+       "our.csr", "-o", "our.pem"], 0, out=b"")
 rc, info = certtool("--verify", "--load-ca-certificate", path("oca.pem"), "--infile", path("our.pem"))
 check("certtool verifies the certificate we signed", rc == 0 and "Verified" in info, info[-600:])
 write("our_chain.pem", open(path("our.pem"), "rb").read() + open(path("oca.pem"), "rb").read())
@@ -330,11 +343,13 @@ rc, info = certtool("-i", "--infile", path("our.pem"))
 serial = re.search(r"Serial Number \(hex\): ([0-9a-f]+)", info)
 check("the serial number is 64 random bits, positive", serial and len(serial.group(1)) == 16
       and int(serial.group(1)[0], 16) in range(4, 8), info[:400])
-check("the signed certificate is ECDSA-signed by the RSA CA for 30 days", "Signature Algorithm: RSA-SHA256" in info
+check("the signed certificate is an EC key signed by the RSA CA", "Signature Algorithm: RSA-SHA256" in info
       and "Subject Public Key Algorithm: EC/ECDSA" in info, info[:1500])
+check("the signed certificate carries the request's names and our extensions", "DNSname: www.server.example" in info
+      and "IPAddress: 127.0.0.1" in info and "TLS WWW Server" in info and "Authority Key Identifier" in info, info[:3000])
 if go_check:
-    out = go("chain", path("oca.pem"), path("our.pem"))
-    check("Go verifies our chain", out.startswith("verified 2"), out)
+    out = go("chain", path("oca.pem"), path("our.pem"), "", "www.server.example")
+    check("Go verifies our chain for www.server.example", out.startswith("verified 2"), out)
 # certtool's request, signed by our CA with a chosen serial and validity; and a self-signed EC certificate.
 expect("cert sign of certtool's request", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "--serial",
        "0x1234", "--days", "10", "-f", "der", "-o", "ct_signed.der", "srv.csr"], 0)
@@ -346,7 +361,9 @@ rc, info = certtool("--verify", "--load-ca-certificate", path("ec_self.pem"), "-
 check("certtool verifies our ECDSA self-signed certificate", rc == 0 and "Verified" in info, info[-400:])
 
 expect("crl new", ["crl", "new", "--ca", "oca.pem", "--ca-key", "oca.key", "--revoke-cert", "our.pem", "--revoke",
-       "0x99", "--revoke", "12", "-o", "our.crl"], 0, out=b"")
+       "0x99", "--revoke", "12", "--ext", "authorityKeyIdentifier = keyid", "-o", "our.crl"], 0, out=b"")
+rc, info = certtool("--verify-crl", "--load-ca-certificate", path("oca.pem"), "--infile", path("our.crl"))
+check("certtool verifies our CRL", rc == 0 and "Verified" in info, info[-400:])
 rc, info = certtool("--crl-info", "--infile", path("our.crl"))
 check("certtool reads our CRL and its serials", rc == 0 and "Serial Number (hex): 0099" in info
       and "Serial Number (hex): 0c" in info and f"Serial Number (hex): {serial.group(1)}" in info, info[:1200])
@@ -367,6 +384,12 @@ sign_bad = [
     ("an EC key with SHA-256", ["csr", "new", "--key", "ec256.pem", "--subject", "/CN=x", "--digest", "sha256"],
      r"an EC key signs with SHA-1 only"),
     ("crl new with a missing CA", ["crl", "new", "--ca", "nope.pem", "--ca-key", "oca.key"], r"nope.pem: No such file"),
+    ("an extension that does not parse", ["cert", "new", "--self-signed", "--key", "rsa.pem", "--subject", "/CN=x", "--ext",
+     "basicConstraints = CA:maybe"], r"cannot make the extensions of \[orvane_ext\] \(the --ext lines\)"),
+    ("an unknown extension", ["csr", "new", "--key", "rsa.pem", "--subject", "/CN=x", "--ext", "frobnication = 1"],
+     r"cannot make the extensions"),
+    ("a missing extension section", ["csr", "new", "--key", "rsa.pem", "--subject", "/CN=x", "--config", "req.cnf",
+     "--extensions", "nope"], r"no section \[nope\] in the configuration"),
 ]
 bad_csr = bytearray(pem_body(open(path("our.csr")).read()))
 bad_csr[-5] ^= 1
