@@ -2,6 +2,7 @@
 // verification commands.
 // SPDX-License-Identifier: Apache-2.0
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,7 +64,8 @@ bool emit(const Command& cmd, const std::string* output, BIO* mem, bool private_
     return out.write(p, static_cast<size_t>(n)) && out.finish();
   }
   const int fd = ::open(output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, private_file ? 0600 : 0666);
-  FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  // A file that existed keeps its mode through open(); a private key must not stay readable.
+  FILE* f = fd < 0 || (private_file && ::fchmod(fd, 0600) != 0) ? nullptr : fdopen(fd, "wb");
   if (f == nullptr) {
     say(cmd, "%s: %s", output->c_str(), std::strerror(errno));
     if (fd >= 0) ::close(fd);

@@ -46,6 +46,10 @@ def pem_body(pem_text):
 # ---- key new: RSA and DSA keys that certtool and pycryptodome read ----
 r = expect("key new rsa", ["key", "new", "rsa", "--bits", "1024", "-o", "rsa.pem"], 0, out=b"")
 check("a private key file is made with mode 0600", stat.S_IMODE(os.stat(path("rsa.pem")).st_mode) == 0o600)
+write("world.pem", b"")
+os.chmod(path("world.pem"), 0o644)
+expect("key convert over a world-readable file", ["key", "convert", "rsa.pem", "-o", "world.pem"], 0)
+check("the private key written over it is mode 0600", stat.S_IMODE(os.stat(path("world.pem")).st_mode) == 0o600)
 rc, info = certtool("-k", "--infile", path("rsa.pem"))
 check("certtool reads our RSA key", rc == 0 and "1024 bits" in info, info[:300])
 ours = RSA.import_key(open(path("rsa.pem")).read())
