@@ -440,6 +440,27 @@ for name, args, err in bad:
 r = run(["key", "convert", "enc.key", "--pass-env", "WRONGPASS", "-o", "out.key"], env=PW)
 check("a failed convert leaves no output file", r.returncode == 1 and not os.path.exists(path("out.key")))
 
+# Damaged files of every kind: each command ends with 0 or 1, never a signal or a hang.
+import random
+rng = random.Random(30)
+seeds = {"cert": srv_der, "key": pem_body(open(path("rsa.pem")).read()), "crl": pem_body(open(path("crl.pem")).read()),
+         "csr": pem_body(open(path("srv.csr")).read()), "params": pem_body(open(path("dh.pem")).read())}
+crashes = []
+for i in range(150):
+    kind = rng.choice(sorted(seeds))
+    blob = bytearray(seeds[kind])
+    for _ in range(rng.randint(1, 8)):
+        blob[rng.randrange(len(blob))] = rng.randrange(256)
+    if rng.random() < 0.3:
+        blob = blob[:rng.randrange(len(blob))]
+    args = {"cert": ["cert", "show"], "key": ["key", "show"], "crl": ["crl", "show"], "csr": ["csr", "show"],
+            "params": ["params", "dh", "-", "-t", "--check"]}[kind]
+    for cmd in (args, ["dump"]):
+        r = run(cmd, stdin=bytes(blob))
+        if r.returncode not in (0, 1):
+            crashes.append((cmd, r.returncode, bytes(blob).hex()[:80]))
+check("damaged input never crashes a command", not crashes, crashes[:3])
+
 # ---- usage errors: exit 2, before any work ----
 usage = [
     ("key without a job", ["key"], r"say what to do: new, show, public or convert"),
