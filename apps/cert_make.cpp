@@ -364,7 +364,7 @@ int run_cert_sign(const Command& cmd, const Parsed& args) {
     bool ok = true;
     for (int i = 0; ok && i < sk_num(exts); ++i)
       ok = X509_add_ext(x.get(), static_cast<X509_EXTENSION*>(sk_value(exts, i)), -1) == 1;
-    sk_pop_free(exts, reinterpret_cast<void (*)(void*)>(X509_EXTENSION_free));
+    sk_pop_free(exts, [](void* e) { X509_EXTENSION_free(static_cast<X509_EXTENSION*>(e)); });
     if (!ok) return fail_with_errors(cmd, "cannot copy the request's extensions");
   }
   return finish_cert(cmd, args, c, x.get(), ca.get(), req.get(), ca_key.get());

@@ -53,7 +53,7 @@ ov_family(objects  USES crypto err bio bn lhash asn1)
 ov_family(asn1     USES crypto err bio buffer stack bn objects evp conf x509 rand)
 
 # X.509 and container formats.
-ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem dsa rsa ec x509v3)
+ov_family(x509     USES crypto err asn1 bio buffer stack objects evp pem dsa rsa ec x509v3 platform)
 ov_family(x509v3   USES crypto err asn1 bio buffer stack lhash objects evp conf x509 bn)
 ov_family(pkcs12   USES crypto err asn1 evp x509)
 ov_family(pem      USES crypto err bio buffer evp objects rand x509 asn1 stack dh dsa rsa ec pkcs12)

@@ -31,4 +31,8 @@ bool has_stderr();
 // The AT_SECURE flag of the process: set for set-user-id and similar privileged starts.
 bool is_secure_exec();
 
+// An environment variable's value, or null when it is unset or the process runs with raised
+// privileges (secure_getenv).
+const char* secure_env(const char* name);
+
 }  // namespace ov::platform

@@ -16,6 +16,7 @@
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 #include "crypto/x509/x509_store_local.h"
+#include "crypto/x509/x509_vfy_local.h"
 
 namespace {
 
@@ -82,6 +83,21 @@ int sorted_idx(PTR_STACK* h, int type, const X509_NAME* name) {
   return -1;
 }
 
+// Two CRLs are the same when their encodings are.
+bool same_crl(X509_CRL* a, X509_CRL* b) {
+  if (a == b) return true;
+  const int na = i2d_X509_CRL(a, nullptr);
+  const int nb = i2d_X509_CRL(b, nullptr);
+  if (na <= 0 || na != nb) return false;
+  ov::OwnedMem<unsigned char> ea(static_cast<unsigned char*>(OV_MALLOC(na)));
+  ov::OwnedMem<unsigned char> eb(static_cast<unsigned char*>(OV_MALLOC(nb)));
+  if (ea == nullptr || eb == nullptr) return false;
+  unsigned char* pa = ea.get();
+  unsigned char* pb = eb.get();
+  if (i2d_X509_CRL(a, &pa) != na || i2d_X509_CRL(b, &pb) != nb) return false;
+  return std::memcmp(ea.get(), eb.get(), static_cast<size_t>(na)) == 0;
+}
+
 int add_object(X509_STORE* ctx, int type, void* ptr, int func) {
   if (ctx == nullptr || ptr == nullptr) return 0;
   auto* obj = static_cast<X509_OBJECT*>(OV_MALLOC(sizeof(X509_OBJECT)));
@@ -119,10 +135,12 @@ extern "C" OV_API X509_STORE* X509_STORE_new(void) {
   ret->objs = sk_new(object_cmp);
   ret->get_cert_methods = sk_new_null();
   ret->references = 1;
-  if (ret->objs == nullptr || ret->get_cert_methods == nullptr ||
+  ret->param = X509_VERIFY_PARAM_new();
+  if (ret->objs == nullptr || ret->get_cert_methods == nullptr || ret->param == nullptr ||
       !CRYPTO_new_ex_data(CRYPTO_EX_INDEX_X509_STORE, ret, &ret->ex_data)) {
     sk_free(ret->objs);
     sk_free(ret->get_cert_methods);
+    X509_VERIFY_PARAM_free(ret->param);
     OV_FREE(ret);
     OV_ERR_R(X509, X509_STORE_NEW, ERR_R_MALLOC_FAILURE);
     return nullptr;
@@ -136,6 +154,7 @@ extern "C" OV_API void X509_STORE_free(X509_STORE* vfy) {
   sk_pop_free(vfy->get_cert_methods, lookup_free);
   sk_pop_free(vfy->objs, object_free);
   CRYPTO_free_ex_data(CRYPTO_EX_INDEX_X509_STORE, vfy, &vfy->ex_data);
+  X509_VERIFY_PARAM_free(vfy->param);
   OV_FREE(vfy);
 }
 
@@ -180,12 +199,14 @@ extern "C" OV_API X509_OBJECT* X509_OBJECT_retrieve_match(PTR_STACK* h, X509_OBJ
   X509_NAME* name = object_name(x);
   int idx = X509_OBJECT_idx_by_subject(h, x->type, name);
   if (idx < 0) return nullptr;
-  // One CRL per issuer; certificates of one subject are told apart by their encodings.
-  if (x->type != X509_LU_X509) return static_cast<X509_OBJECT*>(sk_value(h, idx));
+  // Objects of one name are told apart by their encodings: an issuer may publish a newer CRL
+  // beside the one already cached, and verification picks among them.
   for (; idx < sk_num(h); ++idx) {
     auto* o = static_cast<X509_OBJECT*>(sk_value(h, idx));
     if (key_cmp(x->type, name, o) != 0) return nullptr;
-    if (X509_cmp(o->data.x509, x->data.x509) == 0) return o;
+    if (x->type == X509_LU_X509 ? X509_cmp(o->data.x509, x->data.x509) == 0
+                                : same_crl(o->data.crl, x->data.crl))
+      return o;
   }
   return nullptr;
 }
@@ -276,7 +297,99 @@ extern "C" OV_API int X509_LOOKUP_by_alias(X509_LOOKUP* ctx, int type, char* str
   return ctx->method->get_by_alias(ctx, type, str, len, ret);
 }
 
+extern "C" OV_API int X509_STORE_get_by_subject(X509_STORE_CTX* vs, int type, X509_NAME* name,
+                                                X509_OBJECT* ret) {
+  if (vs == nullptr || vs->ctx == nullptr || ret == nullptr) return 0;
+  return ov::x509::store_get_by_subject(vs->ctx, &vs->current_method, type, name, ret);
+}
+
+extern "C" OV_API int X509_STORE_CTX_get1_issuer(X509** issuer, X509_STORE_CTX* ctx, X509* x) {
+  *issuer = nullptr;
+  X509_NAME* xn = X509_get_issuer_name(x);
+  X509_OBJECT obj{};
+  const int ok = X509_STORE_get_by_subject(ctx, X509_LU_X509, xn, &obj);
+  if (ok != X509_LU_X509) {
+    if (ok == X509_LU_RETRY) {
+      X509_OBJECT_free_contents(&obj);
+      OV_ERR(X509, X509_STORE_CTX_GET1_ISSUER, SHOULD_RETRY);
+      return -1;
+    }
+    return ok != X509_LU_FAIL ? -1 : 0;
+  }
+  if (ctx->check_issued(ctx, x, obj.data.x509)) {
+    *issuer = obj.data.x509;
+    return 1;
+  }
+  X509_OBJECT_free_contents(&obj);
+  // Several certificates may share the subject name: the first that issued x.
+  X509_STORE* store = ctx->ctx;
+  read_lock_sorted(store);
+  X509* found = nullptr;
+  for (int i = sorted_idx(store->objs, X509_LU_X509, xn); i >= 0 && i < sk_num(store->objs);
+       ++i) {
+    auto* o = static_cast<X509_OBJECT*>(sk_value(store->objs, i));
+    if (key_cmp(X509_LU_X509, xn, o) != 0) break;
+    if (ctx->check_issued(ctx, x, o->data.x509)) {
+      found = o->data.x509;
+      CRYPTO_add(&found->references, 1, CRYPTO_LOCK_X509);
+      break;
+    }
+  }
+  CRYPTO_r_unlock(CRYPTO_LOCK_X509_STORE);
+  *issuer = found;
+  return found != nullptr ? 1 : 0;
+}
+
+extern "C" OV_API int X509_STORE_set_flags(X509_STORE* ctx, unsigned long flags) {
+  return ctx != nullptr ? X509_VERIFY_PARAM_set_flags(ctx->param, flags) : 0;
+}
+
+extern "C" OV_API int X509_STORE_set_depth(X509_STORE* ctx, int depth) {
+  if (ctx == nullptr) return 0;
+  X509_VERIFY_PARAM_set_depth(ctx->param, depth);
+  return 1;
+}
+
+extern "C" OV_API int X509_STORE_set_purpose(X509_STORE* ctx, int purpose) {
+  return ctx != nullptr ? X509_VERIFY_PARAM_set_purpose(ctx->param, purpose) : 0;
+}
+
+extern "C" OV_API int X509_STORE_set_trust(X509_STORE* ctx, int trust) {
+  return ctx != nullptr ? X509_VERIFY_PARAM_set_trust(ctx->param, trust) : 0;
+}
+
+extern "C" OV_API int X509_STORE_set1_param(X509_STORE* ctx, X509_VERIFY_PARAM* pm) {
+  return ctx != nullptr ? X509_VERIFY_PARAM_set1(ctx->param, pm) : 0;
+}
+
+extern "C" OV_API void X509_STORE_set_verify_cb(X509_STORE* ctx,
+                                                int (*verify_cb)(int, X509_STORE_CTX*)) {
+  if (ctx != nullptr) ctx->verify_cb = verify_cb;
+}
+
 namespace ov::x509 {
+
+PTR_STACK* store_get1_crls(X509_STORE* store, X509_NAME* issuer) {
+  PTR_STACK* out = sk_new_null();
+  if (out == nullptr) return nullptr;
+  bool complete = true;
+  read_lock_sorted(store);
+  for (int i = sorted_idx(store->objs, X509_LU_CRL, issuer); i >= 0 && i < sk_num(store->objs);
+       ++i) {
+    auto* o = static_cast<X509_OBJECT*>(sk_value(store->objs, i));
+    if (key_cmp(X509_LU_CRL, issuer, o) != 0) break;
+    if (!sk_push(out, o->data.crl)) {
+      complete = false;
+      break;
+    }
+    CRYPTO_add(&o->data.crl->references, 1, CRYPTO_LOCK_X509_CRL);
+  }
+  CRYPTO_r_unlock(CRYPTO_LOCK_X509_STORE);
+  if (complete) return out;
+  // A partial list could hide the newest CRL: none at all.
+  sk_pop_free(out, [](void* c) { X509_CRL_free(static_cast<X509_CRL*>(c)); });
+  return nullptr;
+}
 
 bool store_find_cached(X509_STORE* store, int type, X509_NAME* name, X509_OBJECT* out) {
   if (type != X509_LU_X509 && type != X509_LU_CRL) return false;

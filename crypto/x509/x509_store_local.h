@@ -19,6 +19,10 @@ bool store_find_cached(X509_STORE* store, int type, X509_NAME* name, X509_OBJECT
 int store_get_by_subject(X509_STORE* store, int* retry_from, int type, X509_NAME* name,
                          X509_OBJECT* out);
 
+// The CRLs cached for that issuer name, each with a reference of its own (release them with
+// the list); null on allocation failure (nothing is pushed on the error queue).
+PTR_STACK* store_get1_crls(X509_STORE* store, X509_NAME* issuer);
+
 // The value of an environment variable naming a default location, or def when it is unset or
 // when the process runs set-uid (the environment then is not trusted).
 const char* default_location(const char* env, const char* def);

@@ -13,6 +13,7 @@
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/ex_data.h"
 #include "crypto/internal/mem.h"
+#include "crypto/internal/policy_cache.h"
 #include "crypto/x509/x509_local.h"
 
 namespace {
@@ -99,9 +100,11 @@ int x509_cb(int event, ASN1_VALUE** pval, const ASN1_ITEM*) {
       ov::ex_data::detach(CRYPTO_EX_INDEX_X509, x);
       return 1;
     case ASN1_EV_FREE_AFTER:
-      // The policy cache belongs to the policy code, which fills and releases it.
+      // The extension summary and the policy cache go with the certificate.
       X509_CERT_AUX_free(x->aux);
       clear_summary(x);
+      ov::pcy::cache_free(x->policy_cache);
+      x->policy_cache = nullptr;
       OV_FREE(x->name);
       x->aux = nullptr;
       x->name = nullptr;

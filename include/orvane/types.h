@@ -156,6 +156,9 @@ typedef struct Netscape_spki_st NETSCAPE_SPKI;
 typedef struct Netscape_spkac_st NETSCAPE_SPKAC;
 typedef struct AUTHORITY_KEYID_st AUTHORITY_KEYID;
 typedef struct X509_POLICY_CACHE_st X509_POLICY_CACHE;
+typedef struct X509_POLICY_NODE_st X509_POLICY_NODE;
+typedef struct X509_POLICY_LEVEL_st X509_POLICY_LEVEL;
+typedef struct X509_POLICY_TREE_st X509_POLICY_TREE;
 /* END x509 */
 
 /* BEGIN ssl */

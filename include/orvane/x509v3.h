@@ -693,6 +693,11 @@ OV_API void X509_PURPOSE_cleanup(void);
 #define X509V3_F_A2I_GENERAL_NAME 164
 #define X509V3_F_X509V3_EXT_ADD_LIST 166
 #define X509V3_F_X509V3_GET_VALUE_INT 167
+/* policy tree */
+#define X509V3_F_POLICY_CACHE_SET 250
+#define X509V3_F_POLICY_DATA_NEW 251
+#define X509V3_F_LEVEL_ADD_NODE 252
+#define X509V3_F_X509_POLICY_CHECK 253
 
 /* Reason codes: the same ranges. */
 #define X509V3_R_EXTENSION_NOT_FOUND 102
@@ -757,6 +762,27 @@ OV_API void X509_PURPOSE_cleanup(void);
 #define X509V3_F_X509_PURPOSE_SET 200
 #define X509V3_F_X509_PURPOSE_ADD 201
 #define X509V3_R_INVALID_PURPOSE 200
+/* policy tree */
+#define X509V3_R_POLICY_TREE_TOO_LARGE 250
+
+/* The certificate policy tree (verification with policy checking). Chain order: the target
+ * first, the trust anchor last; policies: acceptable policy objects, null for any. Results of
+ * X509_policy_check: 1 accepted (*ptree may be null), 0 failure (error queued), -1 a
+ * certificate's policy extensions are invalid, -2 an explicit policy is required and none is
+ * acceptable. */
+OV_API int X509_policy_check(X509_POLICY_TREE **ptree, int *pexplicit_policy, PTR_STACK *certs,
+                             PTR_STACK *policy_oids, unsigned int flags);
+OV_API void X509_policy_tree_free(X509_POLICY_TREE *tree);
+OV_API int X509_policy_tree_level_count(const X509_POLICY_TREE *tree);
+OV_API X509_POLICY_LEVEL *X509_policy_tree_get0_level(const X509_POLICY_TREE *tree, int i);
+OV_API PTR_STACK *X509_policy_tree_get0_policies(const X509_POLICY_TREE *tree);
+OV_API PTR_STACK *X509_policy_tree_get0_user_policies(const X509_POLICY_TREE *tree);
+OV_API int X509_policy_level_node_count(X509_POLICY_LEVEL *level);
+OV_API X509_POLICY_NODE *X509_policy_level_get0_node(X509_POLICY_LEVEL *level, int i);
+OV_API const ASN1_OBJECT *X509_policy_node_get0_policy(const X509_POLICY_NODE *node);
+OV_API PTR_STACK *X509_policy_node_get0_qualifiers(const X509_POLICY_NODE *node);
+OV_API const X509_POLICY_NODE *X509_policy_node_get0_parent(const X509_POLICY_NODE *node);
+/* END policy tree */
 
 #ifdef __cplusplus
 }

@@ -503,6 +503,49 @@ nhYsIakzfBHqTKLPG7VDZZMCfMX+2XxAu7n5dIcnoQ==
   return ok;
 }
 
+// Chain verification over the certtool fixtures of tests/data/verify at a fixed time, with CRLs
+// for the whole chain: a good leaf and a revoked one, each giving its result code.
+bool verify_chain_with_crls(std::string* out) {
+  const std::string dir = std::string(OV_TEST_DATA) + "/verify/";
+  auto cert = [&](const char* n) {
+    BioPtr b(BIO_new_file((dir + n + ".pem").c_str(), "r"));
+    return b ? PEM_read_bio_X509(b.get(), nullptr, nullptr, nullptr) : nullptr;
+  };
+  auto crl = [&](const char* n) {
+    BioPtr b(BIO_new_file((dir + n + ".pem").c_str(), "r"));
+    return b ? PEM_read_bio_X509_CRL(b.get(), nullptr, nullptr, nullptr) : nullptr;
+  };
+  X509* root = cert("root");
+  X509* inter = cert("inter");
+  X509* leaves[2] = {cert("leaf"), cert("revoked")};
+  X509_CRL* crls[2] = {crl("crl_new"), crl("crl_root")};
+  X509_STORE* store = X509_STORE_new();
+  bool ok = root && inter && leaves[0] && leaves[1] && crls[0] && crls[1] && store &&
+            X509_STORE_add_cert(store, root) && X509_STORE_add_cert(store, inter) &&
+            X509_STORE_add_crl(store, crls[0]) && X509_STORE_add_crl(store, crls[1]);
+  std::string result;
+  for (X509* leaf : leaves) {
+    X509_STORE_CTX* ctx = ok ? X509_STORE_CTX_new() : nullptr;
+    ok = ctx != nullptr && X509_STORE_CTX_init(ctx, store, leaf, nullptr) == 1;
+    if (ok) {
+      X509_STORE_CTX_set_time(ctx, 0, 1798761600);  // 2027-01-01
+      X509_STORE_CTX_set_flags(ctx, X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL |
+                                        X509_V_FLAG_POLICY_CHECK);
+      const int r = X509_verify_cert(ctx);
+      const int code = X509_STORE_CTX_get_error(ctx);
+      // A run that lost an allocation must fail with an error queued: its code is not a verdict.
+      ok = ERR_peek_error() == 0;
+      result += std::to_string(r) + ":" + std::to_string(code) + " ";
+    }
+    X509_STORE_CTX_free(ctx);
+  }
+  X509_STORE_free(store);
+  for (X509* x : {root, inter, leaves[0], leaves[1]}) X509_free(x);
+  for (X509_CRL* c : crls) X509_CRL_free(c);
+  if (ok) *out = result;
+  return ok;
+}
+
 namespace {
 
 // Keys: the pycryptodome DSA key in the "database" PKCS#8 layout read and written again, and the
@@ -716,6 +759,7 @@ std::vector<Row> all_rows() {
       {"pkey_sign_rsa_sha256", pkey_sign_rsa, "98f6488428bd3d74e7e02373338631a71498b2a8b1ec698096068fb45e48113863f1687b5e4c55288ad44cb7cdef3d1f083c3b652a4d790676b8a5f9b77c2606a766504ee3f834b9dfd8ce7e26f4ad04711295133e93de4bea995ed742a42f82cae2996b4610b0e78a94731322c211368ef40e156e47f6299844d681a33ca5b1"},
       {"pem_encrypted_read_write", pem_encrypted, "70656d20726f77|70656d20726f77"},
       {"store_mixed_file", store_mixed_file, "1cr"},
+      {"x509_verify_chain_with_crls", verify_chain_with_crls, "1:0 0:23 "},
       {"ecdsa_sign_verify", ecdsa_sign_verify, "verified"},
       {"ecdh_agree", ecdh_agree, ""},
   };

@@ -110,20 +110,24 @@ TEST_F(StoreTest, CacheRefusesDuplicatesAndKeepsSameSubjectCertificatesApart) {
   EXPECT_EQ(X509_STORE_add_cert(s, l1), 0);
   expect_error(ERR_LIB_X509, X509_F_X509_STORE_ADD_CERT, X509_R_CERT_ALREADY_IN_HASH_TABLE);
   EXPECT_EQ(l1->references, 2);  // the refused reference was dropped
-  // Two different CRLs of one issuer: the second is a duplicate.
+  // Two different CRLs of one issuer are both kept (verification picks the newest valid one);
+  // only an identical CRL is a duplicate.
   X509_CRL* c1 = crl("crl1.pem");
   X509_CRL* c2 = crl("crl2.pem");
+  X509_CRL* c1_again = crl("crl1.pem");
   EXPECT_EQ(X509_STORE_add_crl(s, c1), 1);
-  EXPECT_EQ(X509_STORE_add_crl(s, c2), 0);
+  EXPECT_EQ(X509_STORE_add_crl(s, c2), 1);
+  EXPECT_EQ(X509_STORE_add_crl(s, c1_again), 0);
   expect_error(ERR_LIB_X509, X509_F_X509_STORE_ADD_CRL, X509_R_CERT_ALREADY_IN_HASH_TABLE);
+  X509_CRL_free(c1_again);
 
   EXPECT_EQ(cached(s, X509_LU_X509, X509_get_subject_name(l1)), 2);
   EXPECT_EQ(cached(s, X509_LU_X509, X509_get_subject_name(ca)), 1);
-  EXPECT_EQ(cached(s, X509_LU_CRL, X509_get_subject_name(ca)), 1);
+  EXPECT_EQ(cached(s, X509_LU_CRL, X509_get_subject_name(ca)), 2);
   EXPECT_EQ(X509_OBJECT_idx_by_subject(s->objs, X509_LU_PKEY, X509_get_subject_name(ca)), -1);
   X509_OBJECT* o = X509_OBJECT_retrieve_by_subject(s->objs, X509_LU_CRL, X509_get_subject_name(ca));
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->data.crl, c1);
+  EXPECT_TRUE(o->data.crl == c1 || o->data.crl == c2);
   X509_OBJECT probe{X509_LU_X509, {}};
   probe.data.x509 = l2;
   o = X509_OBJECT_retrieve_match(s->objs, &probe);
