@@ -416,6 +416,82 @@ for name, args, err in [
     expect(name, args, 2 if "without --self" in name or "--ca" in err or "--key" in err or "days" in err
            or "another job" in name else 1, err=err, no_stdout=True)
 
+# ---- verify: each verdict with its code and text, for our chains and certtool's ----
+def subject_of(cert_der):
+    f = list(DerSequence().decode(DerSequence().decode(cert_der)[0]))
+    return f[(1 if f[0][:1] == b"\xa0" else 0) + 4]
+
+
+expect("verify our chain", ["verify", "--ca-file", "oca.pem", "our.pem"], 0, out=b"our.pem: OK\n")
+expect("verify certtool's chain for a TLS server", ["verify", "-C", "ca.pem", "--purpose", "sslserver", "srv.pem"], 0,
+       out=b"srv.pem: OK\n")
+os.mkdir(path("hashed"))
+shutil.copy(path("oca.pem"), path("hashed/%s.0" % nh(subject_of(pem_body(open(path("oca.pem")).read())))))
+# A chain through an intermediate CA of ours, given as untrusted.
+expect("key new for an intermediate", ["key", "new", "rsa", "-b", "1024", "-o", "int.key"], 0)
+expect("csr new for an intermediate", ["csr", "new", "-k", "int.key", "-s", "/CN=Orvane Intermediate", "-o", "int.csr"], 0)
+expect("cert sign of an intermediate CA", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "-e",
+       "basicConstraints = critical,CA:TRUE,pathlen:0", "-e", "keyUsage = keyCertSign, cRLSign", "-o", "int.pem", "int.csr"], 0)
+expect("cert sign by the intermediate", ["cert", "sign", "--ca", "int.pem", "--ca-key", "int.key", "-e",
+       "extendedKeyUsage = clientAuth", "-o", "leaf.pem", "srv.csr"], 0)
+write("leaf_chain.pem", open(path("leaf.pem"), "rb").read() + open(path("int.pem"), "rb").read()
+      + open(path("oca.pem"), "rb").read())
+rc, info = certtool("--verify-chain", "--infile", path("leaf_chain.pem"))
+check("certtool verifies our three-certificate chain", rc == 0 and "Verified" in info, info[-500:])
+if go_check:
+    out = go("chain", path("oca.pem"), path("leaf.pem"), path("int.pem"))
+    check("Go verifies our three-certificate chain", out.startswith("verified 3"), out)
+verdicts = [
+    ("the CA from a hashed directory", ["--ca-dir", "hashed", "our.pem"], 0, r"^our.pem: OK\n$"),
+    ("through an untrusted intermediate", ["-C", "oca.pem", "-u", "int.pem", "--purpose", "sslclient", "leaf.pem"], 0,
+     r"^leaf.pem: OK\n$"),
+    ("without the intermediate", ["-C", "oca.pem", "leaf.pem"], 1,
+     r"^leaf.pem: FAILED: error 20 at depth 0 \(/CN=server.example\): unable to get local issuer certificate\n$"),
+    ("no trusted CA", ["--ca-file", "ca.pem", "our.pem"], 1, r"^our.pem: FAILED: error 20 at depth 0 .*: unable to get local issuer certificate$"),
+    ("expired", ["--ca-file", "oca.pem", "--time", "2032-01-01", "our.pem"], 1, r"error 10 at depth 0 .*: certificate has expired"),
+    ("not yet valid", ["--ca-file", "oca.pem", "--time", "2000-01-01T00:00:00Z", "our.pem"], 1,
+     r"error 9 at depth \d .*: certificate is not yet valid"),
+    ("as of a time in seconds", ["--ca-file", "oca.pem", "--time", str(int(__import__("time").time()) + 86400), "our.pem"], 0,
+     r"^our.pem: OK$"),
+    ("revoked", ["--ca-file", "oca.pem", "--crl", "our.crl", "our.pem"], 1, r"error 23 at depth 0 .*: certificate revoked"),
+    ("no CRL from the issuer", ["--ca-file", "oca.pem", "--crl", "crl.pem", "our.pem"], 1,
+     r"error 3 at depth 0 .*: unable to get certificate CRL"),
+    ("revoked by certtool's CRL", ["--ca-file", "ca.pem", "--crl", "crl.pem", "srv.pem"], 1, r"error 23 at depth 0"),
+    ("the wrong purpose", ["--ca-file", "oca.pem", "--purpose", "sslclient", "our.pem"], 1,
+     r"error 26 at depth 0 .*: unsupported certificate purpose"),
+    ("an expired chain through an intermediate", ["-C", "oca.pem", "-u", "int.pem", "--time", "2040-01-01", "leaf.pem"], 1,
+     r"^leaf.pem: FAILED: error 10 at depth \d"),
+    ("one good, one bad", ["--ca-file", "oca.pem", "our.pem", "srv.pem"], 1, r"^our.pem: OK\nsrv.pem: FAILED: error 20"),
+]
+for name, args, rc, out in verdicts:
+    expect(f"verify: {name}", ["verify", *args], rc, out=out)
+# certtool's verdicts on the same files agree.
+rc, info = certtool("--verify", "--load-ca-certificate", path("ca.pem"), "--infile", path("our.pem"))
+check("certtool also rejects our certificate under the wrong CA", rc != 0 and "Verified" not in info.split("output:")[-1][:20], info[-300:])
+for name, args, err, code in [
+    ("verify with a missing CA file", ["--ca-file", "nope.pem", "our.pem"], r"nope.pem: No such file or directory", 1),
+    ("verify with a CA directory that is a file", ["--ca-dir", "oca.pem", "our.pem"], r"oca.pem: not a directory", 1),
+    ("verify with a CRL that is a key", ["-C", "oca.pem", "--crl", "rsa.pem", "our.pem"], r"holds a PEM 'RSA PRIVATE KEY', not a CRL", 1),
+    ("verify with an unknown purpose", ["--purpose", "frob", "our.pem"], r"unknown purpose 'frob' \(choose from: .*sslserver", 2),
+    ("verify with a bad time", ["--time", "yesterday", "our.pem"], r"invalid --time 'yesterday'", 2),
+    ("verify without a certificate", ["-C", "oca.pem"], r"give the CERT files to verify", 2),
+]:
+    expect(name, ["verify", *args], code, err=err, no_stdout=True)
+expect("verify of a file that is not a certificate", ["verify", "-C", "oca.pem", "our.crl"], 1,
+       err=r"our.crl: holds a PEM 'X509 CRL', not a certificate")
+
+# The session the README shows, line for line.
+readme = open(os.path.join(HERE, "..", "..", "README.md")).read()
+session = re.search(r"A CA, a server certificate signed by it, and the check:\n\n```sh\n(.*?)```", readme, re.S)
+os.mkdir(path("readme"))
+ok = session is not None
+for line in (session.group(1).splitlines() if session else []):
+    line = line.split("   #")[0].replace("orvane ", f"{ORVANE} ")
+    r = subprocess.run(line, shell=True, cwd=path("readme"), capture_output=True, timeout=120, start_new_session=True)
+    ok = ok and r.returncode == 0
+last = r.stdout if session else b""
+check("the README's CA session runs and verifies", ok and last == b"server.pem: OK\n", (last, r.stderr[-300:]))
+
 # ---- bad input: a clear message naming the file, exit 1, nothing on standard output ----
 write("trunc.pem", open(path("rsa.pem"), "rb").read()[:400])
 write("trunc.der", srv_der[:len(srv_der) // 2])
