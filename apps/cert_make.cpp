@@ -185,24 +185,24 @@ const EVP_MD* signing_digest(const Command& cmd, const Parsed& args, EVP_PKEY* k
 }
 
 // --serial N (decimal or 0x hex), or 64 random bits with the top bit clear (a positive INTEGER).
-ASN1_INTEGER* make_serial(const Command& cmd, const Parsed& args) {
-  BIGNUM* bn = nullptr;
-  bool ok = true;
-  if (const std::string* s = args.value("serial")) {
-    const bool hex = s->rfind("0x", 0) == 0 || s->rfind("0X", 0) == 0;
-    const char* digits = s->c_str() + (hex ? 2 : 0);
-    const size_t n = std::strlen(digits);
-    ok = n > 0 && std::strspn(digits, hex ? "0123456789abcdefABCDEF" : "0123456789") == n &&
-         (hex ? BN_hex2bn(&bn, digits) : BN_dec2bn(&bn, digits)) == static_cast<int>(n);
-    if (!ok) say(cmd, "invalid --serial '%s' (decimal digits, or hexadecimal after 0x)", s->c_str());
-  } else {
-    bn = BN_new();
-    ok = bn && BN_rand(bn, 64, -1, 0) && BN_clear_bit(bn, 63) && BN_set_bit(bn, 62);
-    if (!ok) fail_with_errors(cmd, "no random serial number");
-  }
+// A serial number as given (checked beforehand by serial_ok), or 64 random bits with the top bit
+// clear (a positive INTEGER of eight octets).
+ASN1_INTEGER* make_serial(const Command& cmd, const std::string* text) {
+  BIGNUM* bn = text ? nullptr : BN_new();
+  const bool ok = text ? parse_number(*text, &bn)
+                       : bn && BN_rand(bn, 64, -1, 0) && BN_clear_bit(bn, 63) && BN_set_bit(bn, 62);
   ASN1_INTEGER* serial = ok ? BN_to_ASN1_INTEGER(bn, nullptr) : nullptr;
   BN_free(bn);
+  if (serial == nullptr) fail_with_errors(cmd, "no serial number");
   return serial;
+}
+
+// Usage check of a serial number given to option `name`: -1 to go on, or the exit code.
+int serial_ok(const Command& cmd, const char* name, const std::string& text) {
+  BIGNUM* bn = nullptr;
+  const bool ok = parse_number(text, &bn);
+  BN_free(bn);
+  return ok ? -1 : usage_error(cmd, "invalid --%s '%s' (decimal digits, or hexadecimal after 0x)", name, text.c_str());
 }
 
 bool set_validity(X509* x, long days) {
@@ -228,6 +228,9 @@ int common(const Command& cmd, const Parsed& args, long default_days, Common* c)
   if (const int rc = settings_digest(cmd, args, &c->md); rc != -1) return rc;
   if (const int rc = days_option(cmd, args, default_days, &c->days); rc != -1) return rc;
   if (const int rc = pass_source(cmd, args, "pass", &c->pass); rc != -1) return rc;
+  for (const auto& option : args.options)
+    if (option.first == "serial" || option.first == "revoke")
+      if (const int rc = serial_ok(cmd, option.first.c_str(), option.second); rc != -1) return rc;
   bool failed = false;
   c->conf = load_conf(cmd, args, &failed);
   return failed ? kFailure : -1;
@@ -298,7 +301,7 @@ int run_csr_new(const Command& cmd, const Parsed& args) {
 // cert new --self-signed and cert sign share everything from the serial number on.
 int finish_cert(const Command& cmd, const Parsed& args, const Common& c, X509* x, X509* issuer, X509_REQ* req,
                 EVP_PKEY* signer) {
-  ASN1_INTEGER* serial = make_serial(cmd, args);
+  ASN1_INTEGER* serial = make_serial(cmd, args.value("serial"));
   if (serial == nullptr) return kFailure;
   X509V3_CTX ctx;
   X509V3_set_ctx(&ctx, issuer, x, req, nullptr, 0);
@@ -390,9 +393,7 @@ int run_crl_new(const Command& cmd, const Parsed& args) {
       X509Ptr victim(load_cert(cmd, value));
       if (victim) s = ASN1_INTEGER_dup(X509_get_serialNumber(victim.get()));
     } else {
-      Parsed one;
-      one.options.emplace_back("serial", value);
-      s = make_serial(cmd, one);
+      s = make_serial(cmd, &value);
     }
     if (s == nullptr) {
       release();

@@ -207,14 +207,6 @@ OV_COMMAND("params", "Make, check or show DH, DSA or EC domain parameters", "dh|
 
 // ---- prime ----
 
-bool parse_number(const std::string& text, BIGNUM** bn) {
-  const char* s = text.c_str();
-  const bool hex = std::strncmp(s, "0x", 2) == 0 || std::strncmp(s, "0X", 2) == 0;
-  if (hex) s += 2;
-  if (*s == '\0' || std::strspn(s, hex ? "0123456789abcdefABCDEF" : "0123456789") != std::strlen(s)) return false;
-  return (hex ? BN_hex2bn(bn, s) : BN_dec2bn(bn, s)) == static_cast<int>(std::strlen(s));
-}
-
 int make_prime(const Command& cmd, const Parsed& args, Output* out) {
   long bits = 0;
   if (const int r = number_option(cmd, args, "bits", 2, 16384, 0, &bits); r != -1) return r;

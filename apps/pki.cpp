@@ -123,6 +123,14 @@ int number_option(const Command& cmd, const Parsed& args, const char* name, long
   return -1;
 }
 
+bool parse_number(const std::string& text, BIGNUM** bn) {
+  const char* s = text.c_str();
+  const bool hex = std::strncmp(s, "0x", 2) == 0 || std::strncmp(s, "0X", 2) == 0;
+  if (hex) s += 2;
+  if (*s == '\0' || std::strspn(s, hex ? "0123456789abcdefABCDEF" : "0123456789") != std::strlen(s)) return false;
+  return (hex ? BN_hex2bn(bn, s) : BN_dec2bn(bn, s)) == static_cast<int>(std::strlen(s));
+}
+
 Progress::Progress() : on_(isatty(STDERR_FILENO) != 0) { BN_GENCB_set(&cb_, &Progress::step, this); }
 
 int Progress::step(int p, int, BN_GENCB* cb) {

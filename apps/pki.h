@@ -67,6 +67,9 @@ int one_input(const Command& cmd, const Parsed& args, const char* job, std::stri
 int number_option(const Command& cmd, const Parsed& args, const char* name, long lo, long hi,
                   long fallback, long* out);
 
+// A non-negative number in decimal, or hexadecimal after "0x". False (*bn may be set) if malformed.
+bool parse_number(const std::string& text, BIGNUM** bn);
+
 // Progress of a prime search on standard error when it is a terminal: '.' per candidate, '+' per
 // passed test round, '*' or a line end as each prime is found. finish() ends the line.
 class Progress {

@@ -381,6 +381,7 @@ sign_bad = [
      r"rsa.pem: not the private key of oca.pem"),
     ("cert sign of a certificate", ["cert", "sign", "--ca", "oca.pem", "--ca-key", "oca.key", "our.pem"],
      r"our.pem: holds a PEM 'CERTIFICATE', not a certificate request"),
+    ("a subject without a slash", ["csr", "new", "--key", "rsa.pem", "--subject", "CN=x"], r"write it as /CN=name"),
     ("csr new with a bad subject field", ["csr", "new", "--key", "rsa.pem", "--subject", "/XX=1"],
      r"cannot add 'XX=1' to the subject"),
     ("csr new with a missing section", ["csr", "new", "--key", "rsa.pem", "--config", "req.cnf", "--subject-section", "nope"],
@@ -406,15 +407,14 @@ for name, args, err in [
     ("cert new without --self-signed", ["cert", "new", "--key", "rsa.pem", "--subject", "/CN=x"], r"give --self-signed"),
     ("cert sign without --ca", ["cert", "sign", "--ca-key", "oca.key", "our.csr"], r"missing --ca CERT"),
     ("csr new without a key", ["csr", "new", "--subject", "/CN=x"], r"missing --key FILE"),
-    ("a subject without a slash", ["csr", "new", "--key", "rsa.pem", "--subject", "CN=x"], r"write it as /CN=name"),
     ("a bad serial", ["cert", "new", "--self-signed", "--key", "rsa.pem", "--subject", "/CN=x", "--serial", "12ab"],
      r"invalid --serial '12ab'"),
+    ("a bad revoked serial", ["crl", "new", "--ca", "oca.pem", "--ca-key", "oca.key", "--revoke", "0x"], r"invalid --revoke '0x'"),
     ("zero days", ["cert", "new", "--self-signed", "--key", "rsa.pem", "--subject", "/CN=x", "--days", "0"],
      r"invalid --days '0'"),
     ("an option of another job", ["crl", "show", "--revoke", "1", "our.crl"], r"option '--revoke' does not apply to 'crl show'"),
 ]:
-    expect(name, args, 2 if "without --self" in name or "--ca" in err or "--key" in err or "days" in err
-           or "another job" in name else 1, err=err, no_stdout=True)
+    expect(name, args, 2, err=err, no_stdout=True)
 
 # ---- verify: each verdict with its code and text, for our chains and certtool's ----
 def subject_of(cert_der):
@@ -570,7 +570,7 @@ for name, args, err in usage:
     expect(name, args, 2, err=err, env=PW, no_stdout=True)
 
 # ---- help, and progress on a terminal ----
-for c in ("key", "params", "prime", "dump", "cert", "csr", "crl"):
+for c in ("key", "params", "prime", "dump", "cert", "csr", "crl", "verify"):
     expect(f"{c} --help", [c, "--help"], 0, out=rf"^usage: orvane {c} ", err=b"")
 top = run(["--help"]).stdout.decode()
 check("orvane --help lists the new commands", all(re.search(rf"^  {c} ", top, re.M) for c in ("key", "params", "dump", "cert")))
