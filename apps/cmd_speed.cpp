@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
