@@ -144,7 +144,7 @@ const Option kSubjectSection{"subject-section", 0, "NAME", "new: take the subjec
 const Option kConfig{"config", 0, "FILE", "a configuration file (name = value lines under [sections])"};
 const Option kExtensions{"extensions", 0, "SECTION", "add the extensions of SECTION of --config"};
 const Option kExt{"ext", 'e', "NAME = VALUE", "add an extension, e.g. \"basicConstraints = critical,CA:TRUE\"; repeatable"};
-const Option kDays{"days", 0, "N", "new, sign: days of validity (certificates 365 or 30, CRLs 30)"};
+const Option kDays{"days", 0, "N", "days of validity (cert new 365, cert sign 30, crl new 30)"};
 const Option kCa{"ca", 0, "CERT", "sign, crl new: the issuer's certificate"};
 const Option kCaKey{"ca-key", 0, "KEY", "sign, crl new: the issuer's private key"};
 const Option kSerial{"serial", 0, "N", "new, sign: serial number (decimal or 0x hex; default 64 random bits)"};
@@ -162,9 +162,10 @@ OV_COMMAND("cert", "Make, sign and show certificates", "new --self-signed | sign
            "request's own signature verifies and --ca-key is the key of --ca. Extensions come from\n"
            "configuration text: --ext lines and the --extensions section of --config (the usual\n"
            "\"name = [critical,]value\" forms; \"@section\" refers to a section of --config).\n"
-           "Certificates without extensions are version 1. show prints a certificate (PEM or DER, told apart by content) as\n"
-           "text, then the fingerprints and hashes asked for, e.g. \"SHA256 Fingerprint=AB:CD:...\";\n"
-           "each certificate of a PEM bundle in turn, a blank line between them.");
+           "Certificates without extensions are version 1. show prints a certificate (PEM or DER,\n"
+           "told apart by content) as text, then the fingerprints and hashes asked for, e.g.\n"
+           "\"SHA256 Fingerprint=AB:CD:...\"; each certificate of a PEM bundle in turn, a blank line\n"
+           "between them.");
 OV_COMMAND("csr", "Make and show certificate requests", "new --key KEY | show [FILE]",
            {kKey, kSubject, kSubjectSection, kConfig, kExtensions, kExt, kDigest, kPassFile, kPassEnv, kFormat, kFingerprint, kBrief,
             kOutput},
