@@ -11,10 +11,18 @@ import subprocess
 
 from harness import ORVANE, WORK, check, expect, finish, path, results, run, tool, write
 
-from Cryptodome.Hash import MD5
-from Cryptodome.PublicKey import DSA, ECC, RSA
-from Cryptodome.Util.asn1 import DerOctetString, DerSequence
-from Cryptodome.Util.number import isPrime
+# The independent readers this test leans on; CI installs them, elsewhere their absence skips it.
+missing = [t for t in ("certtool", "dumpasn1") if shutil.which(t) is None]
+try:
+    from Cryptodome.Hash import MD5
+    from Cryptodome.PublicKey import DSA, ECC, RSA
+    from Cryptodome.Util.asn1 import DerOctetString, DerSequence
+    from Cryptodome.Util.number import isPrime
+except ImportError:
+    missing.append("pycryptodome (python3-pycryptodome)")
+if missing:
+    print(f"skipped: the key and certificate commands' checks need {', '.join(missing)}")
+    raise SystemExit(1 if os.environ.get("CI") else 0)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PW = {"KEYPASS": "correct horse", "OTHERPASS": "battery staple", "WRONGPASS": "not it"}
