@@ -165,6 +165,11 @@ for fmt in ("pem", "der"):
            out=open(path("rsa.pem"), "rb").read())
     expect(f"a wrong pass phrase for encrypted PKCS#8 {fmt}", ["key", "show", f"p8enc.{fmt}", "--pass-env", "WRONGPASS"], 1,
            env=PW, err="cannot decrypt the private key", no_stdout=True)
+r = expect("key new --encrypt", ["key", "new", "ec", "-c", "P-384", "--encrypt", "aes-128-cbc", "--pass-env", "KEYPASS"], 0,
+           env=PW, out="^-----BEGIN ENCRYPTED PRIVATE KEY-----")
+write("new_enc.pem", r.stdout)
+rc, info = certtool("-k", "--infile", path("new_enc.pem"), "--password", PW["KEYPASS"])
+check("certtool decrypts the encrypted EC key we made", rc == 0 and "EC/ECDSA" in info, info[:300])
 r = run(["dump", "p8enc.pem"])
 check("our PKCS#8 encryption is PBES2 with 100000 PBKDF2 iterations", b":PBES2" in r.stdout and b":PBKDF2" in r.stdout
       and b"INTEGER           :0186A0" in r.stdout, r.stdout[:600])
