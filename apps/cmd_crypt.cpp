@@ -13,6 +13,7 @@
 
 #include "apps/app.h"
 #include "apps/names.h"
+#include "apps/pass.h"
 #include "apps/stream.h"
 
 namespace ov::app {
@@ -22,66 +23,13 @@ constexpr char kMagic[] = "Salted__";
 constexpr size_t kMagicLen = 8;
 constexpr size_t kSaltLen = 8;
 constexpr int kDefaultIterations = 100000;
-constexpr size_t kMaxPass = 1024;
-
-// A pass phrase that is wiped when it goes out of scope.
-struct Pass {
-  char text[kMaxPass + 1] = {};
-  size_t len = 0;
-  ~Pass() { ORVANE_cleanse(text, sizeof(text)); }
-};
-
-bool set_pass(const Command& cmd, Pass* pass, const char* text, const char* from) {
-  const size_t n = std::strlen(text);
-  if (n == 0 || n > kMaxPass) {
-    say(cmd, "the pass phrase from %s is %s", from, n == 0 ? "empty" : "longer than 1024 bytes");
-    return false;
-  }
-  std::memcpy(pass->text, text, n);
-  pass->len = n;
-  return true;
-}
-
-// First line of a file, without its line ending.
-bool pass_from_file(const Command& cmd, const std::string& path, Pass* pass) {
-  FILE* f = open_input(cmd, path);
-  if (f == nullptr) return false;
-  char line[kMaxPass + 2] = {};
-  const bool got = std::fgets(line, sizeof(line), f) != nullptr;
-  const int err = errno;
-  const bool failed = std::ferror(f) != 0;
-  close_input(f);
-  if (failed) {
-    say(cmd, "%s: %s", path.c_str(), std::strerror(err));
-    return false;
-  }
-  line[std::strcspn(line, "\r\n")] = '\0';
-  const bool ok = set_pass(cmd, pass, got ? line : "", path.c_str());
-  ORVANE_cleanse(line, sizeof(line));
-  return ok;
-}
-
-bool pass_from_terminal(const Command& cmd, bool verify, Pass* pass) {
-  char buf[kMaxPass + 1] = {};
-  const int r = EVP_read_pw_string(buf, sizeof(buf), "Enter pass phrase:", verify ? 1 : 0);
-  bool ok = false;
-  if (r == 0) {
-    ok = set_pass(cmd, pass, buf, "the terminal");
-  } else {
-    fail_with_errors(cmd, "no pass phrase read (without a terminal, use --pass-file or --pass-env)");
-  }
-  ORVANE_cleanse(buf, sizeof(buf));
-  return ok;
-}
-
 struct Settings {
   const EVP_CIPHER* cipher = nullptr;
   int iterations = kDefaultIterations;
   bool base64 = false;
   std::string input = "-";
   const std::string* output = nullptr;
-  const std::string* pass_file = nullptr;
-  const char* pass_env_name = nullptr;
+  PassSource pass;
 };
 
 // Checks every option before anything is read or written.
@@ -101,23 +49,12 @@ int settings(const Command& cmd, const Parsed& args, Settings* s) {
   }
   s->base64 = args.has("base64");
   s->output = args.value("output");
-  s->pass_file = args.value("pass-file");
-  if (const std::string* env = args.value("pass-env")) s->pass_env_name = env->c_str();
-  if (s->pass_file && s->pass_env_name)
-    return usage_error(cmd, "give at most one of --pass-file and --pass-env");
-  if (s->pass_env_name && std::getenv(s->pass_env_name) == nullptr)
-    return usage_error(cmd, "environment variable '%s' is not set", s->pass_env_name);
+  if (const int rc = pass_source(cmd, args, "pass", &s->pass); rc != -1) return rc;
   if (args.operands.size() > 1)
     return usage_error(cmd, "one input file at most, got %zu: '%s' ...", args.operands.size(),
                        args.operands[1].c_str());
   if (!args.operands.empty()) s->input = args.operands[0];
   return -1;
-}
-
-bool get_pass(const Command& cmd, const Settings& s, bool encrypting, Pass* pass) {
-  if (s.pass_file) return pass_from_file(cmd, *s.pass_file, pass);
-  if (s.pass_env_name) return set_pass(cmd, pass, std::getenv(s.pass_env_name), s.pass_env_name);
-  return pass_from_terminal(cmd, encrypting, pass);
 }
 
 // Runs the cipher from src to sink; the header is handled by the caller.
@@ -196,7 +133,7 @@ int run(const Command& cmd, const Parsed& args, bool encrypting) {
   Settings s;
   if (const int rc = settings(cmd, args, &s); rc != -1) return rc;
   Pass pass;
-  if (!get_pass(cmd, s, encrypting, &pass)) return kFailure;
+  if (!get_pass(cmd, s.pass, encrypting, &pass)) return kFailure;
   FILE* in = open_input(cmd, s.input);
   if (in == nullptr) return kFailure;
   FILE* out_file = open_output(cmd, s);

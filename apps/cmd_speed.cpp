@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,15 @@ std::vector<Algorithm> algorithms() {
       {"cast-cbc", EVP_cast5_cbc()},      {"idea-cbc", EVP_idea_cbc()}};
   for (const auto& [name, cipher] : ciphers) {
     if (cipher == nullptr) continue;
-    auto* ctx = new EVP_CIPHER_CTX;
+    // The contexts live as long as the program and are released at its exit.
+    struct CtxCleanup {
+      void operator()(EVP_CIPHER_CTX* c) const {
+        EVP_CIPHER_CTX_cleanup(c);
+        delete c;
+      }
+    };
+    static std::vector<std::unique_ptr<EVP_CIPHER_CTX, CtxCleanup>> contexts;
+    auto* ctx = contexts.emplace_back(new EVP_CIPHER_CTX).get();
     EVP_CIPHER_CTX_init(ctx);
     EVP_EncryptInit_ex(ctx, cipher, nullptr, kKey, kIv);
     EVP_CIPHER_CTX_set_padding(ctx, 0);

@@ -21,13 +21,13 @@ std::string lower(std::string s) {
   return s;
 }
 
+}  // namespace
+
 void load_names() {
   static bool loaded = false;
   if (!loaded) ORVANE_add_all_algorithms_noconf();
   loaded = true;
 }
-
-}  // namespace
 
 const EVP_MD* find_digest(const std::string& name) {
   load_names();

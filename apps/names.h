@@ -10,6 +10,8 @@
 
 namespace ov::app {
 
+// Registers the digests and ciphers by name (once): the PEM reader finds a key's cipher by name.
+void load_names();
 const EVP_MD* find_digest(const std::string& name);  // null if unknown
 const EVP_CIPHER* find_cipher(const std::string& name);
 std::vector<std::string> digest_names();  // the message digests (no signature aliases)
