@@ -41,7 +41,12 @@ const Alg kAlgs[] = {
      "SHA1", true, true},
 };
 
-std::string tmp(const std::string& name) { return ::testing::TempDir() + "sign_interop_" + name; }
+// Named after the running test too: CTest runs the tests of this file in parallel processes,
+// and each signs its own files (DSA and ECDSA signatures differ every time).
+std::string tmp(const std::string& name) {
+  return ::testing::TempDir() + "sign_interop_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 template <typename T>
 void write_der(const std::string& path, T* v, int (*i2d)(T*, unsigned char**)) {
