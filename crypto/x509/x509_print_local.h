@@ -1,6 +1,6 @@
-// crypto/x509/x509_print_local.h: the two blocks of the certificate and request text that
-// belong to other parts of the library. Until those land, the defaults in t_x509_cert.cpp
-// stand in for them.
+// crypto/x509/x509_print_local.h: the blocks of the certificate and request text that belong
+// to other parts of the library: the key lines (defaults in t_x509_cert.cpp stand in until the
+// key printers land) and the extension list (printed by the extension code).
 #pragma once
 
 #include <orvane/x509.h>
