@@ -1,6 +1,5 @@
-// crypto/x509/x509_print_local.h: the blocks the certificate, request and public-key-and-
-// challenge texts share (t_x509_cert.cpp). The extension list stands in for the value
-// printers of the extension code until those land.
+// crypto/x509/x509_print_local.h: the blocks of the certificate and request text that belong
+// to other parts of the library: the key lines and the extension list (printed by the extension code).
 #pragma once
 
 #include <orvane/x509.h>

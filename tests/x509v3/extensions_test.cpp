@@ -485,3 +485,55 @@ TEST_F(ConfText, ValuesTakenFromTheContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values encoded by Go's encoding/asn1 (tests/data/x509v3/gen/ocsp_values.go): decoded, printed
+// and encoded back to the same bytes.
+TEST_F(ConfText, RawPrintersOnGoValues) {
+  struct Row {
+    int nid;
+    const char* der;
+    const char* printed;
+  };
+  static constexpr Row kRows[] = {
+      {NID_id_pkix_OCSP_CrlID,
+       "302ca0121610687474703a2f2f632e6578616d706c65a103020105a211180f32303237303130323033303430"
+       "355a",
+       "crlUrl: http://c.example\ncrlNum: 05\ncrlTime: Jan  2 03:04:05 2027 GMT\n"},
+      {NID_id_pkix_OCSP_serviceLocator,
+       "303630143112301006035504031309526573706f6e646572301e301c06082b06010505073001861068747470"
+       "3a2f2f6f2e6578616d706c65",
+       "Issuer: CN = Responder\nOCSP - URI:http://o.example"},
+      {NID_private_key_usage_period,
+       "3022800f32303237303130323033303430355a810f32303238303130323033303430355a",
+       "Not Before: Jan  2 03:04:05 2027 GMT, Not After: Jan  2 03:04:05 2028 GMT"},
+      {NID_id_pkix_OCSP_Nonce, "0408a1b2c3d4e5f60718", "0408A1B2C3D4E5F60718"},
+      {NID_invalidity_date, "180f32303237303130323033303430355a", "Jan  2 03:04:05 2027 GMT"},
+      {NID_hold_instruction_code, "06072a8648ce380202", "Hold Instruction Call Issuer"},  // 1.2.840.10040.2.2
+      {NID_crl_reason, "0a0101", "Key Compromise"},
+      {NID_crl_reason, "0a0107", "7"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(OBJ_nid2sn(row.nid));
+    const auto der = unhex(row.der);
+    ASN1_OCTET_STRING* oct = ASN1_OCTET_STRING_new();
+    ASN1_STRING_set(oct, der.data(), static_cast<int>(der.size()));
+    X509_EXTENSION* ext = X509_EXTENSION_create_by_NID(nullptr, row.nid, 0, oct);
+    ASN1_OCTET_STRING_free(oct);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(value_text(ext), row.printed);
+    const X509V3_EXT_METHOD* m = X509V3_EXT_get_nid(row.nid);
+    void* v = X509V3_EXT_d2i(ext);
+    ASSERT_NE(v, nullptr);
+    X509_EXTENSION* again = X509V3_EXT_i2d(row.nid, 0, v);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(hex(again->value->data, again->value->length), row.der);
+    X509_EXTENSION_free(again);
+    if (m->it != nullptr) ASN1_item_free(static_cast<ASN1_VALUE*>(v), m->it());
+    else m->ext_free(v);
+    X509_EXTENSION_free(ext);
+  }
+}
+
+}  // namespace

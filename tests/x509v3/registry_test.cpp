@@ -127,6 +127,27 @@ TEST_F(Registry, AliasAndCleanup) {
   EXPECT_EQ(X509V3_EXT_get_nid(NID_commonName), nullptr);
 }
 
+// Methods added at run time are found by nid whatever their order; the list form stops at -1.
+TEST_F(Registry, RunTimeMethods) {
+  static X509V3_EXT_METHOD methods[3] = {};
+  methods[0] = *X509V3_EXT_get_nid(NID_netscape_comment);
+  methods[0].ext_nid = NID_title;
+  methods[1] = *X509V3_EXT_get_nid(NID_netscape_comment);
+  methods[1].ext_nid = NID_commonName;
+  methods[2].ext_nid = -1;
+  ASSERT_EQ(X509V3_EXT_add_list(methods), 1);
+  EXPECT_EQ(X509V3_EXT_get_nid(NID_title), &methods[0]);
+  EXPECT_EQ(X509V3_EXT_get_nid(NID_commonName), &methods[1]);
+  EXPECT_EQ(X509V3_EXT_get_nid(NID_surname), nullptr);
+  // the new name now works from configuration text
+  X509_EXTENSION* ext = X509V3_EXT_nconf(nullptr, nullptr, "title", "hello");
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(hex(ext->value->data, ext->value->length), "160568656c6c6f");
+  X509_EXTENSION_free(ext);
+  X509V3_EXT_cleanup();  // caller-owned records stay; the list goes
+  EXPECT_EQ(X509V3_EXT_get_nid(NID_title), nullptr);
+}
+
 ASN1_INTEGER* integer(long v) {
   ASN1_INTEGER* a = ASN1_INTEGER_new();
   ASN1_INTEGER_set(a, v);
