@@ -1,5 +1,6 @@
 // crypto/x509/x509_print_local.h: the blocks of the certificate and request text that belong
-// to other parts of the library: the key lines and the extension list (printed by the extension code).
+// to other parts of the library: the key lines and the extension list (printed by the
+// extension code).
 #pragma once
 
 #include <orvane/x509.h>
