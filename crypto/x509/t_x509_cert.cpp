@@ -41,8 +41,22 @@ bool key_lines(BIO* bp, EVP_PKEY* pkey, int indent, int key_indent, const char* 
 
 }  // namespace
 
+// The key of a certificate, request or SPKAC, decoded afresh from its encoding. The record may
+// hold the very EVP_PKEY it was set from, private parts included (a program that makes and
+// prints its own certificate); the text shows only what the encoding carries.
+static EVP_PKEY* public_only(X509_PUBKEY* key) {
+  if (key == nullptr) return X509_PUBKEY_get(key);
+  unsigned char* der = nullptr;
+  const int len = i2d_X509_PUBKEY(key, &der);
+  if (len <= 0) return nullptr;
+  const unsigned char* p = der;
+  EVP_PKEY* pkey = d2i_PUBKEY(nullptr, &p, len);
+  CRYPTO_free(der);
+  return pkey;
+}
+
 bool public_key_lines(BIO* bp, X509_PUBKEY* key, bool request) {
-  EVP_PKEY* pkey = X509_PUBKEY_get(key);
+  EVP_PKEY* pkey = public_only(key);
   if (pkey == nullptr) {
     // The reasons follow the line, and leave the queue with them.
     return BIO_printf(bp, "%12sUnable to load Public Key\n", "") > 0 &&
@@ -56,7 +70,7 @@ bool public_key_lines(BIO* bp, X509_PUBKEY* key, bool request) {
 bool spki_key_lines(BIO* bp, X509_PUBKEY* key) {
   // The record text reports no reasons: those of a failed decode are dropped.
   ERR_set_mark();
-  EVP_PKEY* pkey = X509_PUBKEY_get(key);
+  EVP_PKEY* pkey = public_only(key);
   ERR_pop_to_mark();
   if (pkey == nullptr) return BIO_puts(bp, "  Unable to load public key\n") > 0;
   const bool ok = key_lines(bp, pkey, 2, 2, "EC Public Key:");

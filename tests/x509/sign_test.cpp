@@ -4,6 +4,7 @@
 // (tests/data/x509/sig/make_fixtures.py) and on certtool's fixtures.
 #include <gtest/gtest.h>
 
+#include <orvane/bio.h>
 #include <orvane/err.h>
 #include <orvane/evp.h>
 #include <orvane/obj_mac.h>
@@ -39,6 +40,32 @@ class X509Sign : public ::testing::Test {
 };
 
 std::vector<uint8_t> alg_der(X509_ALGOR* a) { return der_bytes(a, i2d_X509_ALGOR); }
+
+// A certificate or request made from a private key holds that key: the texts show only the
+// public parts (the key is decoded from the record's encoding for printing).
+TEST_F(X509Sign, TextShowsNoPrivatePartsOfTheKeyItWasMadeWith) {
+  const char* kPrivate[] = {"privateExponent", "prime1", "coefficient", "priv:", "Private-Key"};
+  const std::pair<EVP_PKEY* X509Sign::*, const EVP_MD* (*)()> keys[] = {
+      {&X509Sign::rsa_, EVP_sha1}, {&X509Sign::dsa_, EVP_dss1}, {&X509Sign::ec_, EVP_ecdsa}};
+  for (const auto& [k, md] : keys) {
+    EVP_PKEY* key = this->*k;
+    X509* x = make_signed_cert("printed", "printed", 1, key, key, md(), true);
+    X509_REQ* r = make_signed_req("printed", key, md());
+    ASSERT_TRUE(x != nullptr && r != nullptr);
+    BIO* b = BIO_new(BIO_s_mem());
+    ASSERT_EQ(X509_print(b, x), 1);
+    ASSERT_EQ(X509_REQ_print(b, r), 1);
+    char* text = nullptr;
+    const long n = BIO_get_mem_data(b, &text);
+    const std::string out(text, static_cast<size_t>(n));
+    EXPECT_NE(out.find("Public Key"), std::string::npos) << out;
+    for (const char* word : kPrivate)
+      EXPECT_EQ(out.find(word), std::string::npos) << word << "\n" << out;
+    BIO_free(b);
+    X509_free(x);
+    X509_REQ_free(r);
+  }
+}
 
 TEST_F(X509Sign, AlgorithmFieldsAndRoundTrip) {
   struct Case {
