@@ -1,0 +1,79 @@
+// crypto/ec/ecp_nistz_adx.cpp: the 64-bit NIST curve kernels for x86-64 processors with BMI2 and
+// ADX. The four-limb Montgomery product is written out with two carry chains (mulx leaves the
+// flags alone; adcx carries through CF only and adox through OF only, so the low halves of the
+// products go down one chain and the high halves down the other), the accumulator held in six
+// registers whose roles rotate by one each round; the rest is the portable source built for
+// these processors.
+// SPDX-License-Identifier: Apache-2.0
+#if defined(__x86_64__)
+#include <cstdint>
+
+namespace ov::ec::nistz {
+namespace {
+
+// T0..T5 += A[0..3] * rdx; CF and OF clear on entry (the xor), rax = 0 throughout.
+#define OV_NZ_MACS(A, T0, T1, T2, T3, T4, T5) \
+  "xorl %%eax, %%eax\n\t"                      \
+  "mulx 0(%[" A "]), %%rbx, %%r14\n\t"         \
+  "adcx %%rbx, %%" T0 "\n\t"                   \
+  "adox %%r14, %%" T1 "\n\t"                   \
+  "mulx 8(%[" A "]), %%rbx, %%r14\n\t"         \
+  "adcx %%rbx, %%" T1 "\n\t"                   \
+  "adox %%r14, %%" T2 "\n\t"                   \
+  "mulx 16(%[" A "]), %%rbx, %%r14\n\t"        \
+  "adcx %%rbx, %%" T2 "\n\t"                   \
+  "adox %%r14, %%" T3 "\n\t"                   \
+  "mulx 24(%[" A "]), %%rbx, %%r14\n\t"        \
+  "adcx %%rbx, %%" T3 "\n\t"                   \
+  "adox %%r14, %%" T4 "\n\t"                   \
+  "adcx %%rax, %%" T4 "\n\t"                   \
+  "adox %%rax, %%" T5 "\n\t"                   \
+  "adcx %%rax, %%" T5 "\n\t"
+
+// One round: t += a b[i], then t += m p with m = t0 n0 (which clears t0).
+#define OV_NZ_ROUND(OFF, T0, T1, T2, T3, T4, T5)             \
+  "movq " OFF "(%[b]), %%rdx\n\t" OV_NZ_MACS("a", T0, T1, T2, T3, T4, T5) \
+  "movq %%" T0 ", %%rdx\n\t"                                 \
+  "imulq (%[n0]), %%rdx\n\t" OV_NZ_MACS("p", T0, T1, T2, T3, T4, T5)
+
+// t[0, 5) = a b / 2^256 (below 2p, t[4] its top bit) for a, b below p.
+__attribute__((target("bmi2,adx"))) void mont4_adx(uint64_t* t, const uint64_t* a,
+                                                   const uint64_t* b, const uint64_t* p,
+                                                   const uint64_t* n0) {
+  __asm__ volatile(
+      "xorl %%r8d, %%r8d\n\t"
+      "xorl %%r9d, %%r9d\n\t"
+      "xorl %%r10d, %%r10d\n\t"
+      "xorl %%r11d, %%r11d\n\t"
+      "xorl %%r12d, %%r12d\n\t"
+      "xorl %%r13d, %%r13d\n\t"
+      OV_NZ_ROUND("0", "r8", "r9", "r10", "r11", "r12", "r13")
+      OV_NZ_ROUND("8", "r9", "r10", "r11", "r12", "r13", "r8")
+      OV_NZ_ROUND("16", "r10", "r11", "r12", "r13", "r8", "r9")
+      OV_NZ_ROUND("24", "r11", "r12", "r13", "r8", "r9", "r10")
+      "movq %%r12, 0(%[t])\n\t"
+      "movq %%r13, 8(%[t])\n\t"
+      "movq %%r8, 16(%[t])\n\t"
+      "movq %%r9, 24(%[t])\n\t"
+      "movq %%r10, 32(%[t])\n\t"
+      :
+      : [t] "r"(t), [a] "r"(a), [b] "r"(b), [p] "r"(p), [n0] "r"(n0)
+      : "rax", "rbx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "cc", "memory");
+}
+
+#undef OV_NZ_ROUND
+#undef OV_NZ_MACS
+
+}  // namespace
+}  // namespace ov::ec::nistz
+
+#define OV_NZ __attribute__((target("bmi2,adx")))
+#define OV_NZ_MONT4 mont4_adx
+#include "crypto/ec/ecp_nistz_impl.h"
+
+namespace ov::ec::nistz {
+
+const KernelSet kAdx = make_kernel_set();
+
+}  // namespace ov::ec::nistz
+#endif
