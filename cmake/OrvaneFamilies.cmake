@@ -45,7 +45,7 @@ ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine bio)
 ov_family(dsa      USES crypto err bn asn1 dh engine sha rand bio)
 ov_family(dh       USES crypto err bn asn1 engine bio)
 ov_family(ec       USES crypto err bn asn1 objects platform)
-ov_family(ecdsa    USES crypto err bn ec asn1 engine)
+ov_family(ecdsa    USES crypto err bn ec asn1 engine rand)
 ov_family(ecdh     USES crypto err bn ec engine)
 
 # Object identifiers and ASN.1.

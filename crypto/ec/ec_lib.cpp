@@ -716,6 +716,31 @@ int ov::ec::mul_secret_ct(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k, const
   return mul_ct(g, r, k, p, ctx);
 }
 
+namespace {
+
+// The x of k p written through the point's coordinates, for fields too wide for mul_ct_x.
+int wide_x(const EC_GROUP* g, EC_POINT* t, const BIGNUM* k, const EC_POINT* p,
+           unsigned char* out, size_t len, BN_CTX* ctx_in) {
+  Scratch s(ctx_in);
+  BIGNUM* x;
+  if (!s.ok() || !s.get(x) || !ov::ec::mul_ct(g, t, k, p, s.ctx())) return 0;
+  if (EC_POINT_is_at_infinity(g, t)) {
+    OV_ERR(EC, EC_POINT_MUL_CT, POINT_AT_INFINITY);
+    return 0;
+  }
+  if (!g->meth->point_get_affine_coordinates(g, t, x, nullptr, s.ctx())) return 0;
+  const size_t n = static_cast<size_t>(BN_num_bytes(x));
+  if (n > len) {
+    OV_ERR_R(EC, EC_POINT_MUL_CT, ERR_R_INTERNAL_ERROR);
+    return 0;
+  }
+  std::memset(out, 0, len - n);
+  BN_bn2bin(x, out + len - n);
+  return 1;
+}
+
+}  // namespace
+
 int ov::ec::mul_secret_x_ct(const EC_GROUP* g, const BIGNUM* k, const EC_POINT* p,
                             unsigned char* out, size_t len, BN_CTX* ctx) {
   if (p != nullptr && p->meth != g->meth) {
@@ -723,13 +748,17 @@ int ov::ec::mul_secret_x_ct(const EC_GROUP* g, const BIGNUM* k, const EC_POINT* 
     return 0;
   }
   const int degree = EC_GROUP_get_degree(g);
-  if (degree <= 0 || len != (static_cast<size_t>(degree) + 7) / 8 ||
-      len > sizeof(BN_ULONG) * kMulCtMaxWords) {
+  if (degree <= 0 || len != (static_cast<size_t>(degree) + 7) / 8) {
     OV_ERR_R(EC, EC_POINT_MUL_CT, ERR_R_INTERNAL_ERROR);
     return 0;
   }
   EC_POINT* t = EC_POINT_new(g);
   if (t == nullptr) return 0;
+  if (len > sizeof(BN_ULONG) * kMulCtMaxWords || g->order.top > kMulCtMaxWords) {
+    const int ok = wide_x(g, t, k, p, out, len, ctx);  // fields above 640 bits
+    EC_POINT_clear_free(t);
+    return ok;
+  }
   BN_ULONG x[kMulCtMaxWords];
   int ok = mul_ct_x(g, t, k, p, ctx, x);
   // Infinity is a failure of the caller's protocol, so whether it happened is released.

@@ -20,9 +20,11 @@ namespace ov::ec {
 
 // Writes the affine x of k * p (k * generator for a null p) big-endian, left-padded with zeros,
 // to out[0, len), len being the field's byte length ((degree + 7) / 8), with k as for
-// mul_secret_ct and the width of every step fixed by the field. Fails (0, error queued) when
-// the product is the point at infinity or the field is wider than 608 bits.
-// CT: leaks only what mul_secret_ct leaks and whether the product is the point at infinity.
+// mul_secret_ct and the width of every step fixed by the field (up to 640 bits; wider fields
+// convert through the point's coordinates). Fails (0, error queued) when the product is the
+// point at infinity.
+// CT: leaks only what mul_secret_ct leaks and whether the product is the point at infinity
+// (and, above 640 bits, the length of x).
 [[nodiscard]] int mul_secret_x_ct(const EC_GROUP* group, const BIGNUM* k, const EC_POINT* p,
                                   unsigned char* out, size_t len, BN_CTX* ctx);
 
