@@ -99,8 +99,9 @@ bool blinded_inverse_ct(BIGNUM* kinv, const BN_ULONG* kw, const BIGNUM* order, S
     OV_ERR(ECDSA, ECDSA_SIGN_SETUP, RANDOM_NUMBER_GENERATION_FAILED);
     return false;
   }
+  // No R^2 is needed: the R^-1 of the first product cancels in the second.
   ov::bn::MontWords m;
-  if (!ov::bn::mont_words_init_ct(&m, order->d, num)) return false;
+  ov::bn::mont_words_borrow(&m, order->d, num, nullptr);
   ov::bn::mont_mul_ct(kb, kw, bw, m, t);
   ov::ct::declassify(kb, sizeof(BN_ULONG) * static_cast<size_t>(num));
   bool ok = false;
@@ -193,13 +194,19 @@ int sign_setup(EC_KEY* eckey, BN_CTX* ctx_in, BIGNUM** kinvp, BIGNUM** rp) {
 // the modulus subtracted by mask, then (x + e) (kinv R) R^-1. The order n is odd; d, r, e and
 // kinv are below it. s is the signature's half and public once made.
 bool sign_words_ct(BIGNUM* s, const BIGNUM* priv, const BIGNUM* r, const BIGNUM* e,
-                   const BIGNUM* kinv, const BIGNUM* order) {
+                   const BIGNUM* kinv, const BIGNUM* order, BN_CTX* ctx) {
   const int num = order->top;
   if (num <= 0 || !BN_is_odd(order) || priv->top > num || r->top > num || e->top > num ||
       kinv->top > num || bn_wexpand(s, num) == nullptr)
     return false;
+  // R^2 mod n depends on the public order only: computed by division.
+  ov::Owned<BIGNUM, BN_free> rr(BN_new());
+  if (rr == nullptr || !BN_set_bit(rr.get(), 64 * num) || !BN_mod(rr.get(), rr.get(), order, ctx) ||
+      bn_wexpand(rr.get(), num) == nullptr)
+    return false;
+  for (int i = rr->top; i < num; ++i) rr->d[i] = 0;
   ov::bn::MontWords m;
-  if (!ov::bn::mont_words_init_ct(&m, order->d, num)) return false;
+  ov::bn::mont_words_borrow(&m, order->d, num, rr->d);
   const size_t n = static_cast<size_t>(num);
   // Padded copies of the four operands, a product and the scratch of the multiplication.
   const size_t words = 7 * n + 4;
@@ -296,7 +303,7 @@ ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kin
       if (BN_copy(ret->r, in_r) == nullptr) goto err;
     }
     // s = k^-1 (e + d r) mod n
-    if (!sign_words_ct(ret->s, priv, ret->r, e, ck, order)) {
+    if (!sign_words_ct(ret->s, priv, ret->r, e, ck, order, ctx)) {
       OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_BN_LIB);
       goto err;
     }
