@@ -779,3 +779,7 @@ int ov::ec::mul_secret_x_ct(const EC_GROUP* g, const BIGNUM* k, const EC_POINT* 
   EC_POINT_clear_free(t);
   return ok;
 }
+
+int ov::ec::order_inverse_ct(const EC_GROUP* g, BN_ULONG* kinv, const BN_ULONG* k) {
+  return nistz_order_inverse_ct(g, kinv, k) == 1;
+}

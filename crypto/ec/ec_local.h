@@ -237,6 +237,8 @@ int nistz_mul_ct(const EC_GROUP* g, EC_POINT* r, const BN_ULONG* kw, const EC_PO
 // True when g is one of those curves with its standard parameters: a group of prime order
 // (cofactor 1), in which every finite point on the curve has the order n.
 bool nistz_prime_order(const EC_GROUP* g);
+// kinv = k^-1 mod n for 0 < k < n, both on the order's words; -1 for other groups.
+int nistz_order_inverse_ct(const EC_GROUP* g, BN_ULONG* kinv, const BN_ULONG* k);
 
 // Binary-field slots used by the mul forwarding.
 int gf2m_mul(const EC_GROUP*, EC_POINT*, const BIGNUM*, size_t, const EC_POINT*[],

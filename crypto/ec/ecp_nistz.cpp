@@ -60,6 +60,7 @@ struct Fit {
   const nistz::Kernels<N>* k = nullptr;
   const nistz::Curve<N>* c = nullptr;
   bool mont = false;
+  const nistz::Curve<N>* o = nullptr;  // the order as a modulus
 };
 
 template <int N, int W>
@@ -83,19 +84,19 @@ template <>
 Fit<4> fit<4>(const EC_GROUP* g) {
   const bool mont = g->meth->field_encode != nullptr;
   if (!matches<4>(g, nistz::kP256, nistz::kP256Table, mont)) return {};
-  return {&nistz::kernels().p256, &nistz::kP256, mont};
+  return {&nistz::kernels().p256, &nistz::kP256, mont, &nistz::kP256Order};
 }
 template <>
 Fit<6> fit<6>(const EC_GROUP* g) {
   const bool mont = g->meth->field_encode != nullptr;
   if (!matches<6>(g, nistz::kP384, nistz::kP384Table, mont)) return {};
-  return {&nistz::kernels().p384, &nistz::kP384, mont};
+  return {&nistz::kernels().p384, &nistz::kP384, mont, &nistz::kP384Order};
 }
 template <>
 Fit<9> fit<9>(const EC_GROUP* g) {
   const bool mont = g->meth->field_encode != nullptr;
   if (!matches<9>(g, nistz::kP521, nistz::kP521Table, mont)) return {};
-  return {&nistz::kernels().p521, &nistz::kP521, mont};
+  return {&nistz::kernels().p521, &nistz::kP521, mont, &nistz::kP521Order};
 }
 
 // Stores plain affine (x, y) into r in the method's representation; infinity when inf.
@@ -182,6 +183,23 @@ int mul_ct_n(const Fit<N>& f, const EC_GROUP* g, EC_POINT* r, const BN_ULONG* kw
   return ok;
 }
 
+// kinv = k^-1 mod n over the order's words, by Fermat's little theorem in Montgomery form.
+template <int N>
+int order_inverse_n(const Fit<N>& f, const EC_GROUP* g, BN_ULONG* kinv, const BN_ULONG* kw) {
+  // On P-521 the 521-bit exponent costs more than the blinded inverse by division.
+  if constexpr (N == 9) return -1;
+  const int words = g->order.top;
+  u64 k[N] = {}, t[N], one[N] = {1};
+  for (int i = 0; i < words; ++i) k[i / 2] |= u64{kw[i]} << (32 * (i % 2));
+  f.k->ord_mul(t, k, f.o->rr);
+  f.k->ord_inv(t, t);
+  f.k->ord_mul(t, t, one);
+  for (int i = 0; i < words; ++i) kinv[i] = static_cast<BN_ULONG>(t[i / 2] >> (32 * (i % 2)));
+  ORVANE_cleanse(k, sizeof k);
+  ORVANE_cleanse(t, sizeof t);
+  return 1;
+}
+
 bool prime_field(const EC_GROUP* g) {
   return g->meth->field_type == NID_X9_62_prime_field && g->a_is_minus3;
 }
@@ -213,6 +231,10 @@ int nistz_mul(const EC_GROUP* g, EC_POINT* r, const BIGNUM* scalar, size_t num,
 int nistz_mul_ct(const EC_GROUP* g, EC_POINT* r, const BN_ULONG* kw, const EC_POINT* p,
                  BN_ULONG* x_out, BN_CTX* ctx) {
   return with_fit(g, -1, [&](const auto& f) { return mul_ct_n(f, g, r, kw, p, x_out, ctx); });
+}
+
+int nistz_order_inverse_ct(const EC_GROUP* g, BN_ULONG* kinv, const BN_ULONG* k) {
+  return with_fit(g, -1, [&](const auto& f) { return order_inverse_n(f, g, kinv, k); });
 }
 
 bool nistz_prime_order(const EC_GROUP* g) {

@@ -11,7 +11,8 @@ namespace ov::ec::nistz {
 using u64 = uint64_t;
 
 // A NIST prime curve (a = -3): p, -p^-1 mod 2^64, R^2 mod p and R mod p (R = 2^(64 N)), a and
-// b in Montgomery form and plain, the generator (plain) and the order.
+// b in Montgomery form and plain, the generator (plain) and the order. The curve's order as a
+// modulus has the same record with the first four fields only (k<tag>Order).
 template <int N>
 struct Curve {
   u64 p[N];
@@ -50,6 +51,9 @@ struct Kernels {
   // gk G + pk P, either term may be null: public scalars, variable time. gk must be below
   // 2^(4 windows).
   u64 (*mul_public)(u64* x, u64* y, const u64* gk, const u64* pk, const u64* px, const u64* py);
+  // Montgomery product and inverse modulo the order n (elements below n, R = 2^(64 N)).
+  void (*ord_mul)(u64* r, const u64* a, const u64* b);
+  void (*ord_inv)(u64* r, const u64* a);
 };
 
 struct KernelSet {

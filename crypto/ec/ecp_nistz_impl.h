@@ -432,16 +432,16 @@ OV_NZ u64 mul_public(u64* x, u64* y, const u64* gk, const u64* pk, const u64* px
   return pt_to_affine<N, C>(x, y, acc);
 }
 
-template <int N, const Curve<N>& C, int W, const u64 (&T)[W][15][2 * N]>
+template <int N, const Curve<N>& C, const Curve<N>& O, int W, const u64 (&T)[W][15][2 * N]>
 constexpr Kernels<N> make_kernels() {
-  return {fe_mul<N, C>, fe_sqr<N, C>, fe_inv<N, C>, mul_g_ct<N, C, W, T>, mul_p_ct<N, C>,
-          mul_public<N, C, W, T>};
+  return {fe_mul<N, C>,          fe_sqr<N, C>,   fe_inv<N, C>,  mul_g_ct<N, C, W, T>,
+          mul_p_ct<N, C>,        mul_public<N, C, W, T>, fe_mul<N, O>, fe_inv<N, O>};
 }
 
 constexpr KernelSet make_kernel_set() {
-  return {make_kernels<4, kP256, kP256Windows, kP256Table>(),
-          make_kernels<6, kP384, kP384Windows, kP384Table>(),
-          make_kernels<9, kP521, kP521Windows, kP521Table>()};
+  return {make_kernels<4, kP256, kP256Order, kP256Windows, kP256Table>(),
+          make_kernels<6, kP384, kP384Order, kP384Windows, kP384Table>(),
+          make_kernels<9, kP521, kP521Order, kP521Windows, kP521Table>()};
 }
 
 }  // namespace

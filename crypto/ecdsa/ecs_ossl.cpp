@@ -86,12 +86,21 @@ struct SetupWords {
   ov::SecretMem mem;
 };
 
-// k^-1 mod n through a random blinding b: (k b R^-1)^-1 = R k^-1 b^-1 is inverted in variable
-// time (k b is independent of k), then multiplied by b. Writes kinv with its length released.
+// k^-1 mod n: by the curve's fixed-width order arithmetic where it has one, else through a
+// random blinding b: (k b R^-1)^-1 = R k^-1 b^-1 is inverted in variable time (k b is
+// independent of k), then multiplied by b. Writes kinv with its length released.
 // CT: leaks only n and the length of k^-1.
-bool blinded_inverse_ct(BIGNUM* kinv, const BN_ULONG* kw, const BIGNUM* order, SetupWords& w,
-                        BN_CTX* ctx) {
+bool blinded_inverse_ct(const EC_GROUP* group, BIGNUM* kinv, const BN_ULONG* kw,
+                        const BIGNUM* order, SetupWords& w, BN_CTX* ctx) {
   const int num = order->top;
+  if (bn_wexpand(kinv, num) == nullptr) return false;
+  if (ov::ec::order_inverse_ct(group, kinv->d, kw)) {  // the curve's own order arithmetic
+    int top = ov::bn::used_words_ct(kinv->d, num);
+    ov::ct::declassify(&top, sizeof top);
+    kinv->top = top;
+    kinv->neg = 0;
+    return true;
+  }
   BN_ULONG* bw = w.word(1);
   BN_ULONG* kb = w.word(2);
   BN_ULONG* t = w.word(3);  // 2 num + 4 words
@@ -181,7 +190,7 @@ int sign_setup(EC_KEY* eckey, BN_CTX* ctx_in, BIGNUM** kinvp, BIGNUM** rp) {
       return 0;
     }
   } while (BN_is_zero(r.get()));
-  if (!blinded_inverse_ct(kinv.get(), kw, order.get(), w, ctx)) return 0;
+  if (!blinded_inverse_ct(group, kinv.get(), kw, order.get(), w, ctx)) return 0;
   BN_clear_free(*kinvp);
   BN_clear_free(*rp);
   *kinvp = kinv.release();

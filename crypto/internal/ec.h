@@ -28,4 +28,10 @@ namespace ov::ec {
 [[nodiscard]] int mul_secret_x_ct(const EC_GROUP* group, const BIGNUM* k, const EC_POINT* p,
                                   unsigned char* out, size_t len, BN_CTX* ctx);
 
+// kinv = k^-1 mod the group's order n for 0 < k < n, both n's words long, in time independent
+// of k's value. 1 when done, 0 when the group has no fixed-width order arithmetic (the caller
+// then inverts another way).
+// CT: leaks only n.
+[[nodiscard]] int order_inverse_ct(const EC_GROUP* group, BN_ULONG* kinv, const BN_ULONG* k);
+
 }  // namespace ov::ec

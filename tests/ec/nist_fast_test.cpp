@@ -168,6 +168,42 @@ TEST(NistFastField, AgainstBignum) {
   field_against_bn<9, ov::ec::nistz::kP521>(400000);
 }
 
+// The order's arithmetic (the nonce inverse): k^-1 mod n from the kernels' Fermat inverse
+// against BN_mod_inverse, for k = 1, 2, n - 1, n - 2, all-ones limbs reduced, random.
+template <int N, const ov::ec::nistz::Curve<N>& O>
+void order_inverse_against_bn() {
+  using namespace ov::ec::nistz;
+  BN_CTX* ctx = BN_CTX_new();
+  Bn n = bn_of<N>(O.p);
+  std::vector<Bn> ks = structured<N>(n.get(), ctx);
+  std::mt19937_64 rng(0x0de7 + N);
+  for (int i = 0; i < 200; ++i) {
+    u64 r[N];
+    for (auto& w : r) w = rng();
+    ks.push_back(bn_of<N>(r));
+    BN_nnmod(ks.back().get(), ks.back().get(), n.get(), ctx);
+  }
+  Bn want(BN_new());
+  for (const Bn& k : ks) {
+    if (BN_is_zero(k.get())) continue;
+    SCOPED_TRACE(BN_bn2hex(k.get()));
+    u64 a[N], t[N], one[N] = {1};
+    limbs_of<N>(a, k.get());
+    fe_mul<N, O>(t, a, O.rr);
+    fe_inv<N, O>(t, t);
+    fe_mul<N, O>(t, t, one);
+    ASSERT_NE(BN_mod_inverse(want.get(), k.get(), n.get(), ctx), nullptr);
+    EXPECT_EQ(BN_cmp(bn_of<N>(t).get(), want.get()), 0);
+  }
+  BN_CTX_free(ctx);
+}
+
+TEST(NistFastField, OrderInverse) {
+  order_inverse_against_bn<4, ov::ec::nistz::kP256Order>();
+  order_inverse_against_bn<6, ov::ec::nistz::kP384Order>();
+  order_inverse_against_bn<9, ov::ec::nistz::kP521Order>();
+}
+
 // ---- scalar multiplication through the public API ----
 
 struct GroupFree {

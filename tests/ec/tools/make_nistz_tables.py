@@ -60,6 +60,12 @@ def main():
         cur.append("    {%s}," % limbs(gx, n))
         cur.append("    {%s}," % limbs(gy, n))
         cur.append("    {%s}};" % limbs(order, n))
+        # The order as a modulus of the same shape (the point fields zero): k^-1 mod n.
+        cur.append("inline constexpr Curve<%d> k%sOrder = {" % (n, tag))
+        cur.append("    {%s}," % limbs(order, n))
+        cur.append("    0x%016xull," % ((-pow(order, -1, 2**64)) % 2**64))
+        cur.append("    {%s}," % limbs(R * R % order, n))
+        cur.append("    {%s}};" % limbs(R % order, n))
         windows = (order.bit_length() + 3) // 4
         cur.append("inline constexpr int k%sWindows = %d;" % (tag, windows))
         out.append("alignas(64) const uint64_t k%sTable[%d][15][%d] = {" % (tag, windows, 2 * n))
