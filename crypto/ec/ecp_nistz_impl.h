@@ -93,9 +93,51 @@ OV_NZ inline void mac_row(u64* t, const u64* a, u64 b) {
   t[N + 1] += c;
 }
 
+// True for p = 2^521 - 1.
+template <int N>
+constexpr bool is_p521(const Curve<N>& c) {
+  if (N != 9 || c.p[8] != 0x1ff) return false;
+  for (int i = 0; i < 8; ++i)
+    if (c.p[i] != ~u64{0}) return false;
+  return true;
+}
+
+// r = a b / 2^576 mod p for p = 2^521 - 1 (the Montgomery product of that modulus, without
+// the reduction rows): the 1042-bit product folded at bit 521 (2^521 = 1 mod p), then
+// multiplied by 2^-576 = 2^-55, which is a rotation of the 521-bit value right by 55 bits.
+OV_NZ inline void fe_mul_p521(u64* r, const u64* a, const u64* b) {
+  u64 z[19] = {};
+  _Pragma("GCC unroll 9") for (int i = 0; i < 9; ++i) mac_row<9>(z + i, a, b[i]);
+  u64 x[9];
+  unsigned char c = 0;
+  _Pragma("GCC unroll 9") for (int i = 0; i < 9; ++i) {
+    const u64 hi = (z[8 + i] >> 9) | (z[9 + i] << 55);  // the product is below 2^1042
+    x[i] = addc(i < 8 ? z[i] : z[8] & 0x1ff, hi, c);
+  }
+  // x < 2^522: fold its bit 521 and above once more; then x <= p, and p itself is 0.
+  const u64 top = x[8] >> 9;
+  x[8] &= 0x1ff;
+  c = 0;
+  x[0] = addc(x[0], top, c);
+  _Pragma("GCC unroll 9") for (int i = 1; i < 9; ++i) x[i] = addc(x[i], 0, c);
+  u64 ones = x[8] ^ 0x1ff;
+  for (int i = 0; i < 8; ++i) ones |= ~x[i];
+  const u64 is_p = zero_word_mask(ones);
+  _Pragma("GCC unroll 9") for (int i = 0; i < 9; ++i) x[i] &= ~is_p;
+  // Rotate right by 55 within 521 bits.
+  _Pragma("GCC unroll 9") for (int i = 0; i < 8; ++i) r[i] = (x[i] >> 55) | (x[i + 1] << 9);
+  r[8] = 0;
+  r[7] = (r[7] & ((u64{1} << 18) - 1)) | ((x[0] & ((u64{1} << 55) - 1)) << 18);
+  r[8] = (x[0] & ((u64{1} << 55) - 1)) >> 46;
+}
+
 // r = a b / R mod p (Montgomery product, operand scanning with the reduction interleaved).
 template <int N, const Curve<N>& C>
 OV_NZ inline void fe_mul(u64* r, const u64* a, const u64* b) {
+  if constexpr (is_p521<N>(C)) {
+    fe_mul_p521(r, a, b);
+    return;
+  }
 #ifdef OV_NZ_MONT4
   if constexpr (N == 4) {  // the including file's four-limb product
     u64 t[5];
