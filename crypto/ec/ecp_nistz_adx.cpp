@@ -30,6 +30,22 @@ namespace {
   "adox %%rax, %%" T5 "\n\t"                   \
   "adcx %%rax, %%" T5 "\n\t"
 
+// The accumulator starts at zero; after four rounds its roles have turned to r12, r13, r8, r9
+// and the top word r10.
+#define OV_NZ_CLEAR                                                                       \
+  "xorl %%r8d, %%r8d\n\t" "xorl %%r9d, %%r9d\n\t" "xorl %%r10d, %%r10d\n\t"        \
+  "xorl %%r11d, %%r11d\n\t" "xorl %%r12d, %%r12d\n\t" "xorl %%r13d, %%r13d\n\t"
+#define OV_NZ_STORE                                                                       \
+  "movq %%r12, 0(%[t])\n\t" "movq %%r13, 8(%[t])\n\t" "movq %%r8, 16(%[t])\n\t"     \
+  "movq %%r9, 24(%[t])\n\t" "movq %%r10, 32(%[t])\n\t"
+
+// The four rounds of a product, the accumulator's roles turning by one each round.
+#define OV_NZ_ROUNDS(ROUND)                                                     \
+  ROUND("0", "r8", "r9", "r10", "r11", "r12", "r13")                            \
+  ROUND("8", "r9", "r10", "r11", "r12", "r13", "r8")                            \
+  ROUND("16", "r10", "r11", "r12", "r13", "r8", "r9")                           \
+  ROUND("24", "r11", "r12", "r13", "r8", "r9", "r10")
+
 // One round: t += a b[i], then t += m p with m = t0 n0 (which clears t0).
 #define OV_NZ_ROUND(OFF, T0, T1, T2, T3, T4, T5)             \
   "movq " OFF "(%[b]), %%rdx\n\t" OV_NZ_MACS("a", T0, T1, T2, T3, T4, T5) \
@@ -41,34 +57,56 @@ __attribute__((target("bmi2,adx"))) void mont4_adx(uint64_t* t, const uint64_t* 
                                                    const uint64_t* b, const uint64_t* p,
                                                    const uint64_t* n0) {
   __asm__ volatile(
-      "xorl %%r8d, %%r8d\n\t"
-      "xorl %%r9d, %%r9d\n\t"
-      "xorl %%r10d, %%r10d\n\t"
-      "xorl %%r11d, %%r11d\n\t"
-      "xorl %%r12d, %%r12d\n\t"
-      "xorl %%r13d, %%r13d\n\t"
-      OV_NZ_ROUND("0", "r8", "r9", "r10", "r11", "r12", "r13")
-      OV_NZ_ROUND("8", "r9", "r10", "r11", "r12", "r13", "r8")
-      OV_NZ_ROUND("16", "r10", "r11", "r12", "r13", "r8", "r9")
-      OV_NZ_ROUND("24", "r11", "r12", "r13", "r8", "r9", "r10")
-      "movq %%r12, 0(%[t])\n\t"
-      "movq %%r13, 8(%[t])\n\t"
-      "movq %%r8, 16(%[t])\n\t"
-      "movq %%r9, 24(%[t])\n\t"
-      "movq %%r10, 32(%[t])\n\t"
+      OV_NZ_CLEAR
+      OV_NZ_ROUNDS(OV_NZ_ROUND)
+      OV_NZ_STORE
       :
       : [t] "r"(t), [a] "r"(a), [b] "r"(b), [p] "r"(p), [n0] "r"(n0)
       : "rax", "rbx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "cc", "memory");
 }
 
+// The P-256 round: t += a b[i], then t += m p with m = t0 as m 2^96 + m p3 2^192 (the -m
+// clears t0, which is zeroed to serve as the next round's top word).
+#define OV_NZ_ROUND_P256(OFF, T0, T1, T2, T3, T4, T5)                      \
+  "movq " OFF "(%[b]), %%rdx\n\t" OV_NZ_MACS("a", T0, T1, T2, T3, T4, T5) \
+  "movq %%" T0 ", %%rdx\n\t"                                              \
+  "movq %%rdx, %%rbx\n\t"                                                 \
+  "shlq $32, %%rbx\n\t"                                                   \
+  "movq %%rdx, %%r14\n\t"                                                 \
+  "shrq $32, %%r14\n\t"                                                   \
+  "mulx 24(%[p]), %%rax, %%rdx\n\t"                                       \
+  "addq %%rbx, %%" T1 "\n\t"                                              \
+  "adcq %%r14, %%" T2 "\n\t"                                              \
+  "adcq %%rax, %%" T3 "\n\t"                                              \
+  "adcq %%rdx, %%" T4 "\n\t"                                              \
+  "adcq $0, %%" T5 "\n\t"                                                 \
+  "xorl %%" T0 "d, %%" T0 "d\n\t"
+
+// The same product for P-256 (p as in the general routine).
+__attribute__((target("bmi2,adx"))) void mont_p256_adx(uint64_t* t, const uint64_t* a,
+                                                       const uint64_t* b, const uint64_t* p) {
+  __asm__ volatile(
+      OV_NZ_CLEAR
+      OV_NZ_ROUNDS(OV_NZ_ROUND_P256)
+      OV_NZ_STORE
+      :
+      : [t] "r"(t), [a] "r"(a), [b] "r"(b), [p] "r"(p)
+      : "rax", "rbx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "cc", "memory");
+}
+
+#undef OV_NZ_ROUND_P256
 #undef OV_NZ_ROUND
 #undef OV_NZ_MACS
+#undef OV_NZ_CLEAR
+#undef OV_NZ_ROUNDS
+#undef OV_NZ_STORE
 
 }  // namespace
 }  // namespace ov::ec::nistz
 
 #define OV_NZ __attribute__((target("bmi2,adx")))
 #define OV_NZ_MONT4 mont4_adx
+#define OV_NZ_MONT_P256 mont_p256_adx
 #include "crypto/ec/ecp_nistz_impl.h"
 
 namespace ov::ec::nistz {

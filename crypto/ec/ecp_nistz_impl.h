@@ -93,6 +93,34 @@ OV_NZ inline void mac_row(u64* t, const u64* a, u64 b) {
   t[N + 1] += c;
 }
 
+// True for p = 2^256 - 2^224 + 2^192 + 2^96 - 1.
+template <int N>
+constexpr bool is_p256(const Curve<N>& c) {
+  return N == 4 && c.p[0] == ~u64{0} && c.p[1] == 0xffffffffu && c.p[2] == 0 &&
+         c.p[3] == 0xffffffff00000001u;
+}
+
+// r = a b / 2^256 mod P-256. -p^-1 = 1 mod 2^64, so each reduction round adds m p with m = t0,
+// and m p = m 2^96 - m + m p3 2^192: the -m clears t0, m 2^96 is two shifted halves, and one
+// product remains (a quarter of the general round's).
+OV_NZ inline void fe_mul_p256(u64* r, const u64* a, const u64* b, const u64* p) {
+  u64 t[6] = {};
+  _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i) {
+    mac_row<4>(t, a, b[i]);
+    const u64 m = t[0];
+    const u128 q = u128{m} * p[3];
+    unsigned char c = 0;
+    t[1] = addc(t[1], m << 32, c);
+    t[2] = addc(t[2], m >> 32, c);
+    t[3] = addc(t[3], static_cast<u64>(q), c);
+    t[4] = addc(t[4], static_cast<u64>(q >> 64), c);
+    t[5] += c;
+    _Pragma("GCC unroll 5") for (int j = 0; j < 5; ++j) t[j] = t[j + 1];
+    t[5] = 0;
+  }
+  fe_reduce_once<4>(r, t, t[4], p);
+}
+
 // True for p = 2^521 - 1.
 template <int N>
 constexpr bool is_p521(const Curve<N>& c) {
@@ -139,13 +167,20 @@ OV_NZ inline void fe_mul(u64* r, const u64* a, const u64* b) {
     return;
   }
 #ifdef OV_NZ_MONT4
-  if constexpr (N == 4) {  // the including file's four-limb product
+  if constexpr (N == 4) {  // the including file's four-limb products
     u64 t[5];
-    OV_NZ_MONT4(t, a, b, C.p, &C.n0);
+    if constexpr (is_p256<N>(C))
+      OV_NZ_MONT_P256(t, a, b, C.p);
+    else
+      OV_NZ_MONT4(t, a, b, C.p, &C.n0);
     fe_reduce_once<N>(r, t, t[4], C.p);
     return;
   }
 #endif
+  if constexpr (is_p256<N>(C)) {
+    fe_mul_p256(r, a, b, C.p);
+    return;
+  }
   u64 t[N + 2] = {};
   _Pragma("GCC unroll 18") for (int i = 0; i < N; ++i) {
     mac_row<N>(t, a, b[i]);
