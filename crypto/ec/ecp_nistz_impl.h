@@ -121,6 +121,42 @@ OV_NZ inline void fe_mul_p256(u64* r, const u64* a, const u64* b, const u64* p) 
   fe_reduce_once<4>(r, t, t[4], p);
 }
 
+// True for p = 2^384 - 2^128 - 2^96 + 2^32 - 1.
+template <int N>
+constexpr bool is_p384(const Curve<N>& c) {
+  return N == 6 && c.p[0] == 0xffffffffu && c.p[1] == 0xffffffff00000000u &&
+         c.p[2] == 0xfffffffffffffffeu && c.p[3] == ~u64{0} && c.p[4] == ~u64{0} &&
+         c.p[5] == ~u64{0};
+}
+
+// r = a b / 2^384 mod P-384. -p^-1 = 2^32 + 1 mod 2^64, and each reduction round adds
+// m p = m 2^384 + m 2^32 - (m + m 2^96 + m 2^128): shifted copies of m, no product.
+OV_NZ inline void fe_mul_p384(u64* r, const u64* a, const u64* b, const u64* p) {
+  u64 t[8] = {};
+  _Pragma("GCC unroll 6") for (int i = 0; i < 6; ++i) {
+    mac_row<6>(t, a, b[i]);
+    const u64 m = t[0] + (t[0] << 32);
+    unsigned char c = 0;
+    const u64 s2 = addc(m >> 32, m, c);  // the subtrahend m + m 2^96 + m 2^128, limbs 0..3
+    const u64 s3 = c;
+    c = 0;
+    t[0] = addc(t[0], m << 32, c);
+    t[1] = addc(t[1], m >> 32, c);
+    _Pragma("GCC unroll 4") for (int j = 2; j < 6; ++j) t[j] = addc(t[j], 0, c);
+    t[6] = addc(t[6], m, c);
+    t[7] += c;
+    unsigned char bw = 0;
+    t[0] = subb(t[0], m, bw);
+    t[1] = subb(t[1], m << 32, bw);
+    t[2] = subb(t[2], s2, bw);
+    t[3] = subb(t[3], s3, bw);
+    _Pragma("GCC unroll 4") for (int j = 4; j < 8; ++j) t[j] = subb(t[j], 0, bw);
+    _Pragma("GCC unroll 7") for (int j = 0; j < 7; ++j) t[j] = t[j + 1];  // t[0] is now 0
+    t[7] = 0;
+  }
+  fe_reduce_once<6>(r, t, t[6], p);
+}
+
 // True for p = 2^521 - 1.
 template <int N>
 constexpr bool is_p521(const Curve<N>& c) {
@@ -179,6 +215,10 @@ OV_NZ inline void fe_mul(u64* r, const u64* a, const u64* b) {
 #endif
   if constexpr (is_p256<N>(C)) {
     fe_mul_p256(r, a, b, C.p);
+    return;
+  }
+  if constexpr (is_p384<N>(C)) {
+    fe_mul_p384(r, a, b, C.p);
     return;
   }
   u64 t[N + 2] = {};
