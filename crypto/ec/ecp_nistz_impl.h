@@ -524,19 +524,51 @@ OV_NZ u64 mul_public(u64* x, u64* y, const u64* gk, const u64* pk, const u64* px
   Jac<N> acc;
   pt_infinity<N, C>(acc);
   if (pk != nullptr) {
-    Jac<N> t[16];
-    fe_mul<N, C>(t[1].X, px, C.rr);
-    fe_mul<N, C>(t[1].Y, py, C.rr);
-    std::memcpy(t[1].Z, C.one, sizeof t[1].Z);
-    pt_dbl<N, C>(t[2], t[1]);
-    for (int j = 3; j < 16; ++j) pt_add_vt<N, C>(t[j], t[j - 1], t[1]);
+    // Width-5 NAF of pk: odd digits in (-16, 16), each followed by four zeros at least.
+    signed char naf[64 * N + 1];
+    u64 k[N + 1];
+    std::memcpy(k, pk, sizeof(u64) * N);
+    k[N] = 0;
+    int len = 0;
+    for (;;) {
+      u64 any = 0;
+      for (int i = 0; i <= N; ++i) any |= k[i];
+      if (any == 0) break;
+      int d = 0;
+      if (k[0] & 1) {
+        d = static_cast<int>(k[0] & 31);
+        if (d >= 16) d -= 32;
+        unsigned char c = 0;  // k -= d, leaving k even
+        if (d > 0) {
+          k[0] = subb(k[0], static_cast<u64>(d), c);
+          for (int i = 1; i <= N; ++i) k[i] = subb(k[i], 0, c);
+        } else {
+          k[0] = addc(k[0], static_cast<u64>(-d), c);
+          for (int i = 1; i <= N; ++i) k[i] = addc(k[i], 0, c);
+        }
+      }
+      naf[len++] = static_cast<signed char>(d);
+      for (int i = 0; i < N; ++i) k[i] = (k[i] >> 1) | (k[i + 1] << 63);
+      k[N] >>= 1;
+    }
+    // P, 3P, ..., 15P.
+    Jac<N> t[8], twice;
+    fe_mul<N, C>(t[0].X, px, C.rr);
+    fe_mul<N, C>(t[0].Y, py, C.rr);
+    std::memcpy(t[0].Z, C.one, sizeof t[0].Z);
+    pt_dbl<N, C>(twice, t[0]);
+    for (int j = 1; j < 8; ++j) pt_add_vt<N, C>(t[j], t[j - 1], twice);
     bool started = false;
-    for (int i = 16 * N - 1; i >= 0; --i) {
-      if (started)
-        for (int s = 0; s < 4; ++s) pt_dbl<N, C>(acc, acc);
-      const unsigned d = digit<N>(pk, i);
+    for (int i = len - 1; i >= 0; --i) {
+      if (started) pt_dbl<N, C>(acc, acc);
+      const int d = naf[i];
       if (d == 0) continue;
-      pt_add_vt<N, C>(acc, acc, t[d]);
+      Jac<N> e = t[(d > 0 ? d : -d) / 2];
+      if (d < 0) {
+        const u64 zero[N] = {};
+        fe_sub<N, C>(e.Y, zero, e.Y);
+      }
+      pt_add_vt<N, C>(acc, acc, e);
       started = true;
     }
   }
