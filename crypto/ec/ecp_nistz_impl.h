@@ -496,7 +496,7 @@ OV_NZ u64 mul_g_ct(u64* x, u64* y, const u64* k) {
 
 // k P for k below the order and P of the order: before each addition the running sum is
 // 16 s P with 16 s <= k, and the entry d P (d < 16) equals it only for s = 0, infinity.
-template <int N, const Curve<N>& C>
+template <int N, const Curve<N>& C, int W>
 OV_NZ u64 mul_p_ct(u64* x, u64* y, const u64* k, const u64* px, const u64* py) {
   Jac<N> t[16];
   pt_infinity<N, C>(t[0]);
@@ -507,7 +507,7 @@ OV_NZ u64 mul_p_ct(u64* x, u64* y, const u64* k, const u64* px, const u64* py) {
   for (int j = 3; j < 16; ++j) pt_add_ct<N, C>(t[j], t[j - 1], t[1]);
   Jac<N> acc;
   pt_infinity<N, C>(acc);
-  for (int i = 16 * N - 1; i >= 0; --i) {
+  for (int i = W - 1; i >= 0; --i) {  // k < n < 2^(4 W)
     for (int s = 0; s < 4; ++s) pt_dbl<N, C>(acc, acc);
     const unsigned d = digit<N>(k, i);
     Jac<N> sel = {};
@@ -584,7 +584,7 @@ OV_NZ u64 mul_public(u64* x, u64* y, const u64* gk, const u64* pk, const u64* px
 template <int N, const Curve<N>& C, const Curve<N>& O, int W, const u64 (&T)[W][15][2 * N]>
 constexpr Kernels<N> make_kernels() {
   return {fe_mul<N, C>,          fe_sqr<N, C>,   fe_inv<N, C>,  mul_g_ct<N, C, W, T>,
-          mul_p_ct<N, C>,        mul_public<N, C, W, T>, fe_mul<N, O>, fe_inv<N, O>};
+          mul_p_ct<N, C, W>,     mul_public<N, C, W, T>, fe_mul<N, O>, fe_inv<N, O>};
 }
 
 constexpr KernelSet make_kernel_set() {
