@@ -94,6 +94,35 @@ __attribute__((target("bmi2,adx"))) void mont_p256_adx(uint64_t* t, const uint64
       : "rax", "rbx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "cc", "memory");
 }
 
+// One limb of a row of the nine-limb product: z[i + j] += lo(a[j] b[i]) + hi(a[j - 1] b[i]).
+#define OV_NZ_LIMB9(I, J)                               \
+  "mulx 8*" #J "(%[a]), %[lo], %[hi]\n\t"              \
+  "adcx 8*(" #I "+" #J ")(%[z]), %[lo]\n\t"            \
+  "adox %[prev], %[lo]\n\t"                            \
+  "movq %[lo], 8*(" #I "+" #J ")(%[z])\n\t"            \
+  "movq %[hi], %[prev]\n\t"
+// Row i: z[i, i + 10) += a b[i], z[i + 9] being zero before.
+#define OV_NZ_ROW9(I)                                                                       \
+  "movq 8*" #I "(%[b]), %%rdx\n\t"                                                         \
+  "xorl %k[prev], %k[prev]\n\t" OV_NZ_LIMB9(I, 0) OV_NZ_LIMB9(I, 1) OV_NZ_LIMB9(I, 2)      \
+      OV_NZ_LIMB9(I, 3) OV_NZ_LIMB9(I, 4) OV_NZ_LIMB9(I, 5) OV_NZ_LIMB9(I, 6)              \
+          OV_NZ_LIMB9(I, 7) OV_NZ_LIMB9(I, 8) "adcx %[zero], %[prev]\n\t"                  \
+                                              "adox %[zero], %[prev]\n\t"                  \
+                                              "movq %[prev], 8*(" #I "+9)(%[z])\n\t"
+
+// z[0, 18) = a b for nine-limb a, b (z zero on entry).
+__attribute__((target("bmi2,adx"))) void mul9_adx(uint64_t* z, const uint64_t* a,
+                                                  const uint64_t* b) {
+  uint64_t lo, hi, prev;
+  __asm__ volatile(OV_NZ_ROW9(0) OV_NZ_ROW9(1) OV_NZ_ROW9(2) OV_NZ_ROW9(3) OV_NZ_ROW9(4)
+                       OV_NZ_ROW9(5) OV_NZ_ROW9(6) OV_NZ_ROW9(7) OV_NZ_ROW9(8)
+                   : [lo] "=&r"(lo), [hi] "=&r"(hi), [prev] "=&r"(prev)
+                   : [z] "r"(z), [a] "r"(a), [b] "r"(b), [zero] "r"(uint64_t{0})
+                   : "rdx", "cc", "memory");
+}
+
+#undef OV_NZ_ROW9
+#undef OV_NZ_LIMB9
 #undef OV_NZ_ROUND_P256
 #undef OV_NZ_ROUND
 #undef OV_NZ_MACS
@@ -107,6 +136,7 @@ __attribute__((target("bmi2,adx"))) void mont_p256_adx(uint64_t* t, const uint64
 #define OV_NZ __attribute__((target("bmi2,adx")))
 #define OV_NZ_MONT4 mont4_adx
 #define OV_NZ_MONT_P256 mont_p256_adx
+#define OV_NZ_MUL9 mul9_adx
 #include "crypto/ec/ecp_nistz_impl.h"
 
 namespace ov::ec::nistz {

@@ -171,7 +171,11 @@ constexpr bool is_p521(const Curve<N>& c) {
 // multiplied by 2^-576 = 2^-55, which is a rotation of the 521-bit value right by 55 bits.
 OV_NZ inline void fe_mul_p521(u64* r, const u64* a, const u64* b) {
   u64 z[19] = {};
+#ifdef OV_NZ_MUL9
+  OV_NZ_MUL9(z, a, b);  // the including file's nine-limb product
+#else
   _Pragma("GCC unroll 9") for (int i = 0; i < 9; ++i) mac_row<9>(z + i, a, b[i]);
+#endif
   u64 x[9];
   unsigned char c = 0;
   _Pragma("GCC unroll 9") for (int i = 0; i < 9; ++i) {
