@@ -6,7 +6,10 @@
 // these processors.
 // SPDX-License-Identifier: Apache-2.0
 #if defined(__x86_64__)
+#include <cstddef>
 #include <cstdint>
+
+#include "crypto/ec/ecp_nistz.h"
 
 namespace ov::ec::nistz {
 namespace {
@@ -46,22 +49,24 @@ namespace {
   ROUND("16", "r10", "r11", "r12", "r13", "r8", "r9")                           \
   ROUND("24", "r11", "r12", "r13", "r8", "r9", "r10")
 
-// One round: t += a b[i], then t += m p with m = t0 n0 (which clears t0).
+// One round: t += a b[i], then t += m p with m = t0 n0 (which clears t0); n0 follows the
+// four limbs of p in the curve record.
 #define OV_NZ_ROUND(OFF, T0, T1, T2, T3, T4, T5)             \
   "movq " OFF "(%[b]), %%rdx\n\t" OV_NZ_MACS("a", T0, T1, T2, T3, T4, T5) \
   "movq %%" T0 ", %%rdx\n\t"                                 \
-  "imulq (%[n0]), %%rdx\n\t" OV_NZ_MACS("p", T0, T1, T2, T3, T4, T5)
+  "imulq 32(%[p]), %%rdx\n\t" OV_NZ_MACS("p", T0, T1, T2, T3, T4, T5)
 
 // t[0, 5) = a b / 2^256 (below 2p, t[4] its top bit) for a, b below p.
 __attribute__((target("bmi2,adx"))) void mont4_adx(uint64_t* t, const uint64_t* a,
-                                                   const uint64_t* b, const uint64_t* p,
-                                                   const uint64_t* n0) {
+                                                   const uint64_t* b, const Curve<4>& c) {
+  static_assert(offsetof(Curve<4>, n0) == 32);
+  const uint64_t* p = c.p;
   __asm__ volatile(
       OV_NZ_CLEAR
       OV_NZ_ROUNDS(OV_NZ_ROUND)
       OV_NZ_STORE
       :
-      : [t] "r"(t), [a] "r"(a), [b] "r"(b), [p] "r"(p), [n0] "r"(n0)
+      : [t] "r"(t), [a] "r"(a), [b] "r"(b), [p] "r"(p)
       : "rax", "rbx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "cc", "memory");
 }
 

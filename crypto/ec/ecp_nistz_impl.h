@@ -212,7 +212,7 @@ OV_NZ inline void fe_mul(u64* r, const u64* a, const u64* b) {
     if constexpr (is_p256<N>(C))
       OV_NZ_MONT_P256(t, a, b, C.p);
     else
-      OV_NZ_MONT4(t, a, b, C.p, &C.n0);
+      OV_NZ_MONT4(t, a, b, C);
     fe_reduce_once<N>(r, t, t[4], C.p);
     return;
   }

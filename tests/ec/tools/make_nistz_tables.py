@@ -65,7 +65,8 @@ def main():
         cur.append("    {%s}," % limbs(order, n))
         cur.append("    0x%016xull," % ((-pow(order, -1, 2**64)) % 2**64))
         cur.append("    {%s}," % limbs(R * R % order, n))
-        cur.append("    {%s}};" % limbs(R % order, n))
+        cur.append("    {%s}," % limbs(R % order, n))
+        cur.append("    {}, {}, {}, {}, {}, {}, {}};")
         windows = (order.bit_length() + 3) // 4
         cur.append("inline constexpr int k%sWindows = %d;" % (tag, windows))
         out.append("alignas(64) const uint64_t k%sTable[%d][15][%d] = {" % (tag, windows, 2 * n))
