@@ -722,8 +722,12 @@ namespace {
 int wide_x(const EC_GROUP* g, EC_POINT* t, const BIGNUM* k, const EC_POINT* p,
            unsigned char* out, size_t len, BN_CTX* ctx_in) {
   Scratch s(ctx_in);
-  BIGNUM* x;
-  if (!s.ok() || !s.get(x) || !ov::ec::mul_ct(g, t, k, p, s.ctx())) return 0;
+  BIGNUM *x, *kk;
+  // The generic code wants a normalised scalar; a fixed-width one may carry zero top words.
+  if (!s.ok() || !s.get(x, kk) || BN_copy(kk, k) == nullptr) return 0;
+  bn_correct_top(kk);
+  BN_set_flags(kk, BN_FLG_CONSTTIME);
+  if (!ov::ec::mul_ct(g, t, kk, p, s.ctx())) return 0;
   if (EC_POINT_is_at_infinity(g, t)) {
     OV_ERR(EC, EC_POINT_MUL_CT, POINT_AT_INFINITY);
     return 0;
