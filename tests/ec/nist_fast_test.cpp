@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <orvane/bn.h>
+#include <orvane/crypto.h>
 #include <orvane/ec.h>
 #include <orvane/obj_mac.h>
 #include <orvane/objects.h>
@@ -31,6 +32,13 @@ struct BnFree {
   void operator()(BIGNUM* b) const { BN_free(b); }
 };
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+std::string hex(const BIGNUM* b) {
+  char* h = BN_bn2hex(b);
+  std::string out = h != nullptr ? h : "?";
+  CRYPTO_free(h);
+  return out;
+}
 
 template <int N>
 Bn bn_of(const u64* v) {
@@ -134,7 +142,7 @@ void field_against_bn(int randoms) {
   };
   for (const Bn& x : vals)
     for (const Bn& y : vals) {
-      SCOPED_TRACE(std::string(BN_bn2hex(x.get())) + " " + BN_bn2hex(y.get()));
+      SCOPED_TRACE(hex(x.get()) + " " + hex(y.get()));
       check(x.get(), y.get());
       if (testing::Test::HasFatalFailure()) return;
     }
@@ -163,6 +171,13 @@ void field_against_bn(int randoms) {
 }
 
 TEST(NistFastField, AgainstBignum) {
+  field_against_bn<4, ov::ec::nistz::kP256>(20000);
+  field_against_bn<6, ov::ec::nistz::kP384>(20000);
+  field_against_bn<9, ov::ec::nistz::kP521>(20000);
+}
+
+// The same over two million random pairs.
+TEST(NistFastFieldSlow, MillionsAgainstBignum) {
   field_against_bn<4, ov::ec::nistz::kP256>(1000000);
   field_against_bn<6, ov::ec::nistz::kP384>(600000);
   field_against_bn<9, ov::ec::nistz::kP521>(400000);
@@ -186,7 +201,7 @@ void order_inverse_against_bn() {
   Bn want(BN_new());
   for (const Bn& k : ks) {
     if (BN_is_zero(k.get())) continue;
-    SCOPED_TRACE(BN_bn2hex(k.get()));
+    SCOPED_TRACE(hex(k.get()));
     u64 a[N], t[N], one[N] = {1};
     limbs_of<N>(a, k.get());
     fe_mul<N, O>(t, a, O.rr);
@@ -267,7 +282,8 @@ Point move(const EC_GROUP* g, const EC_POINT* p, const EC_GROUP* h) {
   return q;
 }
 
-TEST(NistFastMul, EqualsGenericCode) {
+// Every scalar pair, point and mode on three method forms: long under a sanitizer, so slow.
+TEST(NistFastMulSlow, EqualsGenericCode) {
   BN_CTX* ctx = BN_CTX_new();
   std::mt19937_64 rng(0x5eed);
   for (int nid : kNids) {
@@ -315,8 +331,8 @@ TEST(NistFastMul, EqualsGenericCode) {
       for (size_t j = 0; j < ks.size(); j += 3) {
         for (int pi = 0; pi < 3; ++pi) {
           for (int mode = 0; mode < 5; ++mode) {
-            SCOPED_TRACE(testing::Message() << "k=" << BN_bn2hex(ks[i].get()) << " m="
-                                            << BN_bn2hex(ks[j].get()) << " point=" << pi
+            SCOPED_TRACE(testing::Message() << "k=" << hex(ks[i].get()) << " m="
+                                            << hex(ks[j].get()) << " point=" << pi
                                             << " mode=" << mode);
             if ((mode != 2 && j != 0) || (mode >= 3 && pi == 1)) continue;
             // 0: k G; 1: k P; 2: k G + m P; 3: k G secret; 4: k P secret.
