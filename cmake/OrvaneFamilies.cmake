@@ -44,8 +44,8 @@ ov_family(bn       USES crypto platform err bio rand)
 ov_family(rsa      USES crypto err bn rand evp asn1 x509 objects engine bio)
 ov_family(dsa      USES crypto err bn asn1 dh engine sha rand bio)
 ov_family(dh       USES crypto err bn asn1 engine bio)
-ov_family(ec       USES crypto err bn asn1 objects bio)
-ov_family(ecdsa    USES crypto err bn ec asn1 engine)
+ov_family(ec       USES crypto err bn asn1 objects platform bio)
+ov_family(ecdsa    USES crypto err bn ec asn1 engine rand)
 ov_family(ecdh     USES crypto err bn ec engine)
 
 # Object identifiers and ASN.1.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "crypto/ec/ec_local.h"
+#include "crypto/internal/ct_declassify.h"
 #include "crypto/internal/ec.h"
 #include "crypto/internal/err_put.h"
 
@@ -649,6 +650,8 @@ extern "C" OV_API int EC_POINTs_mul(const EC_GROUP* g, EC_POINT* r, const BIGNUM
     return ov::ec::mul_ct(g, r, scalar, nullptr, ctx);
   if (scalar == nullptr && num == 1 && BN_get_flags(scalars[0], BN_FLG_CONSTTIME))
     return ov::ec::mul_ct(g, r, scalars[0], points[0], ctx);
+  if (const int fast = ov::ec::nistz_mul(g, r, scalar, num, points, scalars, ctx); fast >= 0)
+    return fast;
   if (g->meth->mul != nullptr) return g->meth->mul(g, r, scalar, num, points, scalars, ctx);
   return ov::ec::wnaf_mul(g, r, scalar, num, points, scalars, ctx);
 }
@@ -684,6 +687,8 @@ int ov::ec::check_peer_point(const EC_GROUP* g, const EC_POINT* p, BN_CTX* ctx_i
     OV_ERR(EC, EC_POINT_IS_ON_CURVE, POINT_IS_NOT_ON_CURVE);
     return 0;
   }
+  // On a standard curve of prime order, a finite point on the curve has the order n.
+  if (ov::ec::nistz_prime_order(g)) return 1;
   Scratch s(ctx_in);
   BIGNUM* order;
   if (!s.ok() || !s.get(order)) return 0;
@@ -709,4 +714,76 @@ int ov::ec::mul_secret_ct(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k, const
     return 0;
   }
   return mul_ct(g, r, k, p, ctx);
+}
+
+namespace {
+
+// The x of k p written through the point's coordinates, for fields too wide for mul_ct_x.
+int wide_x(const EC_GROUP* g, EC_POINT* t, const BIGNUM* k, const EC_POINT* p,
+           unsigned char* out, size_t len, BN_CTX* ctx_in) {
+  Scratch s(ctx_in);
+  BIGNUM *x, *kk;
+  // The generic code wants a normalised scalar; a fixed-width one may carry zero top words.
+  if (!s.ok() || !s.get(x, kk) || BN_copy(kk, k) == nullptr) return 0;
+  bn_correct_top(kk);
+  BN_set_flags(kk, BN_FLG_CONSTTIME);
+  if (!ov::ec::mul_ct(g, t, kk, p, s.ctx())) return 0;
+  if (EC_POINT_is_at_infinity(g, t)) {
+    OV_ERR(EC, EC_POINT_MUL_CT, POINT_AT_INFINITY);
+    return 0;
+  }
+  if (!g->meth->point_get_affine_coordinates(g, t, x, nullptr, s.ctx())) return 0;
+  const size_t n = static_cast<size_t>(BN_num_bytes(x));
+  if (n > len) {
+    OV_ERR_R(EC, EC_POINT_MUL_CT, ERR_R_INTERNAL_ERROR);
+    return 0;
+  }
+  std::memset(out, 0, len - n);
+  BN_bn2bin(x, out + len - n);
+  return 1;
+}
+
+}  // namespace
+
+int ov::ec::mul_secret_x_ct(const EC_GROUP* g, const BIGNUM* k, const EC_POINT* p,
+                            unsigned char* out, size_t len, BN_CTX* ctx) {
+  if (p != nullptr && p->meth != g->meth) {
+    OV_ERR(EC, EC_POINT_MUL_CT, INCOMPATIBLE_OBJECTS);
+    return 0;
+  }
+  const int degree = EC_GROUP_get_degree(g);
+  if (degree <= 0 || len != (static_cast<size_t>(degree) + 7) / 8) {
+    OV_ERR_R(EC, EC_POINT_MUL_CT, ERR_R_INTERNAL_ERROR);
+    return 0;
+  }
+  EC_POINT* t = EC_POINT_new(g);
+  if (t == nullptr) return 0;
+  if (len > sizeof(BN_ULONG) * kMulCtMaxWords || g->order.top > kMulCtMaxWords) {
+    const int ok = wide_x(g, t, k, p, out, len, ctx);  // fields above 640 bits
+    EC_POINT_clear_free(t);
+    return ok;
+  }
+  BN_ULONG x[kMulCtMaxWords];
+  int ok = mul_ct_x(g, t, k, p, ctx, x);
+  // Infinity is a failure of the caller's protocol, so whether it happened is released.
+  // The multiplications leave a finite product affine with Z_is_one set.
+  int inf = ok ? (t->Z_is_one ^ 1) & 1 : 0;
+  ov::ct::declassify(&inf, sizeof inf);
+  if (ok && inf) {
+    OV_ERR(EC, EC_POINT_MUL_CT, POINT_AT_INFINITY);
+    ok = 0;
+  }
+  if (ok) {
+    for (size_t i = 0; i < len; ++i) {  // big-endian, every byte position written
+      const size_t j = len - 1 - i;
+      out[i] = static_cast<unsigned char>(x[j / sizeof(BN_ULONG)] >> (8 * (j % sizeof(BN_ULONG))));
+    }
+  }
+  ORVANE_cleanse(x, sizeof x);
+  EC_POINT_clear_free(t);
+  return ok;
+}
+
+int ov::ec::order_inverse_ct(const EC_GROUP* g, BN_ULONG* kinv, const BN_ULONG* k) {
+  return nistz_order_inverse_ct(g, kinv, k) == 1;
 }

@@ -220,6 +220,25 @@ signed char* compute_wnaf(const BIGNUM* scalar, int w, size_t* ret_len);
 // r = k * p (p null: the generator) with the time independent of k's value; k must carry
 // BN_FLG_CONSTTIME or come from a caller that keeps it secret. 1 or 0.
 int mul_ct(const EC_GROUP* group, EC_POINT* r, const BIGNUM* k, const EC_POINT* p, BN_CTX* ctx);
+// The same, also writing the plain affine x of r (0 at infinity) to x_out (kMulCtMaxWords words,
+// the field's words used) when that is not null.
+constexpr int kMulCtMaxWords = 20;
+int mul_ct_x(const EC_GROUP* group, EC_POINT* r, const BIGNUM* k, const EC_POINT* p, BN_CTX* ctx,
+             BN_ULONG* x_out);
+
+// P-256, P-384 and P-521 on 64-bit limbs (crypto/ec/ecp_nistz.cpp): -1 when the group or the
+// input is not one they take, else the result. nistz_mul: at most one point term, public
+// scalars. nistz_mul_ct: k G (p null) or k p for the order's words of k in kw, zero-padded to
+// kMulCtMaxWords; x_out as for mul_ct_x.
+int nistz_mul(const EC_GROUP* g, EC_POINT* r, const BIGNUM* scalar, size_t num,
+              const EC_POINT* points[], const BIGNUM* scalars[], BN_CTX* ctx);
+int nistz_mul_ct(const EC_GROUP* g, EC_POINT* r, const BN_ULONG* kw, const EC_POINT* p,
+                 BN_ULONG* x_out, BN_CTX* ctx);
+// True when g is one of those curves with its standard parameters: a group of prime order
+// (cofactor 1), in which every finite point on the curve has the order n.
+bool nistz_prime_order(const EC_GROUP* g);
+// kinv = k^-1 mod n for 0 < k < n, both on the order's words; -1 for other groups.
+int nistz_order_inverse_ct(const EC_GROUP* g, BN_ULONG* kinv, const BN_ULONG* k);
 
 // Binary-field slots used by the mul forwarding.
 int gf2m_mul(const EC_GROUP*, EC_POINT*, const BIGNUM*, size_t, const EC_POINT*[],

@@ -21,7 +21,7 @@ namespace ov::ec {
 namespace {
 
 using W = BN_ULONG;
-constexpr int kMaxWords = 20;  // fields up to 608 bits
+constexpr int kMaxWords = kMulCtMaxWords;  // fields up to 608 bits
 using Fe = W[kMaxWords];
 
 W zero_mask(const W* a, int n) {
@@ -268,7 +268,7 @@ void fp_inv(Fp& f, W* r, const W* x, const W* one_m) {
 }
 
 int mul_ct_gfp(const EC_GROUP* g, EC_POINT* r, const W* kf, int L, const BIGNUM* bx,
-               const BIGNUM* by, BN_CTX* ctx) {
+               const BIGNUM* by, BN_CTX* ctx, W* x_out) {
   Fp f;
   f.num = g->field.top;
   if (f.num > kMaxWords - 1 || !load(f.p, &g->field, f.num)) return 0;
@@ -313,10 +313,14 @@ int mul_ct_gfp(const EC_GROUP* g, EC_POINT* r, const W* kf, int L, const BIGNUM*
     f.mul(zi2, zi2, zi);
     f.mul(ay, r0.Y, zi2);
     const bool mont = g->meth->field_encode != nullptr;
+    Fe plain_x;
+    f.mul(plain_x, ax, one);
+    if (x_out != nullptr) std::memcpy(x_out, plain_x, sizeof(W) * static_cast<size_t>(f.num));
     if (!mont) {
-      f.mul(ax, ax, one);
+      std::memcpy(ax, plain_x, sizeof(W) * static_cast<size_t>(f.num));
       f.mul(ay, ay, one);
     }
+    ORVANE_cleanse(plain_x, sizeof(plain_x));
     const W inf = zero_mask(r0.Z, f.num);
     Fe z, zero_fe = {};
     select(z, inf, zero_fe, mont ? one_m : one, f.num);
@@ -381,7 +385,7 @@ struct F2 {
 };
 
 int mul_ct_gf2m(const EC_GROUP* g, EC_POINT* r, const W* kf, int L, const BIGNUM* bx,
-                const BIGNUM* by) {
+                const BIGNUM* by, W* x_out) {
   F2 f{0, g->poly, g->poly[0]};
   f.nw = f.m / 32 + 1;
   if (f.nw > kMaxWords || f.m - g->poly[1] < 32) return -1;  // not for this field
@@ -445,6 +449,7 @@ int mul_ct_gf2m(const EC_GROUP* g, EC_POINT* r, const W* kf, int L, const BIGNUM
   Fe one = {}, zero_fe = {}, z;
   one[0] = 1;
   select(z, inf, zero_fe, one, f.nw);
+  if (x_out != nullptr) select(x_out, inf, zero_fe, ax, f.nw);
   const int ok = store(&r->X, ax, f.nw) && store(&r->Y, ay, f.nw) && store(&r->Z, z, f.nw);
   r->Z_is_one = static_cast<int>(~inf & 1);
   ORVANE_cleanse(x1, sizeof(x1));
@@ -457,6 +462,11 @@ int mul_ct_gf2m(const EC_GROUP* g, EC_POINT* r, const W* kf, int L, const BIGNUM
 }  // namespace
 
 int mul_ct(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k_in, const EC_POINT* p, BN_CTX* ctx_in) {
+  return mul_ct_x(g, r, k_in, p, ctx_in, nullptr);
+}
+
+int mul_ct_x(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k_in, const EC_POINT* p,
+             BN_CTX* ctx_in, W* x_out) {
   const EC_POINT* base = p != nullptr ? p : g->generator;
   if (base == nullptr) {
     OV_ERR(EC, EC_POINT_MUL_CT, UNDEFINED_GENERATOR);
@@ -471,10 +481,13 @@ int mul_ct(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k_in, const EC_POINT* p
   BIGNUM *k, *bx, *by;
   if (!s.ok() || !s.get(k, bx, by)) return 0;
   BN_CTX* ctx = s.ctx();
+  if (x_out != nullptr) std::memset(x_out, 0, sizeof(W) * kMaxWords);
   if (EC_POINT_is_at_infinity(g, base)) return EC_POINT_set_to_infinity(g, r);
-  if (!g->meth->point_get_affine_coordinates(g, base, bx, by, ctx)) return 0;
   const int words = n->top;
-  if (words > kMaxWords) return wnaf_mul(g, r, nullptr, 1, &base, &k_in, ctx);
+  if (words > kMaxWords) {
+    if (x_out != nullptr) return 0;  // no fixed-width x for fields this wide
+    return wnaf_mul(g, r, nullptr, 1, &base, &k_in, ctx);
+  }
   // A negative scalar, or one with more words than the order, is first reduced modulo the
   // order: only such a scalar's length shows.
   const BIGNUM* kk = k_in;
@@ -485,12 +498,19 @@ int mul_ct(const EC_GROUP* g, EC_POINT* r, const BIGNUM* k_in, const EC_POINT* p
   const int L = 32 * words;
   W kf[kMaxWords] = {};
   for (int i = 0; i < kk->top; ++i) kf[i] = kk->d[i];
-  int ok = 0;
-  if (EC_METHOD_get_field_type(g->meth) == NID_X9_62_prime_field) {
-    ok = mul_ct_gfp(g, r, kf, L, bx, by, ctx);
-  } else {
-    ok = mul_ct_gf2m(g, r, kf, L, bx, by);
-    if (ok < 0) ok = wnaf_mul(g, r, nullptr, 1, &base, &k_in, ctx);  // unusual polynomial
+  int ok = nistz_mul_ct(g, r, kf, p, x_out, ctx);
+  if (ok >= 0) {
+    ORVANE_cleanse(kf, sizeof(kf));
+    return ok;
+  }
+  ok = g->meth->point_get_affine_coordinates(g, base, bx, by, ctx);
+  if (ok && EC_METHOD_get_field_type(g->meth) == NID_X9_62_prime_field) {
+    ok = mul_ct_gfp(g, r, kf, L, bx, by, ctx, x_out);
+  } else if (ok) {
+    ok = mul_ct_gf2m(g, r, kf, L, bx, by, x_out);
+    if (ok < 0) {  // unusual polynomial
+      ok = x_out == nullptr && wnaf_mul(g, r, nullptr, 1, &base, &k_in, ctx);
+    }
   }
   ORVANE_cleanse(kf, sizeof(kf));
   return ok;

@@ -51,12 +51,10 @@ int compute_key(void* out, size_t outlen, const EC_POINT* pub_key, EC_KEY* ecdh,
   }
   int ret = -1;
   BN_CTX* ctx = BN_CTX_new();
-  BIGNUM* x = BN_new();
-  EC_POINT* tmp = EC_POINT_new(group);
   const size_t buflen = (static_cast<size_t>(EC_GROUP_get_degree(group)) + 7) / 8;
   auto* buf = static_cast<unsigned char*>(OV_MALLOC(buflen));
   size_t len = 0;
-  if (ctx == nullptr || x == nullptr || tmp == nullptr || buf == nullptr) {
+  if (ctx == nullptr || buf == nullptr) {
     OV_ERR_R(ECDH, ECDH_COMPUTE_KEY, ERR_R_MALLOC_FAILURE);
     goto err;
   }
@@ -64,20 +62,11 @@ int compute_key(void* out, size_t outlen, const EC_POINT* pub_key, EC_KEY* ecdh,
     OV_ERR(ECDH, ECDH_COMPUTE_KEY, POINT_ARITHMETIC_FAILURE);
     goto err;
   }
-  if (!ov::ec::mul_secret_ct(group, tmp, priv, pub_key, ctx) ||
-      !(EC_METHOD_get_field_type(EC_GROUP_method_of(group)) == NID_X9_62_prime_field
-            ? EC_POINT_get_affine_coordinates_GFp(group, tmp, x, nullptr, ctx)
-            : EC_POINT_get_affine_coordinates_GF2m(group, tmp, x, nullptr, ctx))) {
+  // x of priv * peer, written at the field's width: no step depends on the value of x.
+  if (!ov::ec::mul_secret_x_ct(group, priv, pub_key, buf, buflen, ctx)) {
     OV_ERR(ECDH, ECDH_COMPUTE_KEY, POINT_ARITHMETIC_FAILURE);
     goto err;
   }
-  len = static_cast<size_t>(BN_num_bytes(x));
-  if (len > buflen) {
-    OV_ERR_R(ECDH, ECDH_COMPUTE_KEY, ERR_R_INTERNAL_ERROR);
-    goto err;
-  }
-  std::memset(buf, 0, buflen - len);
-  BN_bn2bin(x, buf + buflen - len);
   if (kdf == nullptr) {
     len = outlen < buflen ? outlen : buflen;
     std::memcpy(out, buf, len);
@@ -93,8 +82,6 @@ int compute_key(void* out, size_t outlen, const EC_POINT* pub_key, EC_KEY* ecdh,
 err:
   if (buf != nullptr) ORVANE_cleanse(buf, buflen);
   OV_FREE(buf);
-  EC_POINT_clear_free(tmp);
-  BN_clear_free(x);
   BN_CTX_free(ctx);
   return ret;
 }

@@ -8,6 +8,7 @@
 #include <orvane/ecdsa.h>
 #include <orvane/err.h>
 #include <orvane/obj_mac.h>
+#include <orvane/rand.h>
 
 #include <cstring>
 
@@ -45,68 +46,156 @@ EcdsaData* ecdsa_check(EC_KEY* key) {
   return d;
 }
 
-// The affine x of p, over either kind of field.
-int affine_x(const EC_GROUP* group, const EC_POINT* p, BIGNUM* x, BN_CTX* ctx) {
-  if (EC_METHOD_get_field_type(EC_GROUP_method_of(group)) == NID_X9_62_prime_field)
-    return EC_POINT_get_affine_coordinates_GFp(group, p, x, nullptr, ctx);
-  return EC_POINT_get_affine_coordinates_GF2m(group, p, x, nullptr, ctx);
+// Draws w uniformly from [1, n) on n's words: candidates of n's bit length from the random
+// generator, each accepted or rejected by masked comparisons whose outcome alone is released (a
+// rejected candidate is thrown away). buf holds 4 num bytes. false when the generator fails.
+// CT: leaks only n and the number of rejected candidates.
+bool draw_below_order_ct(BN_ULONG* w, const BIGNUM* n, unsigned char* buf) {
+  const int num = n->top;
+  const int bits = BN_num_bits(n);
+  const int nbytes = (bits + 7) / 8;
+  for (int tries = 0; tries < 128; ++tries) {
+    if (RAND_bytes(buf, nbytes) <= 0) return false;
+    buf[0] &= static_cast<unsigned char>(0xff >> (8 * nbytes - bits));
+    std::memset(w, 0, sizeof(BN_ULONG) * static_cast<size_t>(num));
+    for (int j = 0; j < nbytes; ++j) {  // big-endian bytes to words, positions public
+      const int pos = nbytes - 1 - j;
+      w[pos / 4] |= static_cast<BN_ULONG>(buf[j]) << (8 * (pos % 4));
+    }
+    BN_ULONG borrow = 0, any = 0;
+    for (int i = 0; i < num; ++i) {
+      const uint64_t d = static_cast<uint64_t>(w[i]) - n->d[i] - borrow;
+      borrow = static_cast<BN_ULONG>((d >> 32) & 1);
+      any |= w[i];
+    }
+    BN_ULONG accept = borrow & static_cast<BN_ULONG>((static_cast<uint64_t>(any) + 0xffffffffu) >> 32);
+    ov::ct::declassify(&accept, sizeof accept);
+    if (accept != 0) return true;
+  }
+  return false;
 }
 
+// The scratch of sign_setup, wiped and released on every path.
+struct SetupWords {
+  explicit SetupWords(int num, size_t field_len)
+      : n(static_cast<size_t>(num)),
+        mem(sizeof(BN_ULONG) * (6 * n + 4) + 4 * n + field_len) {}
+  BN_ULONG* word(int i) { return reinterpret_cast<BN_ULONG*>(mem.data()) + static_cast<size_t>(i) * n; }
+  unsigned char* bytes() { return mem.data() + sizeof(BN_ULONG) * (6 * n + 4); }
+  size_t n;
+  ov::SecretMem mem;
+};
+
+// k^-1 mod n: by the curve's fixed-width order arithmetic where it has one, else through a
+// random blinding b: (k b R^-1)^-1 = R k^-1 b^-1 is inverted in variable time (k b is
+// independent of k), then multiplied by b. Writes kinv with its length released.
+// CT: leaks only n and the length of k^-1.
+bool blinded_inverse_ct(const EC_GROUP* group, BIGNUM* kinv, const BN_ULONG* kw,
+                        const BIGNUM* order, SetupWords& w, BN_CTX* ctx) {
+  const int num = order->top;
+  if (bn_wexpand(kinv, num) == nullptr) return false;
+  if (ov::ec::order_inverse_ct(group, kinv->d, kw)) {  // the curve's own order arithmetic
+    int top = ov::bn::used_words_ct(kinv->d, num);
+    ov::ct::declassify(&top, sizeof top);
+    kinv->top = top;
+    kinv->neg = 0;
+    return true;
+  }
+  BN_ULONG* bw = w.word(1);
+  BN_ULONG* kb = w.word(2);
+  BN_ULONG* t = w.word(3);  // 2 num + 4 words
+  if (!draw_below_order_ct(bw, order, w.bytes())) {
+    OV_ERR(ECDSA, ECDSA_SIGN_SETUP, RANDOM_NUMBER_GENERATION_FAILED);
+    return false;
+  }
+  // No R^2 is needed: the R^-1 of the first product cancels in the second.
+  ov::bn::MontWords m;
+  ov::bn::mont_words_borrow(&m, order->d, num, nullptr);
+  ov::bn::mont_mul_ct(kb, kw, bw, m, t);
+  ov::ct::declassify(kb, sizeof(BN_ULONG) * static_cast<size_t>(num));
+  bool ok = false;
+  BIGNUM* pub = BN_new();
+  if (pub != nullptr && bn_wexpand(pub, num) != nullptr) {
+    std::memcpy(pub->d, kb, sizeof(BN_ULONG) * static_cast<size_t>(num));
+    pub->top = num;
+    bn_correct_top(pub);
+    ok = BN_mod_inverse(pub, pub, order, ctx) != nullptr && pub->top <= num &&
+         bn_wexpand(kinv, num) != nullptr;
+  }
+  if (ok) {
+    std::memset(kb, 0, sizeof(BN_ULONG) * static_cast<size_t>(num));
+    std::memcpy(kb, pub->d, sizeof(BN_ULONG) * static_cast<size_t>(pub->top));
+    ov::bn::mont_mul_ct(kinv->d, kb, bw, m, t);
+    int top = ov::bn::used_words_ct(kinv->d, num);
+    ov::ct::declassify(&top, sizeof top);
+    kinv->top = top;
+    kinv->neg = 0;
+  } else {
+    OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_BN_LIB);
+  }
+  BN_free(pub);
+  ov::bn::mont_words_free(&m);
+  return ok;
+}
+
+// k uniform in [1, n), r = x(k G) mod n (again while r = 0), and k^-1. k lives only in fixed
+// words; the affine x is computed at the field's width and released as r's source.
 int sign_setup(EC_KEY* eckey, BN_CTX* ctx_in, BIGNUM** kinvp, BIGNUM** rp) {
   const EC_GROUP* group = eckey != nullptr ? EC_KEY_get0_group(eckey) : nullptr;
   if (group == nullptr || kinvp == nullptr || rp == nullptr) {
     OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_PASSED_NULL_PARAMETER);
     return 0;
   }
-  int ok = 0;
-  BN_CTX* ctx = ctx_in != nullptr ? ctx_in : BN_CTX_new();
-  BIGNUM* k = BN_new();
-  BIGNUM* r = BN_new();
-  BIGNUM* order = BN_new();
-  BIGNUM* x = BN_new();
-  EC_POINT* tmp = EC_POINT_new(group);
-  if (ctx == nullptr || k == nullptr || r == nullptr || order == nullptr || x == nullptr ||
-      tmp == nullptr) {
+  ov::Owned<BN_CTX, BN_CTX_free> own_ctx(ctx_in == nullptr ? BN_CTX_new() : nullptr);
+  BN_CTX* ctx = ctx_in != nullptr ? ctx_in : own_ctx.get();
+  ov::Owned<BIGNUM, BN_clear_free> kinv(BN_new()), r(BN_new()), x(BN_new());
+  ov::Owned<BIGNUM, BN_free> order(BN_new());
+  if (ctx == nullptr || kinv == nullptr || r == nullptr || x == nullptr || order == nullptr) {
     OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_MALLOC_FAILURE);
-    goto err;
+    return 0;
   }
-  if (!EC_GROUP_get_order(group, order, ctx)) {
+  if (!EC_GROUP_get_order(group, order.get(), ctx) || BN_is_zero(order.get()) ||
+      !BN_is_odd(order.get())) {
     OV_ERR(ECDSA, ECDSA_SIGN_SETUP, ERR_EC_LIB);
-    goto err;
+    return 0;
   }
-  BN_set_flags(k, BN_FLG_CONSTTIME);
+  const int num = order->top;
+  const size_t field_len = (static_cast<size_t>(EC_GROUP_get_degree(group)) + 7) / 8;
+  SetupWords w(num, field_len);
+  if (!w.mem.ok()) {
+    OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_MALLOC_FAILURE);
+    return 0;
+  }
+  BN_ULONG* kw = w.word(0);
+  unsigned char* xb = w.bytes() + 4 * w.n;
+  // k as a fixed-width view: its length is the order's whatever its value.
+  BIGNUM k = {};
+  k.d = kw;
+  k.top = num;
+  k.dmax = num;
+  k.flags = BN_FLG_STATIC_DATA | BN_FLG_CONSTTIME;
   do {
-    do {
-      if (!BN_rand_range(k, order)) {
-        OV_ERR(ECDSA, ECDSA_SIGN_SETUP, RANDOM_NUMBER_GENERATION_FAILED);
-        goto err;
-      }
-    } while (BN_is_zero(k));
-    if (!ov::ec::mul_secret_ct(group, tmp, k, nullptr, ctx) || !affine_x(group, tmp, x, ctx) ||
-        !BN_nnmod(r, x, order, ctx)) {
-      OV_ERR(ECDSA, ECDSA_SIGN_SETUP, ERR_EC_LIB);
-      goto err;
+    if (!draw_below_order_ct(kw, order.get(), w.bytes())) {
+      OV_ERR(ECDSA, ECDSA_SIGN_SETUP, RANDOM_NUMBER_GENERATION_FAILED);
+      return 0;
     }
-  } while (BN_is_zero(r));
-  // k is flagged: the inverse takes the path without secret-dependent branches.
-  if (BN_mod_inverse(k, k, order, ctx) == nullptr) {
-    OV_ERR_R(ECDSA, ECDSA_SIGN_SETUP, ERR_R_BN_LIB);
-    goto err;
-  }
+    if (!ov::ec::mul_secret_x_ct(group, &k, nullptr, xb, field_len, ctx)) {
+      OV_ERR(ECDSA, ECDSA_SIGN_SETUP, ERR_EC_LIB);
+      return 0;
+    }
+    ov::ct::declassify(xb, field_len);  // r is public
+    if (BN_bin2bn(xb, static_cast<int>(field_len), x.get()) == nullptr ||
+        !BN_nnmod(r.get(), x.get(), order.get(), ctx)) {
+      OV_ERR(ECDSA, ECDSA_SIGN_SETUP, ERR_EC_LIB);
+      return 0;
+    }
+  } while (BN_is_zero(r.get()));
+  if (!blinded_inverse_ct(group, kinv.get(), kw, order.get(), w, ctx)) return 0;
   BN_clear_free(*kinvp);
   BN_clear_free(*rp);
-  *kinvp = k;
-  *rp = r;
-  k = r = nullptr;
-  ok = 1;
-err:
-  BN_clear_free(k);
-  BN_clear_free(r);
-  BN_free(order);
-  BN_clear_free(x);
-  EC_POINT_clear_free(tmp);
-  if (ctx != ctx_in) BN_CTX_free(ctx);
-  return ok;
+  *kinvp = kinv.release();
+  *rp = r.release();
+  return 1;
 }
 
 // s = kinv (e + d r) mod n over fixed-width words, so that no branch or memory index depends
@@ -114,13 +203,19 @@ err:
 // the modulus subtracted by mask, then (x + e) (kinv R) R^-1. The order n is odd; d, r, e and
 // kinv are below it. s is the signature's half and public once made.
 bool sign_words_ct(BIGNUM* s, const BIGNUM* priv, const BIGNUM* r, const BIGNUM* e,
-                   const BIGNUM* kinv, const BIGNUM* order) {
+                   const BIGNUM* kinv, const BIGNUM* order, BN_CTX* ctx) {
   const int num = order->top;
   if (num <= 0 || !BN_is_odd(order) || priv->top > num || r->top > num || e->top > num ||
       kinv->top > num || bn_wexpand(s, num) == nullptr)
     return false;
+  // R^2 mod n depends on the public order only: computed by division.
+  ov::Owned<BIGNUM, BN_free> rr(BN_new());
+  if (rr == nullptr || !BN_set_bit(rr.get(), 64 * num) || !BN_mod(rr.get(), rr.get(), order, ctx) ||
+      bn_wexpand(rr.get(), num) == nullptr)
+    return false;
+  for (int i = rr->top; i < num; ++i) rr->d[i] = 0;
   ov::bn::MontWords m;
-  if (!ov::bn::mont_words_init_ct(&m, order->d, num)) return false;
+  ov::bn::mont_words_borrow(&m, order->d, num, rr->d);
   const size_t n = static_cast<size_t>(num);
   // Padded copies of the four operands, a product and the scratch of the multiplication.
   const size_t words = 7 * n + 4;
@@ -217,7 +312,7 @@ ECDSA_SIG* do_sign(const unsigned char* dgst, int dgst_len, const BIGNUM* in_kin
       if (BN_copy(ret->r, in_r) == nullptr) goto err;
     }
     // s = k^-1 (e + d r) mod n
-    if (!sign_words_ct(ret->s, priv, ret->r, e, ck, order)) {
+    if (!sign_words_ct(ret->s, priv, ret->r, e, ck, order, ctx)) {
       OV_ERR_R(ECDSA, ECDSA_DO_SIGN, ERR_R_BN_LIB);
       goto err;
     }
@@ -239,6 +334,13 @@ err:
   BN_clear_free(kinv);
   BN_clear_free(r);
   return ret;
+}
+
+// The affine x of p, over either kind of field.
+int affine_x(const EC_GROUP* group, const EC_POINT* p, BIGNUM* x, BN_CTX* ctx) {
+  if (EC_METHOD_get_field_type(EC_GROUP_method_of(group)) == NID_X9_62_prime_field)
+    return EC_POINT_get_affine_coordinates_GFp(group, p, x, nullptr, ctx);
+  return EC_POINT_get_affine_coordinates_GF2m(group, p, x, nullptr, ctx);
 }
 
 int do_verify(const unsigned char* dgst, int dgst_len, const ECDSA_SIG* sig, EC_KEY* eckey) {

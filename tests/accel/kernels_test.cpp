@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <orvane/aes.h>
 #include <orvane/bn.h>
+#include <orvane/ec.h>
 #include <orvane/evp.h>
+#include <orvane/obj_mac.h>
 #include <orvane/rc4.h>
 #include <orvane/sha.h>
 #include <unistd.h>
@@ -563,6 +565,83 @@ void bn_words64_cases(Transcript& t) {
   BN_CTX_free(ctx);
 }
 
+// ---- NIST curves: the 64-bit field kernels (mulx/adx against the portable build) ----
+
+// Through EC_POINT_mul on P-256, P-384 and P-521: public and secret scalars (random, 0, 1,
+// n - 1, n, all-ones and alternating words, 2^bits - 1) times G, a random point, and raw
+// coordinate pairs fed to the field code unchecked (0, 1, p - 1, p - 2, all-ones limbs reduced,
+// single high bits, random), then u G + v P sums.
+void ec_nistz_cases(Transcript& t) {
+  Bytes rnd(0xec9);
+  BN_CTX* ctx = BN_CTX_new();
+  for (int nid : {NID_X9_62_prime256v1, NID_secp384r1, NID_secp521r1}) {
+    EC_GROUP* g = EC_GROUP_new_by_curve_name(nid);
+    BIGNUM *n = BN_new(), *p = BN_new(), *k = BN_new(), *x = BN_new(), *y = BN_new();
+    EC_GROUP_get_order(g, n, ctx);
+    EC_GROUP_get_curve_GFp(g, p, nullptr, nullptr, ctx);
+    const int bits = BN_num_bits(p);
+    EC_POINT *q = EC_POINT_new(g), *r = EC_POINT_new(g);
+    auto put = [&](const std::string& name) {
+      std::vector<uint8_t> out(200);
+      out.resize(EC_POINT_point2oct(g, r, POINT_CONVERSION_UNCOMPRESSED, out.data(), out.size(),
+                                    ctx));
+      t.add(std::to_string(nid) + " " + name, out);
+    };
+    auto set_value = [&](BIGNUM* v, int kind, const BIGNUM* mod) {
+      const int words = (bits + 31) / 32;
+      std::vector<uint8_t> b = rnd.get(4 * static_cast<size_t>(words));
+      if (kind == 1) std::fill(b.begin(), b.end(), 0xff);
+      if (kind == 2)
+        for (size_t i = 0; i < b.size(); ++i) b[i] = (i / 8) % 2 ? 0xff : 0;
+      BN_bin2bn(b.data(), static_cast<int>(b.size()), v);
+      if (kind == 3) BN_zero(v);
+      if (kind == 4) BN_one(v);
+      if (kind >= 5) BN_copy(v, mod), BN_sub_word(v, static_cast<BN_ULONG>(kind - 4));
+      if (kind == 8) BN_zero(v), BN_set_bit(v, bits - 1);
+      if (kind == 9) BN_zero(v), BN_set_bit(v, bits - 1), BN_sub_word(v, 1);
+      BN_nnmod(v, v, mod, ctx);
+    };
+    for (int i = 0; i < 40; ++i) {
+      set_value(k, i % 10, n);
+      if (i == 10) BN_copy(k, n);
+      if (i == 11) BN_zero(k), BN_set_bit(k, bits), BN_sub_word(k, 1);
+      const std::string tag = " k#" + std::to_string(i);
+      EC_POINT_mul(g, r, k, nullptr, nullptr, ctx);
+      put("kG" + tag);
+      if (i == 0) EC_POINT_copy(q, r);
+      EC_POINT_mul(g, r, nullptr, q, k, ctx);
+      put("kQ" + tag);
+      EC_POINT_mul(g, r, k, q, n, ctx);
+      put("kG+nQ" + tag);
+      BIGNUM* ks = BN_dup(k);
+      BN_set_flags(ks, BN_FLG_CONSTTIME);
+      EC_POINT_mul(g, r, ks, nullptr, nullptr, ctx);
+      put("kG secret" + tag);
+      EC_POINT_mul(g, r, nullptr, q, ks, ctx);
+      put("kQ secret" + tag);
+      BN_free(ks);
+    }
+    for (int xi = 0; xi < 10; ++xi) {
+      for (int yi = 0; yi < 10; ++yi) {
+        set_value(x, xi, p);
+        set_value(y, yi, p);
+        EC_POINT_set_affine_coordinates_GFp(g, q, x, y, ctx);
+        set_value(k, (xi + yi) % 10, n);
+        const std::string tag = " x#" + std::to_string(xi) + " y#" + std::to_string(yi);
+        EC_POINT_mul(g, r, nullptr, q, k, ctx);
+        put("raw kQ" + tag);
+        EC_POINT_mul(g, r, k, q, k, ctx);
+        put("raw kG+kQ" + tag);
+      }
+    }
+    EC_POINT_free(q);
+    EC_POINT_free(r);
+    BN_free(n), BN_free(p), BN_free(k), BN_free(x), BN_free(y);
+    EC_GROUP_free(g);
+  }
+  BN_CTX_free(ctx);
+}
+
 // ---- families and paths ----
 
 // The least use of each family that makes it choose its path.
@@ -593,6 +672,7 @@ constexpr FamilyRow kFamilies[] = {
     {"gf2m", "portable", "ORVANE_GF2M_PORTABLE=1", gf2m_cases, nullptr},
     {"bn_mont64", "portable", "ORVANE_BN_PORTABLE=1", bn_mont64_cases, nullptr},
     {"bn_words64", "portable", "ORVANE_BN_PORTABLE=1", bn_words64_cases, nullptr},
+    {"ec_nistz", "portable", "ORVANE_EC_PORTABLE=1", ec_nistz_cases, nullptr},
 };
 
 struct PathRow {
@@ -613,6 +693,7 @@ constexpr PathRow kPaths[] = {
     {"gf2m", "pclmul", ""},
     {"bn_mont64", "adx", ""},
     {"bn_words64", "adx", ""},
+    {"ec_nistz", "adx", ""},
 };
 
 const FamilyRow& family(const std::string& name) {
@@ -626,7 +707,8 @@ const FamilyRow& family(const std::string& name) {
 constexpr const char* kSwitches[] = {"ORVANE_CIPHER_PORTABLE",  "ORVANE_CIPHER_NO_VAES",
                                      "ORVANE_CIPHER_NO_AVX512", "ORVANE_DIGEST_PORTABLE",
                                      "ORVANE_DIGEST_NO_AVX2",   "ORVANE_GF2M_PORTABLE",
-                                     "ORVANE_BN_PORTABLE",      "ORVANE_ia32cap"};
+                                     "ORVANE_BN_PORTABLE",      "ORVANE_EC_PORTABLE",
+                                     "ORVANE_ia32cap"};
 
 struct ChildRun {
   std::string chosen;      // the path the child reported for the family
