@@ -57,9 +57,28 @@ unsigned int first_equal(Bytes16 v, unsigned char c) {
 #endif
 }
 
+// The bytes of v equal to c, as a vector of 0xff / 0x00 lanes.
+Bytes16 equal_lanes(Bytes16 v, unsigned char c) {
+  Bytes16 cv = {};
+  cv += c;
+  return reinterpret_cast<Bytes16>(v == cv);
+}
+
+bool any_lane(Bytes16 m) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(reinterpret_cast<__m128i>(m)) != 0;
+#else
+  for (unsigned int i = 0; i < 16; ++i)
+    if (m[i] != 0) return true;
+  return false;
+#endif
+}
+
 // Wipes 16 or more bytes; returns the counter after the last byte and sets *hit to the index
 // of the first byte written equal to it (kNone if none). The search works on the vectors as
-// they are stored, which is what reading the bytes back would find.
+// they are stored, which is what reading the bytes back would find. The middle blocks are
+// stored with only a running OR of their comparisons; the rare wipe whose middle holds the
+// counter value finds the first such byte in a second pass over the (recomputed) vectors.
 unsigned int wipe_long(unsigned char* p, size_t len, unsigned int ctr, size_t* hit) {
   const size_t k0 = reinterpret_cast<uintptr_t>(p) & 15;
   const unsigned char base0 = static_cast<unsigned char>(ctr - kPattern[k0]);
@@ -73,24 +92,30 @@ unsigned int wipe_long(unsigned char* p, size_t len, unsigned int ctr, size_t* h
     return static_cast<unsigned char>(base0 + kBlockStep * (o / 16)) + load16(kPattern + (o & 15));
   };
   const unsigned char last = value_at(len);
-  *hit = kNone;
   const Bytes16 head = vector_at(0);
   store16(p, head);
-  if (unsigned int f = first_equal(head, last); f < 16) *hit = f;
-  size_t i = 16 - k0;  // the first aligned block after the head's start
-  Bytes16 v = vector_at(i);
+  const size_t first = 16 - k0;  // the first aligned block after the head's start
+  Bytes16 v = vector_at(first);
   Bytes16 step = {};
   step += static_cast<unsigned char>(kBlockStep);
+  Bytes16 seen = {};
+  size_t i = first;
   for (; i + 16 <= len; i += 16, v += step) {
     store16(p + i, v);
-    if (*hit == kNone)
-      if (unsigned int f = first_equal(v, last); f < 16) *hit = i + f;
+    seen |= equal_lanes(v, last);
   }
-  if (i < len) {
-    const Bytes16 tail = vector_at(len - 16);
-    store16(p + len - 16, tail);
-    if (*hit == kNone)
-      if (unsigned int f = first_equal(tail, last); f < 16) *hit = len - 16 + f;
+  if (i < len) store16(p + len - 16, vector_at(len - 16));
+  *hit = kNone;
+  if (unsigned int f = first_equal(head, last); f < 16) {
+    *hit = f;
+  } else if (any_lane(seen)) {
+    for (size_t j = first;; j += 16)
+      if (unsigned int g = first_equal(vector_at(j), last); g < 16) {
+        *hit = j + g;
+        break;
+      }
+  } else if (i < len) {
+    if (unsigned int g = first_equal(vector_at(len - 16), last); g < 16) *hit = len - 16 + g;
   }
   return last;
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "crypto/evp/evp_zero.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
 
@@ -23,21 +24,6 @@ void engine_release(ENGINE* e) { ENGINE_finish(e); }
 ENGINE* engine_default_for_digest(int nid) { return ENGINE_get_digest_engine(nid); }
 // The engine's own descriptor for a NID, or null.
 const EVP_MD* engine_digest(ENGINE* e, int nid) { return ENGINE_get_digest(e, nid); }
-
-// Zero-fills a finished state block (every descriptor's block is at least 16 bytes) with
-// 16-byte stores, the last one overlapping. Inline stores cost a fraction of a library memset
-// call at these sizes, which matters for short messages and per-record MACs.
-void zero_block(void* p, size_t n) {
-  typedef unsigned char Chunk __attribute__((vector_size(16), aligned(1)));
-  auto* b = static_cast<unsigned char*>(p);
-  if (n < 16) {
-    std::memset(b, 0, n);
-    return;
-  }
-  const Chunk zero = {};
-  for (size_t i = 0; i + 16 <= n; i += 16) *reinterpret_cast<Chunk*>(b + i) = zero;
-  *reinterpret_cast<Chunk*>(b + n - 16) = zero;
-}
 
 void free_state(EVP_MD_CTX* ctx) {
   if (ctx->digest == nullptr || ctx->digest->ctx_size == 0 || ctx->md_data == nullptr) return;

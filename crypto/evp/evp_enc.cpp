@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "crypto/evp/evp_cipher_local.h"
+#include "crypto/evp/evp_zero.h"
 #include "crypto/internal/cryptlib.h"
 #include "crypto/internal/err_put.h"
 #include "crypto/internal/mem.h"
@@ -162,7 +163,7 @@ bool output_fits(const EVP_CIPHER_CTX* ctx, int inl, int extra) {
 }  // namespace ov::evp
 
 extern "C" OV_API void EVP_CIPHER_CTX_init(EVP_CIPHER_CTX* ctx) {
-  std::memset(ctx, 0, sizeof(*ctx));
+  ov::evp::zero_block(ctx, sizeof(*ctx));
 }
 
 extern "C" OV_API EVP_CIPHER_CTX* EVP_CIPHER_CTX_new(void) {
@@ -183,7 +184,7 @@ extern "C" OV_API int EVP_CIPHER_CTX_cleanup(EVP_CIPHER_CTX* c) {
   }
   if (c->cipher_data != nullptr) OV_FREE(c->cipher_data);
   if (c->engine != nullptr) ENGINE_finish(c->engine);
-  std::memset(c, 0, sizeof(*c));
+  ov::evp::zero_block(c, sizeof(*c));
   return 1;
 }
 

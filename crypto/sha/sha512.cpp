@@ -110,18 +110,39 @@ extern "C" OV_API int SHA384_Update(SHA512_CTX* c, const void* data, size_t len)
   return SHA512_Update(c, data, len);
 }
 
+// Pads the block in place: the message bytes before byte n, the 0x80 marker at n, zeros up
+// to the 128-bit bit count in the last 16 bytes. The block is written as eight 16-byte pieces,
+// each computed from its old contents by masks: no byte-count-dependent memset (which compilers
+// expand into a `rep stos` with a long start-up), and the compression's loads each find one
+// store to forward from.
 int ov::sha::sha512_final(unsigned char* md, SHA512_CTX* c) {
+  typedef unsigned char Bytes16 __attribute__((vector_size(16)));
   unsigned char* p = c->u.p;
-  size_t n = c->num & (SHA512_CBLOCK - 1);
-  p[n++] = 0x80;
-  if (n > SHA512_CBLOCK - 16) {
-    std::memset(p + n, 0, SHA512_CBLOCK - n);
-    n = 0;
-    ov::sha::sha512_block(c, p, 1);
+  const size_t n = c->num & (SHA512_CBLOCK - 1);
+  unsigned char count[16];
+  ov::bytes::store_be64(count, c->Nh);
+  ov::bytes::store_be64(count + 8, c->Nl);
+  Bytes16 length;
+  std::memcpy(&length, count, 16);
+  const Bytes16 marker = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                          0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+  const Bytes16 lane0 = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const unsigned char at = static_cast<unsigned char>(n);
+  for (unsigned int k = 0; k < SHA512_CBLOCK / 16; ++k) {
+    Bytes16 piece;
+    std::memcpy(&piece, p + 16 * k, 16);
+    const Bytes16 lane = lane0 + static_cast<unsigned char>(16 * k);
+    piece = (piece & reinterpret_cast<Bytes16>(lane < at)) |
+            (marker & reinterpret_cast<Bytes16>(lane == at));
+    std::memcpy(p + 16 * k, &piece, 16);
   }
-  std::memset(p + n, 0, SHA512_CBLOCK - 16 - n);
-  ov::bytes::store_be64(p + SHA512_CBLOCK - 16, c->Nh);
-  ov::bytes::store_be64(p + SHA512_CBLOCK - 8, c->Nl);
+  if (n + 1 > SHA512_CBLOCK - 16) {
+    // The marker took the count's place: the count goes into a block of its own.
+    ov::sha::sha512_block(c, p, 1);
+    const Bytes16 zero = {};
+    for (unsigned int k = 0; k + 1 < SHA512_CBLOCK / 16; ++k) std::memcpy(p + 16 * k, &zero, 16);
+  }
+  std::memcpy(p + SHA512_CBLOCK - 16, &length, 16);
   ov::sha::sha512_block(c, p, 1);
   c->num = 0;
 

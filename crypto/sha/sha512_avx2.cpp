@@ -130,8 +130,11 @@ OV_AVX2_TARGET void compress(SHA512_CTX* ctx, const uint8_t* p, size_t blocks) {
   ctx->h[7] = h;
   // The schedule holds message-derived words (key material when this is an HMAC pad block).
   // Twenty vector stores; the empty asm that reads the buffer keeps them from being dropped.
-  for (int t = 0; t < 80; t += 4)
-    _mm256_store_si256(reinterpret_cast<__m256i*>(wk + t), _mm256_setzero_si256());
+  // The zero is hidden from the optimiser, which would otherwise merge the stores into a
+  // `rep stos`, whose start-up costs more than the stores on some processors.
+  __m256i zero = _mm256_setzero_si256();
+  __asm__("" : "+x"(zero));
+  for (int t = 0; t < 80; t += 4) _mm256_store_si256(reinterpret_cast<__m256i*>(wk + t), zero);
   __asm__ __volatile__("" : : "r"(wk) : "memory");
 }
 

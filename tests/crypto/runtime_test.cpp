@@ -265,6 +265,10 @@ TEST(Runtime, CleanseMatchesBytewiseDefinition) {
   std::vector<std::pair<size_t, size_t>> cases;  // (alignment, length)
   for (size_t align = 0; align < 16; ++align)
     for (size_t len = 0; len <= 80; ++len) cases.push_back({align, len});
+  // Sizes of the state blocks wiped per message (a counter match inside the middle blocks,
+  // after the first 16 bytes, is found by a second pass).
+  for (size_t len = 81; len <= 320; ++len)
+    for (size_t align : {0, 5, 11}) cases.push_back({align, len});
   for (size_t len : {127, 128, 129, 255, 1000, 4095, 4096})
     for (size_t align : {0, 1, 7, 15, 33}) cases.push_back({align, len});
   for (auto [align, len] : cases) {
