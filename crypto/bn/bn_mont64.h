@@ -109,12 +109,29 @@ inline void double_add_squares(Limb* t, const Limb* a, size_t len) {
   }
 }
 
+#if defined(__x86_64__)
+// double_add_squares on the BMI2/ADX chains: the doubling down CF, the squares down OF.
+void double_add_squares_adx(Limb* t, const Limb* a, size_t len);
+#endif
+
+// The doubling pass that goes with a row primitive.
+template <RowFn Row>
+inline void double_add_squares_for(Limb* t, const Limb* a, size_t len) {
+#if defined(__x86_64__)
+  if constexpr (Row == &row_adx) {
+    double_add_squares_adx(t, a, len);
+    return;
+  }
+#endif
+  double_add_squares(t, a, len);
+}
+
 // r = a^2 / R mod n: the cross products once, doubled, plus the squares, then one reduction.
 template <RowFn Row>
 void sqr(Limb* r, const Limb* a, const Limb* n, Limb n0, size_t len, Limb* t) {
   std::memset(t, 0, sizeof(Limb) * (2 * len + 2));
   for (size_t i = 0; i + 1 < len; ++i) t[i + len] = Row(t + 2 * i + 1, a + i + 1, len - i - 1, a[i]);
-  double_add_squares(t, a, len);
+  double_add_squares_for<Row>(t, a, len);
   reduce<Row>(r, t, n, n0, len);
 }
 

@@ -46,7 +46,7 @@ void sqr_basecase(Limb* r, const Limb* a, size_t n) {
   zero(r, n);
   r[2 * n - 1] = 0;
   for (size_t i = 0; i + 1 < n; ++i) r[i + n] = Row(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
-  mont64::double_add_squares(r, a, n);
+  mont64::double_add_squares_for<Row>(r, a, n);
 }
 
 // d[0 .. k) = |lo - hi| for lo of h limbs and hi of k limbs (k is h or h + 1); true when
@@ -107,11 +107,6 @@ void mul_balanced(Limb* r, const Limb* a, const Limb* b, size_t n, Limb* t) {
 
 template <RowFn Row>
 void sqr_any(Limb* r, const Limb* a, size_t n, Limb* t) {
-  // Short squares: the rows of the cross products are too short to repay the doubling pass.
-  if (n < kSqrShortLimbs) {
-    mul_basecase<Row>(r, a, n, a, n);
-    return;
-  }
   if (n < kSqrKaratsubaLimbs) {
     sqr_basecase<Row>(r, a, n);
     return;

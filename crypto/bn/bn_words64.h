@@ -23,8 +23,6 @@ using mont64::Limb;
 // were measured with the mulx/adx row.
 inline constexpr size_t kMulKaratsubaLimbs = 40;
 inline constexpr size_t kSqrKaratsubaLimbs = 96;
-// Squares shorter than this run as plain products.
-inline constexpr size_t kSqrShortLimbs = 18;
 
 // Scratch, in limbs, that mul and sqr need for operands of up to n limbs.
 inline size_t scratch_limbs(size_t n) { return 16 * n + 1024; }
