@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <orvane/types.h>
+
 namespace ov::app {
 
 // One option of a subcommand. `arg` names the value ("NAME") or is null for a flag.
@@ -85,6 +87,8 @@ class Output {
 int finish_stdout(const Command& cmd, int rc);
 
 std::string hex(const unsigned char* p, size_t n);
+// What a memory BIO holds, as text.
+std::string mem_text(BIO* mem);
 // Names of the registered algorithms of one kind (lower case, sorted, no aliases).
 std::vector<std::string> algorithm_names(int obj_name_type);
 std::string join(const std::vector<std::string>& items, const char* sep);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 
+#include <orvane/bio.h>
 #include <orvane/crypto.h>
 #include <orvane/err.h>
 #include <orvane/objects.h>
@@ -192,6 +193,12 @@ int finish_stdout(const Command& cmd, int rc) {
     return kFailure;
   }
   return rc;
+}
+
+std::string mem_text(BIO* mem) {
+  char* p = nullptr;
+  const long n = BIO_get_mem_data(mem, &p);
+  return n > 0 ? std::string(p, static_cast<size_t>(n)) : std::string();
 }
 
 std::string hex(const unsigned char* p, size_t n) {

@@ -56,12 +56,6 @@ X509* self_signed(EVP_PKEY* key) {
   return x;
 }
 
-std::string bio_text(BIO* b) {
-  char* p = nullptr;
-  const long n = BIO_get_mem_data(b, &p);
-  return std::string(p, static_cast<size_t>(n));
-}
-
 EVP_PKEY* read_key(const std::string& pem, const char* phrase) {
   BIO* b = BIO_new_mem_buf(const_cast<char*>(pem.data()), static_cast<int>(pem.size()));
   EVP_PKEY* k = PEM_read_bio_PrivateKey(b, nullptr, nullptr, const_cast<char*>(phrase));
@@ -83,7 +77,7 @@ int demo_pem_store() {
   failures += PEM_write_bio_PKCS8PrivateKey(kb, key, EVP_aes_256_cbc(), nullptr, 0, nullptr,
                                             phrase) != 1;
   failures += PEM_write_bio_X509(cb, cert) != 1;
-  const std::string key_pem = bio_text(kb), cert_pem = bio_text(cb);
+  const std::string key_pem = ov::app::mem_text(kb), cert_pem = ov::app::mem_text(cb);
   std::printf("  P-256 key as encrypted PKCS#8 (AES-256-CBC, PBKDF2): %zu bytes, first line %s\n",
               key_pem.size(), key_pem.substr(0, key_pem.find('\n')).c_str());
   std::printf("  its self-signed certificate: %zu bytes of PEM\n", cert_pem.size());

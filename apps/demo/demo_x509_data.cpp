@@ -54,16 +54,10 @@ hEmO+fKoRpEqTdNwa9SI1lc8M8mn2/jc90LCnU/zRz+n
 -----END RSA PRIVATE KEY-----
 )PEM";
 
-std::string mem_text(BIO* b) {
-  char* p = nullptr;
-  const long n = BIO_get_mem_data(b, &p);
-  return std::string(p, static_cast<size_t>(n));
-}
-
 std::string name_text(X509_NAME* n, unsigned long flags) {
   BIO* b = BIO_new(BIO_s_mem());
   X509_NAME_print_ex(b, n, 0, flags);
-  std::string s = mem_text(b);
+  std::string s = ov::app::mem_text(b);
   BIO_free(b);
   return s;
 }
@@ -71,7 +65,7 @@ std::string name_text(X509_NAME* n, unsigned long flags) {
 std::string time_text(ASN1_TIME* t) {
   BIO* b = BIO_new(BIO_s_mem());
   ASN1_TIME_print(b, t);
-  std::string s = mem_text(b);
+  std::string s = ov::app::mem_text(b);
   BIO_free(b);
   return s;
 }
@@ -80,7 +74,7 @@ std::string time_text(ASN1_TIME* t) {
 void dump_head(const unsigned char* der, long len, int lines) {
   BIO* b = BIO_new(BIO_s_mem());
   ASN1_parse_dump(b, der, len, 2, 0);
-  const std::string all = mem_text(b);
+  const std::string all = ov::app::mem_text(b);
   BIO_free(b);
   size_t at = 0;
   for (int i = 0; i < lines && at < all.size(); ++i) {
