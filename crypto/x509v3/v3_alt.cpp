@@ -139,7 +139,7 @@ bool do_othername(GENERAL_NAME* gen, const char* value, X509V3_CTX* ctx) {
   if (on->value == nullptr) return false;
   ov::OwnedMem<char> oid(dup_text(std::string_view(value, semi - value)));
   if (!oid) return false;
-  on->type_id = OBJ_txt2obj(oid.get(), 0);
+  on->type_id = object_from_text(oid.get());
   return on->type_id != nullptr;
 }
 
@@ -192,7 +192,7 @@ extern "C" OV_API GENERAL_NAME* a2i_GENERAL_NAME(GENERAL_NAME* out, const X509V3
       if (!ok) OV_ERR_R(X509V3, A2I_GENERAL_NAME, ERR_R_MALLOC_FAILURE);
       break;
     case GEN_RID:
-      gen->d.rid = OBJ_txt2obj(value, 0);
+      gen->d.rid = object_from_text(value);
       ok = gen->d.rid != nullptr;
       if (!ok) {
         OV_ERR(X509V3, A2I_GENERAL_NAME, BAD_OBJECT);

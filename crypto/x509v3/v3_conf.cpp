@@ -59,7 +59,7 @@ unsigned char* generated_der(const char* text, X509V3_CTX* ctx, long* len) {
 
 X509_EXTENSION* generic_extension(const char* name, const char* value, bool crit, Generic kind,
                                   X509V3_CTX* ctx) {
-  ov::Owned<ASN1_OBJECT, ASN1_OBJECT_free> obj(OBJ_txt2obj(name, 0));
+  ov::Owned<ASN1_OBJECT, ASN1_OBJECT_free> obj(object_from_text(name));
   if (!obj) {
     OV_ERR(X509V3, V3_GENERIC_EXTENSION, EXTENSION_NAME_ERROR);
     ERR_add_error_data(2, "name=", name);

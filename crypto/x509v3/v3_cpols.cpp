@@ -156,7 +156,7 @@ bool push_qualifier(POLICYINFO* pol, POLICYQUALINFO* qual) {
 
 bool policy_entry(X509V3_CTX* ctx, CONF_ENTRY* cnf, POLICYINFO* pol, bool ia5org) {
   if (std::strcmp(cnf->name, "policyIdentifier") == 0) {
-    ASN1_OBJECT* pobj = OBJ_txt2obj(cnf->value, 0);
+    ASN1_OBJECT* pobj = object_from_text(cnf->value);
     if (pobj == nullptr) {
       OV_ERR(X509V3, POLICY_SECTION, INVALID_OBJECT_IDENTIFIER);
       conf_err(cnf);
@@ -240,7 +240,7 @@ POLICYINFO* one_policy(X509V3_CTX* ctx, CONF_ENTRY* cnf, bool ia5org) {
     X509V3_section_free(ctx, polsect);
     return pol;
   }
-  ASN1_OBJECT* pobj = OBJ_txt2obj(cnf->name, 0);
+  ASN1_OBJECT* pobj = object_from_text(cnf->name);
   if (pobj == nullptr) {
     OV_ERR(X509V3, R2I_CERTPOL, INVALID_OBJECT_IDENTIFIER);
     conf_err(cnf);

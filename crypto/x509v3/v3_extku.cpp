@@ -38,7 +38,7 @@ void* v2i_eku(const X509V3_EXT_METHOD*, X509V3_CTX*, PTR_STACK* values) {
   for (int i = 0; i < sk_CONF_ENTRY_num(values); ++i) {
     CONF_ENTRY* val = sk_CONF_ENTRY_value(values, i);
     const char* text = val->value != nullptr ? val->value : val->name;
-    ASN1_OBJECT* obj = OBJ_txt2obj(text, 0);
+    ASN1_OBJECT* obj = object_from_text(text);
     if (obj == nullptr) {
       sk_pop_free(eku, free_obj);
       OV_ERR(X509V3, V2I_EXTENDED_KEY_USAGE, INVALID_OBJECT_IDENTIFIER);

@@ -82,7 +82,7 @@ void* v2i_aia(const X509V3_EXT_METHOD* m, X509V3_CTX* ctx, PTR_STACK* nval) {
     }
     ov::OwnedMem<char> objtmp(dup_text(std::string_view(cnf->name, semi - cnf->name)));
     ASN1_OBJECT_free(acc->method);
-    acc->method = objtmp ? OBJ_txt2obj(objtmp.get(), 0) : nullptr;
+    acc->method = objtmp ? object_from_text(objtmp.get()) : nullptr;
     if (acc->method == nullptr) {
       OV_ERR(X509V3, V2I_AUTHORITY_INFO_ACCESS, BAD_OBJECT);
       ERR_add_error_data(2, "value=", objtmp ? objtmp.get() : "");

@@ -116,7 +116,7 @@ bool pci_value(CONF_ENTRY* val, PciParts* parts) {
       conf_err(val);
       return false;
     }
-    parts->language = OBJ_txt2obj(val->value, 0);
+    parts->language = object_from_text(val->value);
     if (parts->language == nullptr) {
       OV_ERR(X509V3, PROCESS_PCI_VALUE, INVALID_OBJECT_IDENTIFIER);
       conf_err(val);

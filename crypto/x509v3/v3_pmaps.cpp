@@ -58,8 +58,8 @@ void* v2i_mappings(const X509V3_EXT_METHOD*, X509V3_CTX*, PTR_STACK* values) {
       conf_err(val);
       return nullptr;
     }
-    ASN1_OBJECT* issuer = OBJ_txt2obj(val->name, 0);
-    ASN1_OBJECT* subject = OBJ_txt2obj(val->value, 0);
+    ASN1_OBJECT* issuer = object_from_text(val->name);
+    ASN1_OBJECT* subject = object_from_text(val->value);
     if (issuer == nullptr || subject == nullptr) {
       ASN1_OBJECT_free(issuer);
       ASN1_OBJECT_free(subject);

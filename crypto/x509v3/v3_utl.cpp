@@ -28,6 +28,15 @@ char* dup_text(std::string_view s) {
   return out;
 }
 
+ASN1_OBJECT* object_from_text(const char* text) {
+  ASN1_OBJECT* obj = OBJ_txt2obj(text, 0);
+  if (obj != nullptr && obj->length == 0) {
+    ASN1_OBJECT_free(obj);
+    return nullptr;
+  }
+  return obj;
+}
+
 void conf_err(const CONF_ENTRY* val) {
   ERR_add_error_data(6, "section:", val->section ? val->section : "", ",name:",
                      val->name ? val->name : "", ",value:", val->value ? val->value : "");

@@ -50,6 +50,11 @@ constexpr std::string_view after(std::string_view s, size_t pos) {
 void conf_err(const CONF_ENTRY* val);
 // A CRYPTO_malloc copy of s with a terminating NUL; null when out of memory.
 char* dup_text(std::string_view s);
+// The object a configuration value names (a short or long name, or dotted numbers), as
+// OBJ_txt2obj finds it, or null. Names of objects without an identifier (the undefined object,
+// "NULL" and the other placeholders of the table) give null too: their encoding would be an
+// empty OBJECT IDENTIFIER, which no decoder accepts.
+ASN1_OBJECT* object_from_text(const char* text);
 // Encodes value with method into a new extension of nid; null after pushing an error.
 X509_EXTENSION* encode_value(const X509V3_EXT_METHOD* method, int nid, int crit, void* value);
 

@@ -284,6 +284,13 @@ TEST_F(ConfText, ValueAndNameFailures) {
       {"SXNetID", "1:a,1:b", X509V3_F_SXNET_ADD_ID_INTEGER, X509V3_R_DUPLICATE_ZONE_ID},
       {"CRLReason", "1", X509V3_F_DO_EXT_NCONF, X509V3_R_EXTENSION_SETTING_NOT_SUPPORTED},
       {"no such object", "DER:01", X509V3_F_V3_GENERIC_EXTENSION, X509V3_R_EXTENSION_NAME_ERROR},
+      // Names of table objects without an identifier would encode as an empty OBJECT IDENTIFIER.
+      {"certificatePolicies", "ia5org,1.24.,NULL", X509V3_F_R2I_CERTPOL,
+       X509V3_R_INVALID_OBJECT_IDENTIFIER},
+      {"extendedKeyUsage", "UNDEF", X509V3_F_V2I_EXTENDED_KEY_USAGE,
+       X509V3_R_INVALID_OBJECT_IDENTIFIER},
+      {"subjectAltName", "RID:NULL", X509V3_F_A2I_GENERAL_NAME, X509V3_R_BAD_OBJECT},
+      {"NULL", "DER:01", X509V3_F_V3_GENERIC_EXTENSION, X509V3_R_EXTENSION_NAME_ERROR},
       {"1.2.3.4", "DER:0", X509V3_F_STRING_TO_HEX, X509V3_R_ODD_NUMBER_OF_DIGITS},
   };
   for (const Row& row : kRows) {
